@@ -1,0 +1,41 @@
+// Bundles the page into one self-contained document: markup, style and script inline, the
+// application icon as a data URL and the scanner's text as a constant (the browser mode
+// offers it for download). The desktop host embeds exactly this file.
+import { build } from 'esbuild';
+import { readFile, writeFile, mkdir } from 'node:fs/promises';
+import { dirname, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const uiRoot = resolve(here, '..');
+const projectRoot = resolve(uiRoot, '..');
+
+export async function buildPage() {
+  const scanner = await readFile(resolve(projectRoot, 'scanner/stowly-scan.ps1'), 'utf8').catch(() => '');
+  const icon = await readFile(resolve(projectRoot, 'host/icons/128x128.png'));
+  const common = { bundle: true, write: false, minify: true, legalComments: 'none', logLevel: 'error' };
+  const js = await build({
+    ...common,
+    entryPoints: [resolve(uiRoot, 'src/main.js')],
+    format: 'iife',
+    target: 'es2022',
+    define: { STOWLY_SCANNER_SCRIPT: JSON.stringify(scanner) },
+  });
+  const css = await build({ ...common, entryPoints: [resolve(uiRoot, 'src/styles.css')] });
+  const script = js.outputFiles[0].text;
+  const style = css.outputFiles[0].text;
+  // An inline script ends at the first "</script" whatever the JavaScript means by it.
+  if (/<\/script/i.test(script)) throw new Error('bundled script contains "</script"; escape it in the source');
+  if (/<\/style/i.test(style)) throw new Error('bundled style sheet contains "</style"');
+  const template = await readFile(resolve(uiRoot, 'src/index.html'), 'utf8');
+  const fill = { ICON: `data:image/png;base64,${icon.toString('base64')}`, STYLE: style, SCRIPT: script };
+  // A function replacement, so "$" sequences in the bundle are never read as patterns.
+  return template.replace(/\{\{(ICON|STYLE|SCRIPT)\}\}/g, (_, key) => fill[key]);
+}
+
+if (process.argv[1] === fileURLToPath(import.meta.url)) {
+  const out = resolve(process.cwd(), process.argv[2] ?? 'dist/index.html');
+  const html = await buildPage();
+  await mkdir(dirname(out), { recursive: true });
+  await writeFile(out, html);
+}
