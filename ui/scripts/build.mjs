@@ -5,10 +5,14 @@ import { build } from 'esbuild';
 import { readFile, writeFile, mkdir } from 'node:fs/promises';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { FONTS_URL, SITE_URL, SITE_HOST } from '../src/config.js';
+import { ICONS } from '../src/icons.js';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const uiRoot = resolve(here, '..');
 const projectRoot = resolve(uiRoot, '..');
+
+const attr = (s) => s.replace(/&/g, '&amp;').replace(/"/g, '&quot;');
 
 export async function buildPage() {
   const scanner = await readFile(resolve(projectRoot, 'scanner/stowly-scan.ps1'), 'utf8').catch(() => '');
@@ -28,9 +32,22 @@ export async function buildPage() {
   if (/<\/script/i.test(script)) throw new Error('bundled script contains "</script"; escape it in the source');
   if (/<\/style/i.test(style)) throw new Error('bundled style sheet contains "</style"');
   const template = await readFile(resolve(uiRoot, 'src/index.html'), 'utf8');
-  const fill = { ICON: `data:image/png;base64,${icon.toString('base64')}`, STYLE: style, SCRIPT: script };
+  const fill = {
+    ICON: `data:image/png;base64,${icon.toString('base64')}`,
+    STYLE: style,
+    SCRIPT: script,
+    FONTS: attr(FONTS_URL),
+    SITE_URL: attr(SITE_URL),
+    SITE_HOST: attr(SITE_HOST),
+    ICON_GLOBE: ICONS.globe,
+    ICON_GEAR: ICONS.gear,
+    ICON_THEME: ICONS.theme,
+  };
   // A function replacement, so "$" sequences in the bundle are never read as patterns.
-  return template.replace(/\{\{(ICON|STYLE|SCRIPT)\}\}/g, (_, key) => fill[key]);
+  return template.replace(/\{\{([A-Z_]+)\}\}/g, (whole, key) => {
+    if (!(key in fill)) throw new Error(`unknown placeholder ${whole} in index.html`);
+    return fill[key];
+  });
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {

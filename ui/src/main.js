@@ -1,4 +1,55 @@
+// Boot: decide the mode, wire every control once, restore the library and draw.
 import { NATIVE, invoke } from './bridge.js';
+import { wireBrowserTools } from './browser-tools.js';
+import { $ } from './dom.js';
+import { wireSlashKey } from './keys.js';
+import { state } from './library.js';
+import { loadLauncherLogos } from './logos.js';
+import { wireNotices } from './notices.js';
+import { wireTabs } from './pages.js';
+import { setFolderAccess } from './progress.js';
+import { redrawTreemap, render } from './render.js';
+import { SITE_URL } from './config.js';
+import { load, onSaveFailure } from './storage.js';
+import { applyStoredTheme, wireTheme } from './theme.js';
+import { toast } from './toast.js';
 
-// Two frames after the first paint, so the window is revealed with the page already drawn.
-if (NATIVE) requestAnimationFrame(() => requestAnimationFrame(() => invoke('app_ready').catch(() => {})));
+const root = document.documentElement;
+
+applyStoredTheme();
+onSaveFailure(toast);
+wireNotices();
+wireSlashKey();
+wireTheme($('#themeBtn'), redrawTreemap);
+wireTabs();
+wireBrowserTools();
+$('#siteBtn').addEventListener('click', (e) => {
+  e.preventDefault();
+  invoke('launch_game', { spec: { kind: 'uri', target: SITE_URL } }).catch(() => {});
+});
+
+if (NATIVE) {
+  setTimeout(loadLauncherLogos, 0);
+  root.classList.add('is-native');
+  $('#scanBtn').classList.remove('primary');
+  $('#emptySteps').innerHTML = '<li>Looking for installed games on this PC…</li>';
+}
+
+setFolderAccess(NATIVE || typeof globalThis.showDirectoryPicker === 'function');
+$('#apiNotice').hidden = NATIVE || typeof globalThis.showDirectoryPicker === 'function';
+
+load();
+render();
+
+if (NATIVE) {
+  // Two frames after the first render, so the window is revealed with the page already drawn.
+  requestAnimationFrame(() => requestAnimationFrame(() => {
+    invoke('app_ready').catch(() => {});
+    const splash = $('#splash');
+    splash.classList.add('gone');
+    setTimeout(() => splash.remove(), 300);
+  }));
+}
+
+document.fonts?.ready.then(redrawTreemap);
+

@@ -1,0 +1,108 @@
+// Shared set-up for the end-to-end tests: build the page once, serve it from 127.0.0.1 on a
+// random port, and drive Debian's Chromium with a fresh profile per test file.
+import { createServer } from 'node:http';
+import { chromium } from 'playwright-core';
+import { buildPage } from '../../scripts/build.mjs';
+
+const CHROMIUM_ARGS = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+
+let htmlPromise;
+/** The built document, built once per test process. */
+export const pageHtml = () => (htmlPromise ??= buildPage());
+
+export async function startServer(html) {
+  const server = createServer((req, res) => {
+    if (req.url === '/' || req.url.startsWith('/index.html')) {
+      res.writeHead(200, { 'content-type': 'text/html; charset=utf-8', 'cache-control': 'no-store' });
+      res.end(html);
+    } else {
+      res.writeHead(404);
+      res.end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const { port } = server.address();
+  return { url: `http://127.0.0.1:${port}/`, close: () => new Promise((r) => server.close(r)) };
+}
+
+/**
+ * Opens a browser (playwright gives each launch a fresh temporary profile) and a server for the page.
+ * `context(options)` makes a new isolated context whose requests to anything but the page's
+ * own server fail at once, so no test waits on the network (the web fonts among them).
+ */
+export async function openBrowser() {
+  const html = await pageHtml();
+  const server = await startServer(html);
+  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: CHROMIUM_ARGS });
+  const contexts = [];
+  return {
+    url: server.url,
+    async context(options = {}) {
+      const ctx = await browser.newContext({ viewport: { width: 1280, height: 900 }, ...options });
+      await ctx.route((u) => !u.href.startsWith(server.url) && !u.protocol.startsWith('data') && !u.protocol.startsWith('blob'), (r) => r.abort());
+      contexts.push(ctx);
+      return ctx;
+    },
+    async close() {
+      await browser.close();
+      await server.close();
+    },
+  };
+}
+
+/**
+ * A stand-in for the desktop host's bridge, installed before the page's scripts. It answers
+ * commands from `answers` (name → value, or {reject: text}) and records every call with the
+ * state of the page at that moment.
+ */
+export function hostStandIn(answers = {}) {
+  return {
+    script: (a) => {
+      const calls = [];
+      window.__hostCalls = calls;
+      window.__hostListeners = {};
+      window.stowlyHost = {
+        invoke(name, args) {
+          calls.push({
+            name, args: args ?? null,
+            // What the page had drawn when it called: the reveal must come after the first render.
+            seen: {
+              emptyShown: document.getElementById('emptyState')?.hidden === false,
+              installedCount: document.getElementById('tabInstalledN')?.textContent ?? null,
+            },
+          });
+          const a2 = a[name];
+          if (a2 && typeof a2 === 'object' && 'reject' in a2) return Promise.reject(a2.reject);
+          return Promise.resolve(a2 === undefined ? null : a2);
+        },
+        listen(event, handler) {
+          (window.__hostListeners[event] ??= []).push(handler);
+          return () => {};
+        },
+        pickFolder: async () => null,
+        fetch: async () => { throw 'refused'; },
+      };
+    },
+    arg: answers,
+  };
+}
+
+export async function newPage(ctx, { host, library, theme, colorScheme } = {}) {
+  if (host) await ctx.addInitScript(host.script, host.arg);
+  if (library !== undefined || theme !== undefined) {
+    await ctx.addInitScript(([lib, th]) => {
+      // Seed storage only on the first load of this context, so reloads show what the page saved.
+      if (sessionStorage.getItem('seeded')) return;
+      sessionStorage.setItem('seeded', '1');
+      if (lib !== undefined) localStorage.setItem('stowly.v1', typeof lib === 'string' ? lib : JSON.stringify(lib));
+      if (th) localStorage.setItem('stowly.theme', th);
+    }, [library, theme]);
+  }
+  const page = await ctx.newPage();
+  if (colorScheme) await page.emulateMedia({ colorScheme });
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e));
+  page.errors = errors;
+  return page;
+}
