@@ -1,0 +1,120 @@
+<#
+Turns the current PowerShell session into a fixture PC: dot-source it, then run the real
+scanner in the same session.
+
+    . ./Enter-FixturePC.ps1 -Machine <folder>/machine.json
+    & ./stowly-scan.ps1 -OutFile 'C:\Users\Player\report.json' -NoClipboard
+
+machine.json (written by New-FixturePC) describes drives mapped to folders, registry keys and
+values, installed packages, environment values and where the clipboard text goes. The scanner
+reaches the machine only through provider cmdlets and a few commands; this file maps the drive
+letters to folders and stands in for those commands:
+  Get-PSDrive      the fixture drives with their letters, labels and sizes
+  Get-ItemProperty / Get-ChildItem on HKLM:\ and HKCU:\   the fixture registry
+  Get-AppxPackage  the fixture packages
+  Set-Clipboard    writes the text to the fixture's clipboard file
+Everything else (files, folders, links) is real.
+#>
+param([Parameter(Mandatory)] [string]$Machine)
+
+$fixtureMachinePath = (Resolve-Path -LiteralPath $Machine).ProviderPath
+$fixtureBase = Split-Path -Parent $fixtureMachinePath
+$fixtureMachine = Get-Content -LiteralPath $fixtureMachinePath -Raw | ConvertFrom-Json -AsHashtable -DateKind String
+
+function script:Resolve-FixtureFile([string]$Rel) {
+    if ([IO.Path]::IsPathRooted($Rel)) { return $Rel }
+    return [IO.Path]::GetFullPath((Join-Path $fixtureBase $Rel))
+}
+
+foreach ($d in $fixtureMachine.drives) {
+    $null = New-PSDrive -Name $d.letter -PSProvider FileSystem -Root (Resolve-FixtureFile $d.folder) -Scope Global
+}
+foreach ($name in $fixtureMachine.env.Keys) {
+    $value = $fixtureMachine.env[$name]
+    if ($null -eq $value) { Remove-Item -LiteralPath "Env:$name" -ErrorAction SilentlyContinue }
+    else { Set-Item -LiteralPath "Env:$name" -Value $value }
+}
+if ($fixtureMachine.home) {
+    # The Desktop special folder is looked up below HOME on this platform.
+    $env:HOME = Resolve-FixtureFile $fixtureMachine.home
+}
+
+# Registry: keys by lower-cased path; every ancestor of a listed key exists too.
+$global:FixtureRegistry = [ordered]@{}
+foreach ($path in $fixtureMachine.registry.Keys) {
+    $p = $path.TrimEnd('\')
+    $parts = $p.Split('\')
+    for ($i = 1; $i -le $parts.Count; $i++) {
+        $k = ($parts[0..($i - 1)] -join '\')
+        if (-not $global:FixtureRegistry.Contains($k.ToLowerInvariant())) {
+            $global:FixtureRegistry[$k.ToLowerInvariant()] = @{ Path = $k; Values = $null }
+        }
+    }
+    $global:FixtureRegistry[$p.ToLowerInvariant()].Values = $fixtureMachine.registry[$path]
+}
+$global:FixturePackages = @($fixtureMachine.packages)
+$global:FixtureDrives = @($fixtureMachine.drives)
+$global:FixtureClipboard = if ($fixtureMachine.clipboard) { Resolve-FixtureFile $fixtureMachine.clipboard } else { $null }
+
+function global:Find-FixtureRegistryPath([object[]]$Arguments) {
+    foreach ($a in $Arguments) {
+        if ($a -is [string] -and $a -match '^(HKLM|HKCU):') { return $a.TrimEnd('\') }
+    }
+    return $null
+}
+
+function global:Get-ItemProperty {
+    $path = Find-FixtureRegistryPath $args
+    if (-not $path) { return Microsoft.PowerShell.Management\Get-ItemProperty @args }
+    $key = $global:FixtureRegistry[$path.ToLowerInvariant()]
+    if (-not $key) {
+        Write-Error -Message "Cannot find path '$path' because it does not exist." -Category ObjectNotFound
+        return
+    }
+    if (-not $key.Values) { return }
+    $o = [ordered]@{}
+    foreach ($n in $key.Values.Keys) { $o[$n] = $key.Values[$n] }
+    $o['PSPath'] = 'Microsoft.PowerShell.Core\Registry::' + $key.Path
+    $o['PSChildName'] = $key.Path.Substring($key.Path.LastIndexOf('\') + 1)
+    [pscustomobject]$o
+}
+
+function global:Get-ChildItem {
+    $path = Find-FixtureRegistryPath $args
+    if (-not $path) { return Microsoft.PowerShell.Management\Get-ChildItem @args }
+    $lower = $path.ToLowerInvariant()
+    if (-not $global:FixtureRegistry.Contains($lower)) {
+        Write-Error -Message "Cannot find path '$path' because it does not exist." -Category ObjectNotFound
+        return
+    }
+    $prefix = $lower + '\'
+    # The registry lists subkeys in alphabetical order.
+    $children = foreach ($k in $global:FixtureRegistry.Keys) {
+        if ($k.StartsWith($prefix) -and $k.IndexOf('\', $prefix.Length) -lt 0) { $global:FixtureRegistry[$k].Path }
+    }
+    foreach ($c in @($children | Sort-Object)) {
+        $leaf = $c.Substring($c.LastIndexOf('\') + 1)
+        [pscustomobject]@{ PSChildName = $leaf; Name = $c; PSPath = 'Microsoft.PowerShell.Core\Registry::' + $c }
+    }
+}
+
+function global:Get-PSDrive {
+    foreach ($d in $global:FixtureDrives) {
+        $total = [long]$d.total
+        $free = [long]$d.free
+        [pscustomobject]@{
+            Name = $d.letter; Root = $d.letter + ':\'; Description = [string]$d.label; Provider = 'FileSystem'
+            Used = $(if ($total -gt 0) { $total - $free } else { $null })
+            Free = $(if ($total -gt 0) { $free } else { $null })
+        }
+    }
+}
+
+function global:Get-AppxPackage {
+    foreach ($p in $global:FixturePackages) { if ($p) { [pscustomobject]$p } }
+}
+
+function global:Set-Clipboard {
+    param([Parameter(ValueFromPipeline)] [object]$Value)
+    if ($global:FixtureClipboard) { [IO.File]::WriteAllText($global:FixtureClipboard, [string]$Value) }
+}
