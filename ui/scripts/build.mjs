@@ -14,13 +14,17 @@ const projectRoot = resolve(uiRoot, '..');
 
 const attr = (s) => s.replace(/&/g, '&amp;').replace(/"/g, '&quot;');
 
-export async function buildPage() {
-  const scanner = await readFile(resolve(projectRoot, 'scanner/stowly-scan.ps1'), 'utf8').catch(() => '');
+/**
+ * @param {{entry?: string, scannerText?: string}} [options] another entry module (the page
+ *   benchmark wraps the page's own) and the scanner text to carry instead of the real script.
+ */
+export async function buildPage({ entry = resolve(uiRoot, 'src/main.js'), scannerText } = {}) {
+  const scanner = scannerText ?? (await readFile(resolve(projectRoot, 'scanner/stowly-scan.ps1'), 'utf8').catch(() => ''));
   const icon = await readFile(resolve(projectRoot, 'host/icons/128x128.png'));
   const common = { bundle: true, write: false, minify: true, legalComments: 'none', logLevel: 'error' };
   const js = await build({
     ...common,
-    entryPoints: [resolve(uiRoot, 'src/main.js')],
+    entryPoints: [entry],
     format: 'iife',
     target: 'es2022',
     define: { STOWLY_SCANNER_SCRIPT: JSON.stringify(scanner) },

@@ -2,14 +2,20 @@
 // random port, and drive Debian's Chromium with a fresh profile per test file.
 import { createServer } from 'node:http';
 import { chromium } from 'playwright-core';
+import { readFileSync } from 'node:fs';
 import { buildPage } from '../../scripts/build.mjs';
+
+export const fixture = (name) => readFileSync(new URL(`../fixtures/${name}`, import.meta.url), 'utf8');
 
 const CHROMIUM_ARGS = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
+/** Carried instead of the real scanner, so tests know its exact text, markup-like parts included. */
+export const SCANNER_TEXT = "# stowly-scan.ps1 stand-in\n$out = \"$env:USERPROFILE\\Desktop\\stowly-scan.json\"\nWrite-Host '<b>not markup</b> & </script> ü'\n";
+
 let htmlPromise;
 /** The built document, built once per test process. */
-export const pageHtml = () => (htmlPromise ??= buildPage());
+export const pageHtml = () => (htmlPromise ??= buildPage({ scannerText: SCANNER_TEXT }));
 
 export async function startServer(html) {
   const server = createServer((req, res) => {
@@ -31,8 +37,8 @@ export async function startServer(html) {
  * `context(options)` makes a new isolated context whose requests to anything but the page's
  * own server fail at once, so no test waits on the network (the web fonts among them).
  */
-export async function openBrowser() {
-  const html = await pageHtml();
+export async function openBrowser({ html } = {}) {
+  html ??= await pageHtml();
   const server = await startServer(html);
   const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: CHROMIUM_ARGS });
   const contexts = [];
@@ -106,3 +112,27 @@ export async function newPage(ctx, { host, library, theme, colorScheme } = {}) {
   page.errors = errors;
   return page;
 }
+
+/** Imports a text through the hidden file input, as "Import scan JSON" does. */
+export async function importByInput(page, text, name = 'scan.json') {
+  await page.setInputFiles('#importFile', { name, mimeType: 'application/json', buffer: Buffer.from(text) });
+}
+
+/** Drops a file onto the page the way a file manager would. */
+export async function dropFile(page, text, name) {
+  await page.evaluate(([t, n]) => {
+    const dt = new DataTransfer();
+    dt.items.add(new File([t], n, { type: 'application/json' }));
+    document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+  }, [text, name]);
+}
+
+/** Waits for the toast to read exactly `text`. */
+export async function expectToast(page, text) {
+  await page.waitForFunction((t) => {
+    const el = document.getElementById('toast');
+    return el.classList.contains('show') && el.textContent === t;
+  }, text, { timeout: 3000 });
+}
+
+export const stored = (page) => page.evaluate(() => JSON.parse(localStorage.getItem('stowly.v1') ?? 'null'));
