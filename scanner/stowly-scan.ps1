@@ -650,7 +650,7 @@ foreach ($loc in $locations) {
 # ---------------------------------------------------------------------------------------------
 # Root completion: every folder that holds a launcher's games is one of its roots
 # ---------------------------------------------------------------------------------------------
-foreach ($loc in @($locations)) {
+foreach ($loc in $locations) {
     if ($loc.games.Count -eq 0) { continue }
     $lp = With-Slash $loc.path.ToLowerInvariant()
     $covered = $false

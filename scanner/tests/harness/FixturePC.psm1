@@ -208,5 +208,22 @@ function Get-ReportGames {
     }
 }
 
-Export-ModuleMember -Function New-FixturePC, Invoke-FixtureScan, ConvertTo-FixturePath, Get-ReportGames,
+function Get-ScannerFunction {
+    <#
+    The text of named function definitions of the real scanner, for tests of pure helpers:
+    . ([scriptblock]::Create((Get-ScannerFunction Norm)))
+    #>
+    param([Parameter(Mandatory)] [string[]]$Name, [string]$Script = $script:ScannerScript)
+    $tokens = $null; $errors = $null
+    $ast = [System.Management.Automation.Language.Parser]::ParseFile($Script, [ref]$tokens, [ref]$errors)
+    $defs = $ast.FindAll({ $args[0] -is [System.Management.Automation.Language.FunctionDefinitionAst] }, $false)
+    $found = foreach ($n in $Name) {
+        $d = $defs | Where-Object { $_.Name -eq $n } | Select-Object -First 1
+        if (-not $d) { throw "no function $n in $Script" }
+        $d.Extent.Text
+    }
+    $found -join "`n"
+}
+
+Export-ModuleMember -Function Get-ScannerFunction, New-FixturePC, Invoke-FixtureScan, ConvertTo-FixturePath, Get-ReportGames,
     Get-ScannerScriptPath, Get-FixtureEnterScript, Write-FixtureFile, Get-PwshPath
