@@ -1,18 +1,23 @@
 // Boot: decide the mode, wire every control once, restore the library and draw.
 import { NATIVE, invoke } from './bridge.js';
 import { wireBrowserTools } from './browser-tools.js';
+import { SITE_URL } from './config.js';
 import { $ } from './dom.js';
+import { wireFilterBar } from './filter-bar.js';
+import { wireTable } from './games-table.js';
 import { wireSlashKey } from './keys.js';
-import { state } from './library.js';
+import { wireLocations } from './locations.js';
 import { loadLauncherLogos } from './logos.js';
+import { wireMatrix } from './matrix.js';
 import { wireNotices } from './notices.js';
 import { wireTabs } from './pages.js';
 import { setFolderAccess } from './progress.js';
 import { redrawTreemap, render } from './render.js';
-import { SITE_URL } from './config.js';
+import { wireSearch } from './search.js';
 import { load, onSaveFailure } from './storage.js';
 import { applyStoredTheme, wireTheme } from './theme.js';
 import { toast } from './toast.js';
+import { wireTreemapTip } from './treemap-tip.js';
 
 const root = document.documentElement;
 
@@ -23,6 +28,12 @@ wireSlashKey();
 wireTheme($('#themeBtn'), redrawTreemap);
 wireTabs();
 wireBrowserTools();
+wireSearch(render);
+wireFilterBar(render);
+wireMatrix(render);
+wireLocations();
+wireTable();
+wireTreemapTip(redrawTreemap);
 $('#siteBtn').addEventListener('click', (e) => {
   e.preventDefault();
   invoke('launch_game', { spec: { kind: 'uri', target: SITE_URL } }).catch(() => {});
@@ -35,8 +46,9 @@ if (NATIVE) {
   $('#emptySteps').innerHTML = '<li>Looking for installed games on this PC…</li>';
 }
 
-setFolderAccess(NATIVE || typeof globalThis.showDirectoryPicker === 'function');
-$('#apiNotice').hidden = NATIVE || typeof globalThis.showDirectoryPicker === 'function';
+const folderAccess = NATIVE || typeof globalThis.showDirectoryPicker === 'function';
+setFolderAccess(folderAccess);
+$('#apiNotice').hidden = folderAccess;
 
 load();
 render();

@@ -1,19 +1,48 @@
 // The full redraw: every panel rebuilt from the library and the view state, in a fixed order.
 import { NATIVE } from './bridge.js';
+import { renderByClient } from './by-client.js';
+import { renderByDrive } from './by-drive.js';
 import { $, $$ } from './dom.js';
+import { renderFilters } from './filter-bar.js';
+import { chipKeys, filteredGames, pruneFilters } from './filters.js';
+import { renderTable } from './games-table.js';
 import { allGames, scan, state } from './library.js';
+import { renderLocations } from './locations.js';
+import { renderMatrix } from './matrix.js';
+import { renderRoots } from './roots.js';
+import { renderStats } from './stats.js';
+import { renderTreemap } from './treemap.js';
 
 export function render() {
   const all = allGames();
+  // Chosen filter values that left the library are dropped before filtering, so a drive whose
+  // last location went away never leaves the page showing nothing behind an invisible filter.
+  const keys = chipKeys(all);
+  pruneFilters(keys);
+  const games = filteredGames(all);
+
   const empty = state.locations.length === 0;
   $('#emptyState').hidden = !empty;
   for (const el of $$('.needs-data')) el.hidden = empty;
   if (NATIVE) $('#scanPanel').hidden = !(empty || (scan.running && scan.visible));
+
+  renderFilters(all, games, keys);
+  renderStats(games);
+  renderTreemap(games);
+  renderByClient(games);
+  renderByDrive(games);
+  renderMatrix(games);
+  renderLocations(games);
+  renderRoots();
+  renderTable(games, all.length);
+
   if (NATIVE) {
     $('#tabInstalledN').textContent = all.length ? String(all.length) : '';
     $('#tabShelfN').textContent = state.shelf.length ? String(state.shelf.length) : '';
   }
 }
 
-/** The treemap reads its colours and size at drawing time; the installed page owns it. */
-export function redrawTreemap() {}
+/** Redraws the map alone: after a resize, a theme or font change, or when its page shows again. */
+export function redrawTreemap() {
+  renderTreemap(filteredGames(allGames()));
+}
