@@ -11,6 +11,7 @@ reaches the machine only through provider cmdlets and a few commands; this file 
 letters to folders and stands in for those commands:
   Get-PSDrive      the fixture drives with their letters, labels and sizes
   Get-ItemProperty / Get-ChildItem on HKLM:\ and HKCU:\   the fixture registry
+                   (Get-ChildItem on folders lists in name order, as NTFS does)
   Get-AppxPackage  the fixture packages
   Set-Clipboard    writes the text to the fixture's clipboard file
 Everything else (files, folders, links) is real.
@@ -81,7 +82,10 @@ function global:Get-ItemProperty {
 
 function global:Get-ChildItem {
     $path = Find-FixtureRegistryPath $args
-    if (-not $path) { return Microsoft.PowerShell.Management\Get-ChildItem @args }
+    if (-not $path) {
+        # NTFS lists folder entries in name order; this platform's file systems do not.
+        return Microsoft.PowerShell.Management\Get-ChildItem @args | Sort-Object FullName
+    }
     $lower = $path.ToLowerInvariant()
     if (-not $global:FixtureRegistry.Contains($lower)) {
         Write-Error -Message "Cannot find path '$path' because it does not exist." -Category ObjectNotFound

@@ -1,0 +1,88 @@
+BeforeAll {
+    Import-Module (Join-Path $PSScriptRoot 'harness/FixturePC.psm1') -Force
+}
+
+Describe 'EA app and Origin' {
+    BeforeAll {
+        $wow = 'HKLM:\SOFTWARE\WOW6432Node'
+        $content = 'C:\ProgramData\Origin\LocalContent'
+        $pc = New-FixturePC -Path (Join-Path $TestDrive 'pc') -Machine @{
+            Drives   = @('C', 'D', 'E')
+            Registry = [ordered]@{
+                "$wow\EA Games\Battlefield 1" = @{ 'Install Dir' = 'D:\EA Games\Battlefield 1\'; DisplayName = 'Battlefield™ 1'
+                    'Uninstall Program' = '"D:\EA Games\Battlefield 1\__Installer\Cleanup.exe"'; 'Uninstall Arguments' = 'uninstall_game -autologging' }
+                "$wow\Electronic Arts\EA Desktop" = @{ InstallLocation = 'C:\Program Files\Electronic Arts\EA Desktop'; DisplayName = 'EA app'
+                    'Uninstall Program' = 'C:\x.exe' }
+                "$wow\Electronic Arts\The Sims 4" = @{ DisplayName = 'The Sims 4'; 'Uninstall Program' = 'E:\Sims 4\unins.exe' }
+                "$wow\Electronic Arts\The Sims 4\1033" = @{ 'Install Dir' = 'E:\Sims 4' }
+                "$wow\Origin Games\71000" = @{ InstallDir = 'E:\Origin Titles\Mass'; 'Uninstall Program' = '""E:\Origin Titles\Mass\unins.exe""'; 'Uninstall Arguments' = '' }
+                'HKLM:\SOFTWARE\EA Games\Old' = @{ InstallLocation = 'E:\Old Game' }
+            }
+            Files    = @{
+                'D:\EA Games\Battlefield 1\bf1.exe' = 'x'
+                'C:\Program Files\Electronic Arts\EA Desktop\EADesktop.exe' = 'x'
+                'E:\Sims 4\sims.exe' = 'x'
+                'E:\Origin Titles\Mass\mass.exe' = 'x'
+                'E:\Old Game\old.exe' = 'x'
+                "$content\Dead Space\OFB-EAST109552.mfst" = '?currentstate=kReadyToStart&dipinstallpath=E%3a%5cOrigin%20Titles%5cDead%20Space&id=OFB-EAST:109552&previousstate=kInstalling'
+                "$content\Titanfall\Sub\Origin.OFR.50.0001.mfst" = '?dipinstallpath=E%3a%5cOrigin%20Titles%5cTitanfall%5c&id=Origin.OFR.50.0001'
+                "$content\NoId\NoId.mfst" = '?currentstate=kReadyToStart&dipinstallpath=E%3a%5cOrigin%20Titles%5cNoId&squid=x'
+                "$content\NoPath\NoPath.mfst" = '?currentstate=kReadyToStart&id=Origin.OFR.1'
+                'E:\Origin Titles\Dead Space\ds.exe' = 'x'
+                'E:\Origin Titles\Titanfall\tf.exe' = 'x'
+                'E:\Origin Titles\NoId\n.exe' = 'x'
+                'D:\EA Games\Need For Speed\nfs.exe' = 'x'
+                'C:\Program Files (x86)\Origin Games\Peggle\p.exe' = 'x'
+            }
+        }
+        $script:Scan = Invoke-FixtureScan -Fixture $pc -NoClipboard
+        $script:Games = @(Get-ReportGames $script:Scan.Report)
+        $script:ByPath = @{}
+        foreach ($g in $script:Games) { $script:ByPath[$g.path] = $g }
+    }
+
+    It 'records registry keys, manifests and default folders by location; never the EA app''s own folder' {
+        @($script:Games | ForEach-Object { "$($_.name) | $($_.path) | $($_.from)" }) | Should -Be @(
+            'Battlefield™ 1 | D:\EA Games\Battlefield 1 | registry: EA Games'
+            'Need For Speed | D:\EA Games\Need For Speed | default folder'
+            'The Sims 4 | E:\Sims 4 | registry: Electronic Arts'
+            'Old Game | E:\Old Game | registry: EA Games'
+            'Mass | E:\Origin Titles\Mass | registry: Origin Games'
+            'Dead Space | E:\Origin Titles\Dead Space | Origin LocalContent .mfst'
+            'NoId | E:\Origin Titles\NoId | Origin LocalContent .mfst'
+            'Titanfall | E:\Origin Titles\Titanfall | Origin LocalContent .mfst'
+            'Peggle | C:\Program Files (x86)\Origin Games\Peggle | default folder'
+        )
+    }
+
+    It 'quotes the uninstall program once: <case>' -TestCases @(
+        @{ case = 'quoted, with arguments'; path = 'D:\EA Games\Battlefield 1'; target = '"D:\EA Games\Battlefield 1\__Installer\Cleanup.exe" uninstall_game -autologging' }
+        @{ case = 'unquoted, without arguments'; path = 'E:\Sims 4'; target = '"E:\Sims 4\unins.exe"' }
+        @{ case = 'doubly quoted, empty arguments'; path = 'E:\Origin Titles\Mass'; target = '"E:\Origin Titles\Mass\unins.exe"' }
+    ) {
+        param($case, $path, $target)
+        $script:ByPath[$path].uninstall.kind | Should -Be 'cmd'
+        $script:ByPath[$path].uninstall.target | Should -BeExactly $target
+    }
+
+    It 'gives a registry game without an uninstall program no uninstall record' {
+        $script:ByPath['E:\Old Game'].PSObject.Properties.Name | Should -Not -Contain 'uninstall'
+    }
+
+    It 'launches manifest games by their escaped offer id: <path>' -TestCases @(
+        @{ path = 'E:\Origin Titles\Dead Space'; id = 'OFB-EAST:109552'; target = 'origin2://game/launch?offerIds=OFB-EAST%3A109552&autoDownload=1' }
+        @{ path = 'E:\Origin Titles\Titanfall'; id = 'Origin.OFR.50.0001'; target = 'origin2://game/launch?offerIds=Origin.OFR.50.0001&autoDownload=1' }
+    ) {
+        param($path, $id, $target)
+        $script:ByPath[$path].appId | Should -BeExactly $id
+        $script:ByPath[$path].launch.kind | Should -Be 'uri'
+        $script:ByPath[$path].launch.target | Should -BeExactly $target
+    }
+
+    It 'gives a manifest without an id an empty appId and no launch record' {
+        $g = $script:ByPath['E:\Origin Titles\NoId']
+        $g.PSObject.Properties.Name | Should -Contain 'appId'
+        $g.appId | Should -BeExactly ''
+        $g.PSObject.Properties.Name | Should -Not -Contain 'launch'
+    }
+}

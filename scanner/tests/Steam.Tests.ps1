@@ -1,0 +1,131 @@
+BeforeAll {
+    Import-Module (Join-Path $PSScriptRoot 'harness/FixturePC.psm1') -Force
+
+    function script:Manifest([string]$Name, [string]$Dir) {
+        $m = "`"AppState`"`n{`n`t`"appid`"`t`t`"1`"`n`t`"name`"`t`t`"$Name`"`n"
+        if ($Dir) { $m += "`t`"installdir`"`t`t`"$Dir`"`n" }
+        $m + '}'
+    }
+    $script:Cache = 'C:\Program Files (x86)\Steam\appcache\librarycache'
+}
+
+Describe 'Steam' {
+    BeforeAll {
+        $lib = 'D:\SteamLibrary\steamapps'
+        $vdf = "`"libraryfolders`"`n{`n`t`"0`"`n`t{`n`t`t`"path`"`t`t`"C:\\Program Files (x86)\\Steam`"`n`t}`n" +
+            "`t`"1`"`n`t{`n`t`t`"path`"`t`t`"D:\\SteamLibrary`"`n`t}`n`t`"2`"`n`t{`n`t`t`"path`"`t`t`"F:\\Old Library`"`n`t}`n}"
+        $pc = New-FixturePC -Path (Join-Path $TestDrive 'pc') -Machine @{
+            Drives   = @('C', 'D', 'E')
+            Registry = @{ 'HKCU:\Software\Valve\Steam' = @{ SteamPath = 'C:/Program Files (x86)/Steam' } }
+            Files    = @{
+                'C:\Program Files (x86)\Steam\steam.exe' = 'x'
+                'C:\Program Files (x86)\Steam\steamapps\libraryfolders.vdf' = $vdf
+                "$lib\appmanifest_10.acf" = (Manifest 'Counter-Strike' 'Counter-Strike')
+                "$lib\common\Counter-Strike\hl.exe" = 'x'
+                "$lib\appmanifest_20.acf" = (Manifest 'Half-Life' 'Half-Life')
+                "$lib\common\Half-Life\hl.exe" = 'x'
+                "$lib\appmanifest_30.acf" = (Manifest 'Portal' 'Portal')
+                "$lib\common\Portal\portal.exe" = 'x'
+                "$lib\appmanifest_228980.acf" = (Manifest 'Steamworks Common Redistributables' 'Steamworks Shared')
+                "$lib\common\Steamworks Shared\_CommonRedist\vc.exe" = 'x'
+                "$lib\appmanifest_40.acf" = (Manifest 'No Folder Name' $null)
+                "$lib\common\No Folder Name\x.exe" = 'x'
+                "$lib\appmanifest_50.acf" = (Manifest 'Steamworks Shared' 'SharedTools')
+                "$lib\common\SharedTools\x.exe" = 'x'
+                "$lib\appmanifest_60.acf" = (Manifest 'Uninstalled' 'Uninstalled')
+                "$lib\appmanifest.txt" = (Manifest 'Not A Manifest' 'Portal 2')
+                "$lib\common\Portal 2\p2.exe" = 'x'
+                'E:\Games\Steam\steamapps\appmanifest_70.acf' = (Manifest 'Probed Game' 'Probed')
+                'E:\Games\Steam\steamapps\common\Probed\p.exe' = 'x'
+                "$script:Cache\10\library_600x900.jpg" = 'jpg'
+                "$script:Cache\10\header.jpg" = 'jpg'
+                "$script:Cache\10\library_header.jpg" = 'jpg'
+                "$script:Cache\20\library_header.jpg" = 'jpg'
+                "$script:Cache\70\library_600x900.jpg" = 'jpg'
+            }
+            Dirs     = @("$script:Cache\30")
+        }
+        $script:Scan = Invoke-FixtureScan -Fixture $pc -NoClipboard
+        $script:Games = @(Get-ReportGames $script:Scan.Report)
+        $script:ById = @{}
+        foreach ($g in $script:Games) { $script:ById[$g.appId] = $g }
+    }
+
+    It 'records Steam''s folder and every library of libraryfolders.vdf as roots, undoing the doubled backslashes' {
+        @($script:Scan.Report.roots | ForEach-Object { "$($_.path) [$($_.from)] $($_.exists)" }) | Should -Be @(
+            'C:\Program Files (x86)\Steam [registry: HKCU\Software\Valve\Steam] True'
+            'D:\SteamLibrary [steamapps\libraryfolders.vdf] True'
+            'F:\Old Library [steamapps\libraryfolders.vdf] False'
+            'E:\Games\Steam\steamapps\common [installed games found there] True'
+        )
+    }
+
+    It 'records the games of declared and probed libraries once each' {
+        @($script:Games | ForEach-Object { "$($_.appId) $($_.name) $($_.path)" }) | Should -Be @(
+            '10 Counter-Strike D:\SteamLibrary\steamapps\common\Counter-Strike'
+            '20 Half-Life D:\SteamLibrary\steamapps\common\Half-Life'
+            '30 Portal D:\SteamLibrary\steamapps\common\Portal'
+            '70 Probed Game E:\Games\Steam\steamapps\common\Probed'
+        )
+        $script:Games | ForEach-Object { $_.from | Should -Be 'steamapps\appmanifest' }
+    }
+
+    It 'gives each game its run and uninstall URIs' {
+        $g = $script:ById['10']
+        $g.launch.kind | Should -Be 'uri'
+        $g.launch.target | Should -Be 'steam://rungameid/10'
+        $g.uninstall.kind | Should -Be 'uri'
+        $g.uninstall.target | Should -Be 'steam://uninstall/10'
+    }
+
+    It 'takes cover art from Steam''s own cache: <case>' -TestCases @(
+        @{ case = 'cover and header.jpg'; id = '10'; cover = 'library_600x900.jpg'; header = 'header.jpg' }
+        @{ case = 'library_header.jpg when header.jpg is missing'; id = '20'; cover = $null; header = 'library_header.jpg' }
+        @{ case = 'a game of another library'; id = '70'; cover = 'library_600x900.jpg'; header = $null }
+    ) {
+        param($case, $id, $cover, $header)
+        $art = $script:ById[$id].art
+        $names = @($art.PSObject.Properties.Name)
+        if ($cover) { $art.cover | Should -BeExactly "$script:Cache\$id\$cover" } else { $names | Should -Not -Contain 'cover' }
+        if ($header) { $art.header | Should -BeExactly "$script:Cache\$id\$header" } else { $names | Should -Not -Contain 'header' }
+    }
+
+    It 'leaves out art when the cache folder is empty' {
+        $script:ById['30'].PSObject.Properties.Name | Should -Not -Contain 'art'
+    }
+
+    It 'records the launcher executable' {
+        $script:Scan.Report.launchers.steam | Should -BeExactly 'C:\Program Files (x86)\Steam\steam.exe'
+    }
+}
+
+Describe 'Steam without its user key' {
+    It 'falls back to the machine key (<case>)' -TestCases @(
+        @{ case = 'user key missing'; registry = @{ 'HKLM:\SOFTWARE\WOW6432Node\Valve\Steam' = @{ InstallPath = 'C:\Steam' } } }
+        @{ case = 'user key without SteamPath'; registry = @{
+                'HKCU:\Software\Valve\Steam' = @{ Language = 'english' }
+                'HKLM:\SOFTWARE\WOW6432Node\Valve\Steam' = @{ InstallPath = 'C:\Steam' } } }
+        @{ case = 'no registry at all'; registry = @{} }
+    ) {
+        param($case, $registry)
+        $pc = New-FixturePC -Path (Join-Path $TestDrive ($case -replace ' ', '-')) -Machine @{
+            Drives = @('C', 'D'); Registry = $registry
+            Files  = @{
+                'D:\SteamLibrary\steamapps\appmanifest_10.acf' = (Manifest 'Counter-Strike' 'Counter-Strike')
+                'D:\SteamLibrary\steamapps\common\Counter-Strike\hl.exe' = 'x'
+                'C:\Steam\appcache\librarycache\10\header.jpg' = 'jpg'
+            }
+        }
+        $scan = Invoke-FixtureScan -Fixture $pc -NoClipboard
+        $game = @(Get-ReportGames $scan.Report)
+        $game.Count | Should -Be 1
+        $roots = @($scan.Report.roots | ForEach-Object { "$($_.path) [$($_.from)]" })
+        if ($registry.Count) {
+            $roots[0] | Should -Be 'C:\Steam [registry: HKCU\Software\Valve\Steam]'
+            $game[0].art.header | Should -Be 'C:\Steam\appcache\librarycache\10\header.jpg'
+        } else {
+            $roots | Should -Be @('D:\SteamLibrary\steamapps\common [installed games found there]')
+            $game[0].PSObject.Properties.Name | Should -Not -Contain 'art'
+        }
+    }
+}
