@@ -1,0 +1,15 @@
+find_program(NODE node REQUIRED)
+find_program(NPM npm REQUIRED)
+find_program(PWSH pwsh HINTS $ENV{HOME}/.dotnet/tools)
+
+add_test(NAME page.unit COMMAND ${NPM} --prefix ${STOWLY_ROOT}/ui run --silent test:unit)
+add_test(NAME page.e2e COMMAND ${NPM} --prefix ${STOWLY_ROOT}/ui run --silent test:e2e)
+set_tests_properties(page.e2e PROPERTIES TIMEOUT 900)
+
+if(EXISTS ${STOWLY_ROOT}/scanner/tests/run.ps1)
+  if(NOT PWSH)
+    message(FATAL_ERROR "pwsh not found: run scripts/setup.sh first")
+  endif()
+  add_test(NAME scanner COMMAND ${PWSH} -NoProfile -NonInteractive -File ${STOWLY_ROOT}/scanner/tests/run.ps1)
+  set_tests_properties(scanner PROPERTIES TIMEOUT 1200)
+endif()

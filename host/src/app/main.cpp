@@ -1,0 +1,64 @@
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "app/command_table.h"
+#include "app/invoke.h"
+#include "core/config.h"
+#include "core/page.h"
+#include "platform/app_host.h"
+
+using namespace stowly;
+
+namespace {
+
+constexpr const char* USAGE =
+    "usage: stowly                          open the window\n"
+    "       stowly --invoke NAME [JSON]     run one command and print its JSON result\n"
+    "       stowly --version\n";
+
+int fail_to_run(const std::string& why) {
+    std::cerr << "error while running Stowly: " << why << std::endl;
+    return 101;
+}
+
+int run_window(bool automation) {
+    Result<std::string> page = embedded_page();
+    if (!page) return fail_to_run(page.error());
+    AppSetup setup;
+    setup.page_html = std::move(page).value();
+    setup.automation = automation;
+    setup.commands = [](EventSink& events, WindowControl* window) { return command_table({events, window}); };
+    Result<int> status = run_app(setup);
+    if (!status) return fail_to_run(status.error());
+    return status.value();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "--invoke") == 0) {
+        if (argc < 3 || argc > 4) {
+            std::cerr << USAGE;
+            return 2;
+        }
+        return run_invoke(argv[2], argc == 4 ? argv[3] : "");
+    }
+    bool automation = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--automation") {
+            automation = true;
+        } else if (arg == "--version") {
+            std::cout << APP_NAME << ' ' << APP_VERSION << std::endl;
+            return 0;
+        } else if (arg == "--help" || arg == "-h") {
+            std::cout << USAGE;
+            return 0;
+        } else {
+            std::cerr << "unknown argument: " << arg << "\n" << USAGE;
+            return 2;
+        }
+    }
+    return run_window(automation);
+}

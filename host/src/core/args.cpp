@@ -1,0 +1,86 @@
+#include "core/args.h"
+
+namespace stowly {
+
+Args::Args(std::string_view command, const Json& object) : m_command(command), m_object(object) {}
+
+const Json* Args::find(std::string_view key) const {
+    if (!m_object.is_object()) return nullptr;
+    auto it = m_object.find(key);
+    return it == m_object.end() ? nullptr : &*it;
+}
+
+Error Args::invalid(std::string_view key, std::string_view reason) const {
+    return fail("invalid args `" + std::string(key) + "` for command `" + m_command + "`: " +
+                std::string(reason));
+}
+
+std::string describe_json(const Json& value) {
+    switch (value.type()) {
+    case Json::value_t::null: return "null";
+    case Json::value_t::boolean: return std::string("boolean `") + (value.get<bool>() ? "true" : "false") + "`";
+    case Json::value_t::string: return "string " + value.dump();
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float: return "number " + value.dump();
+    case Json::value_t::array: return "a list";
+    case Json::value_t::object: return "an object";
+    default: return "an unsupported value";
+    }
+}
+
+static std::string missing_key(std::string_view command, std::string_view key) {
+    return "command " + std::string(command) + " missing required key " + std::string(key);
+}
+
+static std::string wrong_type(const Json& value, std::string_view expected) {
+    return "invalid type: " + describe_json(value) + ", expected " + std::string(expected);
+}
+
+Result<std::string> Args::text(std::string_view key) const {
+    const Json* v = find(key);
+    if (!v) return invalid(key, missing_key(m_command, key));
+    if (!v->is_string()) return invalid(key, wrong_type(*v, "a string"));
+    return v->get<std::string>();
+}
+
+Result<std::optional<std::uint64_t>> Args::optional_whole(std::string_view key) const {
+    const Json* v = find(key);
+    if (!v || v->is_null()) return std::optional<std::uint64_t>{};
+    if (v->is_number_unsigned()) return std::optional<std::uint64_t>{v->get<std::uint64_t>()};
+    return invalid(key, wrong_type(*v, "a whole number"));
+}
+
+Result<std::vector<std::string>> Args::text_list(std::string_view key) const {
+    const Json* v = find(key);
+    if (!v) return invalid(key, missing_key(m_command, key));
+    if (!v->is_array()) return invalid(key, wrong_type(*v, "a list of strings"));
+    std::vector<std::string> out;
+    for (const Json& item : *v) {
+        if (!item.is_string()) return invalid(key, wrong_type(item, "a string in the list"));
+        out.push_back(item.get<std::string>());
+    }
+    return out;
+}
+
+Result<Spec> Args::spec(std::string_view key) const {
+    const Json* v = find(key);
+    if (!v) return invalid(key, missing_key(m_command, key));
+    if (!v->is_object()) return invalid(key, wrong_type(*v, "an object with kind and target"));
+    Spec spec;
+    for (auto [field, out] : {std::pair{"kind", &spec.kind}, std::pair{"target", &spec.target}}) {
+        auto it = v->find(field);
+        if (it == v->end()) return invalid(key, std::string("missing field `") + field + "`");
+        if (!it->is_string()) return invalid(key, std::string("field `") + field + "`: " + wrong_type(*it, "a string"));
+        *out = it->get<std::string>();
+    }
+    for (auto [field, out] : {std::pair{"args", &spec.args}, std::pair{"cwd", &spec.cwd}}) {
+        auto it = v->find(field);
+        if (it == v->end() || it->is_null()) continue;
+        if (!it->is_string()) return invalid(key, std::string("field `") + field + "`: " + wrong_type(*it, "a string or null"));
+        *out = it->get<std::string>();
+    }
+    return spec;
+}
+
+}  // namespace stowly

@@ -1,0 +1,59 @@
+#include "core/worker_pool.h"
+
+#include <chrono>
+#include <thread>
+
+namespace stowly {
+
+struct WorkerPool::Shared {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Task> queue;
+    std::size_t workers = 0;
+    std::size_t idle = 0;
+    std::size_t max_workers = 0;
+    bool stopping = false;
+};
+
+static void work(std::shared_ptr<WorkerPool::Shared> s) {
+    using namespace std::chrono_literals;
+    std::unique_lock lock(s->mutex);
+    for (;;) {
+        ++s->idle;
+        bool woke = s->wake.wait_for(lock, 30s, [&] { return s->stopping || !s->queue.empty(); });
+        --s->idle;
+        if (!woke || (s->stopping && s->queue.empty())) break;
+        Task task = std::move(s->queue.front());
+        s->queue.pop_front();
+        lock.unlock();
+        task();
+        task = nullptr;  // release captures before taking the lock again
+        lock.lock();
+    }
+    --s->workers;
+}
+
+WorkerPool::WorkerPool(std::size_t max_workers) : m_shared(std::make_shared<Shared>()) {
+    m_shared->max_workers = max_workers == 0 ? 1 : max_workers;
+}
+
+WorkerPool::~WorkerPool() {
+    // Workers own a reference to the shared state, so a worker still inside a long task
+    // finishes it safely after the pool is gone.
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->stopping = true;
+    m_shared->wake.notify_all();
+}
+
+void WorkerPool::submit(Task task) {
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->queue.push_back(std::move(task));
+    if (m_shared->idle < m_shared->queue.size() && m_shared->workers < m_shared->max_workers) {
+        ++m_shared->workers;
+        std::thread(work, m_shared).detach();
+    } else {
+        m_shared->wake.notify_one();
+    }
+}
+
+}  // namespace stowly

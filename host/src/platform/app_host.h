@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/config.h"
+#include "core/dispatcher.h"
+#include "core/executor.h"
+#include "platform/window.h"
+
+namespace stowly {
+
+// What the host gives the platform's window layer: the page to serve, and how to build the
+// command table once the platform has its UI executor, event sink and window.
+struct AppSetup {
+    WindowConfig window;
+    FetchConfig fetch;
+    std::string page_html;
+    bool automation = false;
+    std::function<std::vector<Command>(EventSink&, WindowControl*)> commands;
+};
+
+// Creates the window, serves the page, runs the event loop; returns the exit status, or an
+// error when the window or its web view cannot be built.
+Result<int> run_app(const AppSetup& setup);
+
+}  // namespace stowly

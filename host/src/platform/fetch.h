@@ -1,0 +1,30 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "core/allow_list.h"
+#include "core/config.h"
+#include "core/result.h"
+
+namespace stowly {
+
+struct FetchRequest {
+    std::string url;
+    std::string method = "GET";
+    std::map<std::string, std::string> headers;
+    std::string body;
+    bool has_body = false;
+};
+
+struct FetchResponse {
+    int status = 0;
+    std::map<std::string, std::string> headers;  // names in lower case
+    std::string body;
+};
+
+// Performs an allow-listed request on the calling (worker) thread. Redirects are followed
+// only while they stay on the allowed sites.
+Result<FetchResponse> http_fetch(const FetchRequest& request, const FetchConfig& config);
+
+}  // namespace stowly

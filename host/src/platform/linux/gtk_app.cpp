@@ -1,0 +1,396 @@
+// The window and web view on Linux: GTK 3 with WebKitGTK 4.1.
+#include <gio/gio.h>
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <chrono>
+#include <cstring>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "core/window_state.h"
+#include "icon_data.h"
+#include "platform/app_host.h"
+#include "platform/fetch.h"
+#include "platform/linux/bridge_script.h"
+#include "platform/os.h"
+
+namespace stowly {
+
+namespace {
+
+constexpr const char* SCHEME = "stowly";
+constexpr const char* APP_ORIGIN = "stowly://app/";
+constexpr const char* PAGE_URI = "stowly://app/index.html";
+constexpr auto REVEAL_AFTER = std::chrono::seconds(4);
+
+struct GObjectUnref {
+    void operator()(gpointer p) const {
+        if (p) g_object_unref(p);
+    }
+};
+template <class T>
+using GRef = std::unique_ptr<T, GObjectUnref>;
+
+// G_CALLBACK is a macro, and commas inside a lambda body would split its argument.
+template <class Fn>
+GCallback as_callback(Fn* fn) {
+    return reinterpret_cast<GCallback>(fn);
+}
+
+bool starts_with(const char* text, const char* prefix) {
+    return text && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+// Posts to the GTK main loop. Idle sources of one priority run in the order they were
+// added, which keeps events in emission order whatever thread sent them.
+class GtkUiExecutor final : public UiExecutor {
+public:
+    void post(Task task) override {
+        g_idle_add_full(
+            G_PRIORITY_DEFAULT,
+            [](gpointer data) -> gboolean {
+                (*static_cast<Task*>(data))();
+                return G_SOURCE_REMOVE;
+            },
+            new Task(std::move(task)), [](gpointer data) { delete static_cast<Task*>(data); });
+    }
+};
+
+class LinuxApp final : public WindowControl, public EventSink {
+public:
+    explicit LinuxApp(const AppSetup& setup) : m_setup(setup) {}
+
+    Result<int> run();
+
+    void show(Focus focus) override {
+        if (focus == Focus::Take) {
+            gtk_window_present(GTK_WINDOW(m_window));
+            return;
+        }
+        gtk_window_set_focus_on_map(GTK_WINDOW(m_window), FALSE);
+        gtk_widget_show(m_window);
+        gtk_window_set_focus_on_map(GTK_WINDOW(m_window), TRUE);
+    }
+    bool is_visible() const override { return gtk_widget_get_visible(m_window); }
+
+    void emit(std::string_view event, const Json& payload) override {
+        std::string script = "window.__stowlyEmit && window.__stowlyEmit(" + Json(event).dump() + "," +
+                             payload.dump(-1, ' ', false, Json::error_handler_t::replace) + ")";
+        m_ui.post([this, script] {
+            webkit_web_view_evaluate_javascript(m_view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                                nullptr);
+        });
+    }
+
+private:
+    void build_window();
+    void build_view();
+    void apply_window_state();
+    void save_window_state();
+    void start_reveal_fallback();
+    void on_message(JSCValue* value, WebKitScriptMessageReply* reply);
+    void pick_folder(const std::string& title, std::function<void(Result<Json>)> answer);
+    void fetch(const Json& message, std::function<void(Result<Json>)> answer);
+
+    static void serve(WebKitURISchemeRequest* request, gpointer self);
+    static gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
+
+    const AppSetup& m_setup;
+    GtkUiExecutor m_ui;
+    WorkerPool m_pool;
+    std::unique_ptr<Dispatcher> m_dispatcher;
+    GtkWidget* m_window = nullptr;
+    WebKitWebView* m_view = nullptr;
+    WebKitWebContext* m_context = nullptr;
+    std::filesystem::path m_state_file;
+    bool m_log_calls = std::getenv("STOWLY_LOG_CALLS") != nullptr;  // lets tests see what the page asked
+    WindowState m_state;  // the last size and position while neither maximised nor full screen
+};
+
+Result<int> LinuxApp::run() {
+    if (!gtk_init_check(nullptr, nullptr)) {
+        const char* display = std::getenv("DISPLAY");
+        return fail(std::string("cannot open the display") + (display ? std::string(" ") + display : " (DISPLAY is not set)"));
+    }
+    m_state_file = os::config_dir() / WINDOW_STATE_FILE;
+    build_window();
+    build_view();
+    m_dispatcher = std::make_unique<Dispatcher>(m_setup.commands(*this, this), m_ui, m_pool);
+    webkit_web_view_load_uri(m_view, PAGE_URI);
+    apply_window_state();
+    start_reveal_fallback();
+
+    // A polite stop from a service manager or a test closes the window like the user would,
+    // so the window state is remembered.
+    g_unix_signal_add(SIGTERM, [](gpointer w) -> gboolean { gtk_window_close(GTK_WINDOW(w)); return G_SOURCE_CONTINUE; }, m_window);
+    gtk_main();
+    return 0;
+}
+
+void LinuxApp::build_window() {
+    const WindowConfig& config = m_setup.window;
+    m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(m_window), config.title.c_str());
+    gtk_window_set_default_size(GTK_WINDOW(m_window), config.width, config.height);
+    GdkGeometry hints{};
+    hints.min_width = config.min_width;
+    hints.min_height = config.min_height;
+    gtk_window_set_geometry_hints(GTK_WINDOW(m_window), nullptr, &hints, GDK_HINT_MIN_SIZE);
+    gtk_window_set_position(GTK_WINDOW(m_window), GTK_WIN_POS_CENTER);
+    gtk_window_set_role(GTK_WINDOW(m_window), config.label.c_str());
+
+    GRef<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
+    if (gdk_pixbuf_loader_write(loader.get(), icon_data::BYTES, icon_data::SIZE, nullptr) &&
+        gdk_pixbuf_loader_close(loader.get(), nullptr))
+        gtk_window_set_icon(GTK_WINDOW(m_window), gdk_pixbuf_loader_get_pixbuf(loader.get()));
+
+    m_state.width = config.width;
+    m_state.height = config.height;
+    g_signal_connect(m_window, "configure-event", as_callback(+[](GtkWidget* w, GdkEvent*, LinuxApp* self) -> gboolean {
+                         GdkWindowState s = gdk_window_get_state(gtk_widget_get_window(w));
+                         if (!(s & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN))) {
+                             gtk_window_get_size(GTK_WINDOW(w), &self->m_state.width, &self->m_state.height);
+                             int x = 0, y = 0;
+                             gtk_window_get_position(GTK_WINDOW(w), &x, &y);
+                             self->m_state.x = x;
+                             self->m_state.y = y;
+                         }
+                         return FALSE;
+                     }),
+                     this);
+    g_signal_connect(m_window, "window-state-event", as_callback(+[](GtkWidget*, GdkEventWindowState* e, LinuxApp* self) -> gboolean {
+                         self->m_state.maximized = e->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
+                         self->m_state.fullscreen = e->new_window_state & GDK_WINDOW_STATE_FULLSCREEN;
+                         return FALSE;
+                     }),
+                     this);
+    g_signal_connect(m_window, "delete-event", as_callback(+[](GtkWidget*, GdkEvent*, LinuxApp* self) -> gboolean {
+                         self->save_window_state();
+                         return FALSE;
+                     }),
+                     this);
+    g_signal_connect(m_window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+}
+
+void LinuxApp::build_view() {
+    std::string data = (os::data_dir() / "webview").string();
+    std::string cache = (os::cache_dir() / "webview").string();
+    GRef<WebKitWebsiteDataManager> storage(webkit_website_data_manager_new(
+        "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
+    m_context = webkit_web_context_new_with_website_data_manager(storage.get());
+    webkit_web_context_register_uri_scheme(m_context, SCHEME, &LinuxApp::serve, this, nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(m_context);
+    webkit_security_manager_register_uri_scheme_as_secure(security, SCHEME);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, SCHEME);
+
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    WebKitUserScript* bridge = webkit_user_script_new(BRIDGE_SCRIPT, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, bridge);
+    webkit_user_script_unref(bridge);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content, "stowly", nullptr);
+    g_signal_connect(content, "script-message-with-reply-received::stowly",
+                     as_callback(+[](WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                    LinuxApp* self) -> gboolean {
+                         self->on_message(value, reply);
+                         return TRUE;
+                     }),
+                     this);
+
+    if (m_setup.automation) {
+        webkit_web_context_set_automation_allowed(m_context, TRUE);
+        g_signal_connect(m_context, "automation-started",
+                         as_callback(+[](WebKitWebContext*, WebKitAutomationSession* session, LinuxApp* self) {
+                             WebKitApplicationInfo* info = webkit_application_info_new();
+                             webkit_application_info_set_name(info, APP_NAME);
+                             webkit_application_info_set_version(info, 1, 0, 0);
+                             webkit_automation_session_set_application_info(session, info);
+                             webkit_application_info_unref(info);
+                             g_signal_connect(session, "create-web-view",
+                                              as_callback(+[](WebKitAutomationSession*, LinuxApp* app) { return app->m_view; }),
+                                              self);
+                         }),
+                         this);
+    }
+    m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_context, "user-content-manager",
+                                          content, "is-controlled-by-automation", m_setup.automation, nullptr));
+    g_object_unref(content);
+    WebKitSettings* settings = webkit_web_view_get_settings(m_view);
+    webkit_settings_set_enable_javascript(settings, TRUE);
+    webkit_settings_set_enable_developer_extras(settings, std::getenv("STOWLY_DEVTOOLS") != nullptr);
+    g_signal_connect(m_view, "decide-policy", G_CALLBACK(&LinuxApp::decide_policy), this);
+    gtk_container_add(GTK_CONTAINER(m_window), GTK_WIDGET(m_view));
+    gtk_widget_show(GTK_WIDGET(m_view));
+}
+
+void LinuxApp::serve(WebKitURISchemeRequest* request, gpointer self) {
+    auto* app = static_cast<LinuxApp*>(self);
+    if (std::strcmp(webkit_uri_scheme_request_get_uri(request), PAGE_URI) != 0) {
+        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found");
+        webkit_uri_scheme_request_finish_error(request, error);
+        g_error_free(error);
+        return;
+    }
+    const std::string& html = app->m_setup.page_html;
+    GBytes* bytes = g_bytes_new_static(html.data(), html.size());
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(html.size()), "text/html");
+    g_object_unref(stream);
+    g_bytes_unref(bytes);
+}
+
+gboolean LinuxApp::decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+    // The window only ever shows the app's own page: links, dropped files and scripts that
+    // try to navigate elsewhere are ignored.
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (!starts_with(uri, APP_ORIGIN)) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void LinuxApp::apply_window_state() {
+    std::ifstream in(m_state_file);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::optional<WindowState> state = parse_window_state(text.str(), m_setup.window.label);
+    if (!state) return;
+    GtkWindow* window = GTK_WINDOW(m_window);
+    m_state = *state;
+    gtk_window_resize(window, std::max(state->width, m_setup.window.min_width),
+                      std::max(state->height, m_setup.window.min_height));
+    if (state->x && state->y) gtk_window_move(window, *state->x, *state->y);
+    gtk_window_set_decorated(window, state->decorations);
+    if (state->maximized) gtk_window_maximize(window);
+    if (state->fullscreen) gtk_window_fullscreen(window);
+    if (state->visible) show(Focus::Take);
+}
+
+void LinuxApp::save_window_state() {
+    WindowState state = m_state;
+    state.decorations = gtk_window_get_decorated(GTK_WINDOW(m_window));
+    state.visible = gtk_widget_get_visible(m_window);
+    std::ifstream in(m_state_file);
+    std::stringstream previous;
+    previous << in.rdbuf();
+    std::string text = format_window_state(previous.str(), m_setup.window.label, state);
+    // Write beside and rename, so a crash mid-write never leaves a broken file behind.
+    std::filesystem::path temp = m_state_file;
+    temp += ".tmp";
+    std::ofstream(temp, std::ios::trunc) << text;
+    std::error_code ignored;
+    std::filesystem::rename(temp, m_state_file, ignored);
+}
+
+void LinuxApp::start_reveal_fallback() {
+    std::thread([this] {
+        std::this_thread::sleep_for(REVEAL_AFTER);
+        m_ui.post([this] {
+            if (!is_visible()) show(Focus::Leave);
+        });
+    }).detach();
+}
+
+void LinuxApp::on_message(JSCValue* value, WebKitScriptMessageReply* reply) {
+    webkit_script_message_reply_ref(reply);
+    JSCContext* context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
+    auto answer = [reply, context](Result<Json> result) {
+        if (result.ok()) {
+            std::string json = result.value().dump(-1, ' ', false, Json::error_handler_t::replace);
+            JSCValue* js = jsc_value_new_from_json(context, json.c_str());
+            webkit_script_message_reply_return_value(reply, js);
+            g_object_unref(js);
+        } else {
+            webkit_script_message_reply_return_error_message(reply, result.error().c_str());
+        }
+        webkit_script_message_reply_unref(reply);
+        g_object_unref(context);
+    };
+
+    // Only the app's own page may use the bridge.
+    if (!starts_with(webkit_web_view_get_uri(m_view), APP_ORIGIN))
+        return answer(fail("the host answers only its own page"));
+    char* text = jsc_value_to_json(value, 0);
+    Json message = Json::parse(text ? text : "", nullptr, false);
+    g_free(text);
+    if (!message.is_object() || !message.contains("op") || !message["op"].is_string())
+        return answer(fail("malformed message to the host"));
+
+    const std::string op = message["op"];
+    if (op == "invoke") {
+        if (!message.contains("name") || !message["name"].is_string()) return answer(fail("malformed message to the host"));
+        Json args = message.contains("args") ? message["args"] : Json::object();
+        if (m_log_calls) std::cerr << "stowly: call " << message["name"].get<std::string>() << std::endl;
+        return m_dispatcher->call(message["name"], args, answer);
+    }
+    if (op == "pickFolder") return pick_folder(message.value("title", ""), answer);
+    if (op == "fetch") return fetch(message, answer);
+    answer(fail("unknown host operation " + op));
+}
+
+void LinuxApp::pick_folder(const std::string& title, std::function<void(Result<Json>)> answer) {
+    if (const char* canned = std::getenv("STOWLY_AUTOMATION_PICK_FOLDER"); canned && m_setup.automation)
+        return answer(*canned ? Json(canned) : Json(nullptr));
+    // The dialog runs its own loop; start it after the message handler has returned.
+    m_ui.post([this, title, answer] {
+        GtkFileChooserNative* dialog = gtk_file_chooser_native_new(title.c_str(), GTK_WINDOW(m_window),
+                                                                   GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr, nullptr);
+        Json chosen = nullptr;
+        if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+            if (char* path = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
+                chosen = path;
+                g_free(path);
+            }
+        }
+        g_object_unref(dialog);
+        answer(chosen);
+    });
+}
+
+void LinuxApp::fetch(const Json& message, std::function<void(Result<Json>)> answer) {
+    FetchRequest request;
+    if (!message.contains("url") || !message["url"].is_string()) return answer(fail("fetch needs a url"));
+    request.url = message["url"];
+    request.method = message.value("method", "GET");
+    if (message.contains("headers") && message["headers"].is_object())
+        for (auto& [key, value] : message["headers"].items())
+            if (value.is_string()) request.headers[key] = value;
+    if (message.contains("body") && message["body"].is_string()) {
+        request.body = message["body"];
+        request.has_body = true;
+    }
+    // Refuse before any work is queued: a refused address never reaches the network.
+    if (Result<CheckedUrl> checked = check_fetch_url(request.url, m_setup.fetch.sites); !checked)
+        return answer(std::move(checked).take_error());
+    m_pool.submit([this, request, answer] {
+        auto result = std::make_shared<Result<FetchResponse>>(http_fetch(request, m_setup.fetch));
+        m_ui.post([result, answer] {
+            if (!result->ok()) return answer(fail(result->error()));
+            const FetchResponse& r = result->value();
+            answer(Json{{"status", r.status}, {"headers", r.headers}, {"body", r.body}});
+        });
+    });
+}
+
+}  // namespace
+
+Result<int> run_app(const AppSetup& setup) {
+    LinuxApp app(setup);
+    return app.run();
+}
+
+}  // namespace stowly

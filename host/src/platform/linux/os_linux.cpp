@@ -1,0 +1,41 @@
+#include <unistd.h>
+
+#include <cstdlib>
+#include <system_error>
+
+#include "core/config.h"
+#include "platform/os.h"
+
+namespace stowly::os {
+
+namespace {
+
+// The XDG base directories, falling back to the home folder's defaults.
+std::filesystem::path xdg(const char* variable, const char* fallback_under_home) {
+    const char* value = std::getenv(variable);
+    std::filesystem::path base;
+    if (value && *value == '/') {
+        base = value;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::filesystem::path(home && *home ? home : "/tmp") / fallback_under_home;
+    }
+    std::filesystem::path dir = base / APP_IDENTIFIER;
+    std::error_code ignored;
+    std::filesystem::create_directories(dir, ignored);
+    return dir;
+}
+
+}  // namespace
+
+std::filesystem::path config_dir() { return xdg("XDG_CONFIG_HOME", ".config"); }
+std::filesystem::path cache_dir() { return xdg("XDG_CACHE_HOME", ".cache"); }
+std::filesystem::path data_dir() { return xdg("XDG_DATA_HOME", ".local/share"); }
+
+std::filesystem::path executable_dir() {
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::current_path() : self.parent_path();
+}
+
+}  // namespace stowly::os

@@ -1,0 +1,108 @@
+// The bridge's HTTP fetch on Linux, with libsoup 3 (which WebKitGTK already brings).
+#include <libsoup/soup.h>
+
+#include <cctype>
+#include <memory>
+
+#include "platform/fetch.h"
+
+namespace stowly {
+
+namespace {
+
+constexpr int MAX_REDIRECTS = 5;
+
+struct SoupDeleter {
+    void operator()(gpointer p) const {
+        if (p) g_object_unref(p);
+    }
+};
+template <class T>
+using Owned = std::unique_ptr<T, SoupDeleter>;
+
+std::string take_error(GError* error) {
+    std::string text = error ? error->message : "unknown error";
+    if (error) g_error_free(error);
+    return text;
+}
+
+bool is_redirect(guint status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+
+}  // namespace
+
+Result<FetchResponse> http_fetch(const FetchRequest& request, const FetchConfig& config) {
+    Result<CheckedUrl> url = check_fetch_url(request.url, config.sites);
+    if (!url) return std::move(url).take_error();
+
+    // One session per request: sessions are not shared between worker threads.
+    Owned<SoupSession> session(soup_session_new_with_options("timeout", 30, "idle-timeout", 30, nullptr));
+    if (!config.extra_ca_file.empty()) {
+        GError* error = nullptr;
+        Owned<GTlsDatabase> database(g_tls_file_database_new(config.extra_ca_file.c_str(), &error));
+        if (!database) return fail("fetch: cannot read the trusted certificates: " + take_error(error));
+        soup_session_set_tls_database(session.get(), database.get());
+    }
+
+    std::string method = request.method;
+    bool send_body = request.has_body;
+    CheckedUrl current = url.value();
+    for (int hop = 0;; ++hop) {
+        std::string address = current.text();
+        Owned<SoupMessage> message(soup_message_new(method.c_str(), address.c_str()));
+        if (!message) return fail("fetch: invalid address " + address);
+        // Redirects are followed here, by hand, so each new address passes the allow-list.
+        soup_message_add_flags(message.get(), SOUP_MESSAGE_NO_REDIRECT);
+        SoupMessageHeaders* headers = soup_message_get_request_headers(message.get());
+        for (const auto& [name, value] : request.headers) soup_message_headers_replace(headers, name.c_str(), value.c_str());
+        if (send_body) {
+            GBytes* body = g_bytes_new(request.body.data(), request.body.size());
+            const char* type = soup_message_headers_get_content_type(headers, nullptr);
+            soup_message_set_request_body_from_bytes(message.get(), type ? type : "text/plain", body);
+            g_bytes_unref(body);
+        }
+
+        GError* error = nullptr;
+        GBytes* body = soup_session_send_and_read(session.get(), message.get(), nullptr, &error);
+        if (!body) return fail("fetch: " + address + ": " + take_error(error));
+        guint status = soup_message_get_status(message.get());
+        SoupMessageHeaders* reply = soup_message_get_response_headers(message.get());
+
+        const char* location = soup_message_headers_get_one(reply, "Location");
+        if (is_redirect(status) && location) {
+            g_bytes_unref(body);
+            if (hop >= MAX_REDIRECTS) return fail("fetch: " + request.url + ": too many redirects");
+            GUri* next = g_uri_parse_relative(soup_message_get_uri(message.get()), location, GUriFlags(SOUP_HTTP_URI_FLAGS), nullptr);
+            if (!next) return fail("fetch: " + address + ": invalid redirect");
+            char* next_text = g_uri_to_string(next);
+            g_uri_unref(next);
+            Result<CheckedUrl> checked = check_fetch_url(next_text, config.sites);
+            g_free(next_text);
+            if (!checked) return std::move(checked).take_error();
+            current = checked.value();
+            if (status == 303 || ((status == 301 || status == 302) && method == "POST")) {
+                method = "GET";
+                send_body = false;
+            }
+            continue;
+        }
+
+        FetchResponse response;
+        response.status = static_cast<int>(status);
+        gsize size = 0;
+        const char* data = static_cast<const char*>(g_bytes_get_data(body, &size));
+        response.body.assign(data ? data : "", size);
+        g_bytes_unref(body);
+        soup_message_headers_foreach(
+            reply,
+            [](const char* name, const char* value, gpointer out) {
+                std::string key = name;
+                for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                auto& map = *static_cast<std::map<std::string, std::string>*>(out);
+                map[key] = map.count(key) ? map[key] + ", " + value : value;
+            },
+            &response.headers);
+        return response;
+    }
+}
+
+}  // namespace stowly

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "app/command_table.h"
+#include "test_executor.h"
+
+using namespace stowly;
+using stowly::testing::NullEvents;
+using stowly::testing::TestUi;
+
+namespace {
+
+struct DecodeCase {
+    const char* command;
+    const char* args;
+    // The error text's expected start and end; an empty `starts` means decoding succeeds
+    // (the command may still fail later for its own reasons).
+    const char* starts;
+    const char* ends;
+};
+
+// Answers one call through the real command table, draining the UI queue for async commands.
+Result<Json> call(const std::string& name, const Json& args) {
+    TestUi ui;
+    WorkerPool pool;
+    NullEvents events;
+    Dispatcher dispatcher(command_table({events, nullptr}), ui, pool);
+    std::optional<Result<Json>> answer;
+    dispatcher.call(name, args, [&](Result<Json> r) { answer = std::move(r); });
+    EXPECT_TRUE(ui.drain_until([&] { return answer.has_value(); }));
+    return answer ? std::move(*answer) : Result<Json>(fail("no answer"));
+}
+
+bool starts_with(const std::string& s, const std::string& p) { return s.rfind(p, 0) == 0; }
+bool ends_with(const std::string& s, const std::string& p) {
+    return s.size() >= p.size() && s.compare(s.size() - p.size(), p.size(), p) == 0;
+}
+
+}  // namespace
+
+TEST(Bridge, DecodesArgumentsAsTheTableSays) {
+    const DecodeCase cases[] = {
+        {"list_dir", R"({})", "invalid args", "command list_dir missing required key path"},
+        {"list_dir", R"({"Path": "/tmp"})", "invalid args", "command list_dir missing required key path"},
+        {"list_dir", R"({"path": null})", "invalid args `path` for command `list_dir`", "null, expected a string"},
+        {"list_dir", R"({"path": 7})", "invalid args `path` for command `list_dir`", "number 7, expected a string"},
+        {"read_text", R"(null)", "invalid args", "command read_text missing required key path"},
+        {"exe_icon", R"({"path": "/x", "size": "big"})", "invalid args `size` for command `exe_icon`",
+         "string \"big\", expected a whole number"},
+        {"exe_icon", R"({"path": "/x", "size": -3})", "invalid args `size` for command `exe_icon`", "expected a whole number"},
+        {"exe_icon", R"({"path": "/x", "size": 1.5})", "invalid args `size`", "expected a whole number"},
+        {"exe_icon", R"({"path": "/x", "size": null})", "", ""},
+        {"exe_icon", R"({"path": "/x"})", "", ""},
+        {"measure_dir", R"({"path": "/x", "extra": [1, 2]})", "", ""},
+        {"process_running", R"({"names": "steam"})", "invalid args `names` for command `process_running`", "expected a list of strings"},
+        {"process_running", R"({"names": ["steam", 3]})", "invalid args `names`", "expected a string in the list"},
+        {"process_running", R"({"names": []})", "", ""},
+        {"launch_game", R"({"spec": {"kind": "uri"}})", "invalid args `spec` for command `launch_game`", "missing field `target`"},
+        {"launch_game", R"({"spec": {"kind": "uri", "target": "x", "args": 5}})", "invalid args `spec`", "field `args`: invalid type: number 5, expected a string or null"},
+        {"launch_game", R"({"spec": {"kind": "uri", "target": "x", "args": null, "cwd": null}})", "", ""},
+        {"uninstall_game", R"({"spec": "cmd"})", "invalid args `spec` for command `uninstall_game`", "expected an object with kind and target"},
+        {"scan_pc", R"({"anything": true})", "", ""},
+    };
+    for (const DecodeCase& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.args);
+        Result<Json> result = call(c.command, Json::parse(c.args));
+        if (*c.starts == '\0') {
+            if (!result.ok()) {
+                EXPECT_FALSE(starts_with(result.error(), "invalid args")) << result.error();
+            }
+            continue;
+        }
+        ASSERT_FALSE(result.ok());
+        EXPECT_TRUE(starts_with(result.error(), c.starts)) << result.error();
+        EXPECT_TRUE(ends_with(result.error(), c.ends)) << result.error();
+    }
+}
+
+TEST(Bridge, RejectsUnknownCommandNamesExactly) {
+    for (const char* name : {"List_Dir", "list_dirs", "", "LIST_DIR"}) {
+        Result<Json> result = call(name, Json::object());
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error(), std::string("Command ") + name + " not found");
+    }
+}
+
+TEST(Bridge, AppReadyWithoutWindowAnswersNull) {
+    Result<Json> result = call("app_ready", Json::object());
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_TRUE(result.value().is_null());
+}

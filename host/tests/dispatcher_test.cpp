@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "core/dispatcher.h"
+#include "test_executor.h"
+
+using namespace stowly;
+using stowly::testing::TestUi;
+
+namespace {
+
+// Commands that report the thread they ran on, fail on demand, or wait for a signal.
+struct Probe {
+    std::thread::id ran_on;
+    std::atomic<bool> release{false};
+};
+
+std::vector<Command> probe_table(Probe& probe) {
+    auto thread_job = [&probe](const Args&) -> Result<Job> {
+        return Job([&probe]() -> Result<Json> {
+            probe.ran_on = std::this_thread::get_id();
+            return Json("ran");
+        });
+    };
+    return {
+        {"sync", RunsOn::UiThread, thread_job},
+        {"async", RunsOn::Worker, thread_job},
+        {"throws", RunsOn::Worker,
+         [](const Args&) -> Result<Job> { return Job([]() -> Result<Json> { throw std::runtime_error("disk on fire"); }); }},
+        {"throws_oddly", RunsOn::Worker, [](const Args&) -> Result<Job> { return Job([]() -> Result<Json> { throw 42; }); }},
+        {"waits", RunsOn::Worker,
+         [&probe](const Args& args) -> Result<Job> {
+             auto tag = args.text("tag");
+             if (!tag) return std::move(tag).take_error();
+             return Job([&probe, tag = tag.value()]() -> Result<Json> {
+                 while (tag == "first" && !probe.release) std::this_thread::yield();
+                 return Json(tag);
+             });
+         }},
+    };
+}
+
+}  // namespace
+
+TEST(Dispatcher, RunsSyncCommandsOnTheUiThreadAndAsyncOnesOffIt) {
+    TestUi ui;
+    WorkerPool pool;
+    Probe probe;
+    Dispatcher dispatcher(probe_table(probe), ui, pool);
+
+    int answers = 0;
+    dispatcher.call("sync", Json::object(), [&](Result<Json> r) { answers += r.ok(); });
+    EXPECT_EQ(answers, 1) << "a synchronous command answers before call() returns";
+    EXPECT_EQ(probe.ran_on, std::this_thread::get_id());
+
+    std::thread::id answered_on;
+    dispatcher.call("async", Json::object(), [&](Result<Json> r) {
+        answers += r.ok();
+        answered_on = std::this_thread::get_id();
+    });
+    ASSERT_TRUE(ui.drain_until([&] { return answers == 2; }));
+    EXPECT_NE(probe.ran_on, std::this_thread::get_id()) << "async work must not hold the UI thread";
+    EXPECT_EQ(answered_on, std::this_thread::get_id()) << "answers travel back to the UI thread";
+}
+
+TEST(Dispatcher, AbnormalWorkerFailureRejectsTheCallAndTheHostGoesOn) {
+    TestUi ui;
+    WorkerPool pool;
+    Probe probe;
+    Dispatcher dispatcher(probe_table(probe), ui, pool);
+    std::vector<std::string> errors;
+    for (const char* name : {"throws", "throws_oddly"})
+        dispatcher.call(name, Json::object(), [&](Result<Json> r) { errors.push_back(r.ok() ? "ok" : r.error()); });
+    ASSERT_TRUE(ui.drain_until([&] { return errors.size() == 2; }));
+    std::sort(errors.begin(), errors.end());
+    EXPECT_EQ(errors[0], "command throws failed: disk on fire");
+    EXPECT_EQ(errors[1], "command throws_oddly failed unexpectedly");
+
+    bool later_ok = false;
+    dispatcher.call("async", Json::object(), [&](Result<Json> r) { later_ok = r.ok(); });
+    EXPECT_TRUE(ui.drain_until([&] { return later_ok; }));
+}
+
+TEST(Dispatcher, ConcurrentCallsEachAnswerOnceInWhateverOrderTheyFinish) {
+    TestUi ui;
+    WorkerPool pool;
+    Probe probe;
+    Dispatcher dispatcher(probe_table(probe), ui, pool);
+    std::vector<std::string> order;
+    dispatcher.call("waits", {{"tag", "first"}}, [&](Result<Json> r) { order.push_back(r.value()); });
+    dispatcher.call("waits", {{"tag", "second"}}, [&](Result<Json> r) { order.push_back(r.value()); });
+    // The second call finishes while the first still blocks its worker.
+    ASSERT_TRUE(ui.drain_until([&] { return order.size() == 1; }));
+    EXPECT_EQ(order[0], "second");
+    probe.release = true;
+    ASSERT_TRUE(ui.drain_until([&] { return order.size() == 2; }));
+    EXPECT_EQ(order[1], "first");
+    // Nothing else arrives: each call was answered exactly once.
+    EXPECT_FALSE(ui.drain_until([&] { return order.size() > 2; }, std::chrono::milliseconds(200)));
+}
+
+TEST(Dispatcher, DecodingErrorsAnswerBeforeAnyWorkStarts) {
+    TestUi ui;
+    WorkerPool pool;
+    Probe probe;
+    Dispatcher dispatcher(probe_table(probe), ui, pool);
+    std::optional<std::string> error;
+    dispatcher.call("waits", Json::object(), [&](Result<Json> r) { error = r.ok() ? "ok" : r.error(); });
+    ASSERT_TRUE(error.has_value()) << "the decoding error is answered synchronously";
+    EXPECT_EQ(*error, "invalid args `tag` for command `waits`: command waits missing required key tag");
+}

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs Stowly. With a display it opens the window; without one it runs
+# the app under Xvfb, waits until the page has drawn, saves a screenshot and prints its path.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/setup.sh"
+export PATH="$HOME/.dotnet/tools:$PATH"
+build=${STOWLY_BUILD_DIR:-$root/build}
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target stowly >&2
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec "$build/stowly"
+fi
+
+shot=$build/screenshot.png
+export WEBKIT_DISABLE_COMPOSITING_MODE=1 STOWLY_LOG_CALLS=1 STOWLY_SHOT="$shot" STOWLY_BIN="$build/stowly"
+xvfb-run -a -s '-screen 0 1920x1200x24' bash -c '
+  log=$(mktemp)
+  "$STOWLY_BIN" 2>"$log" & pid=$!
+  # The page says it has drawn by calling app_ready; give it up to a minute.
+  for _ in $(seq 600); do grep -q "call app_ready" "$log" && break; sleep 0.1; done
+  sleep 2
+  id=$(xdotool search --onlyvisible --name "^Stowly$" | head -n 1)
+  [ -n "$id" ] && import -window "$id" "$STOWLY_SHOT"
+  kill -TERM "$pid"; wait "$pid" || true
+  rm -f "$log"
+  [ -n "$id" ]' || { echo "the window did not appear" >&2; exit 1; }
+echo "$shot"
