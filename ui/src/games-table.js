@@ -1,5 +1,5 @@
 // The games table at the foot of the installed page: sortable, with per-row actions in the host.
-import { gameActions, onShelf } from './actions.js';
+import { gameActions } from './actions.js';
 import { NATIVE } from './bridge.js';
 import { clientColor } from './clients.js';
 import { $, $$ } from './dom.js';
@@ -8,6 +8,7 @@ import { esc, fmtBytes, fmtDate, fmtInt } from './format.js';
 import { ICONS } from './icons.js';
 import { clientChip, findGame, state, ui } from './library.js';
 import { gameKey } from './paths.js';
+import { onShelf, toggleShelf } from './shelf.js';
 import { nextSort, sortGames } from './table-sort.js';
 
 function actionsHtml(g) {
@@ -76,6 +77,8 @@ export function wireTable() {
     const key = btn?.closest('.acts')?.dataset.key;
     if (!key) return;
     const game = findGame(key);
-    if (game) gameActions[btn.dataset.act]?.(game);
+    if (!game) return;
+    if (btn.dataset.act === 'shelf') toggleShelf(game);
+    else gameActions[btn.dataset.act]?.(game);
   });
 }

@@ -1,5 +1,5 @@
 // The treemap's tooltip: follows the pointer, pins on click so its buttons can be used.
-import { gameActions, onShelf } from './actions.js';
+import { gameActions } from './actions.js';
 import { NATIVE } from './bridge.js';
 import { clientName } from './clients.js';
 import { $ } from './dom.js';
@@ -7,6 +7,7 @@ import { esc, fmtBytes, fmtInt } from './format.js';
 import { ICONS } from './icons.js';
 import { hiResImg, metaOf, steamAsset } from './library.js';
 import { gameKey } from './paths.js';
+import { onShelf, toggleShelf } from './shelf.js';
 import { hitTest, tmRects } from './treemap.js';
 
 export const RESIZE_DEBOUNCE_MS = 120;
@@ -125,7 +126,7 @@ export function wireTreemapTip(redraw) {
     const act = btn.dataset.act;
     if (act === 'play') gameActions.play?.(game);
     else if (act === 'shelf') {
-      gameActions.shelf?.(game);
+      toggleShelf(game);
       // Refill in place so the button's label follows the new shelf state.
       fill(game);
     } else if (act === 'info' || act === 'uninstall') {

@@ -47,6 +47,7 @@ export async function openBrowser({ html } = {}) {
     async context(options = {}) {
       const ctx = await browser.newContext({ viewport: { width: 1280, height: 900 }, ...options });
       await ctx.route((u) => !u.href.startsWith(server.url) && !u.protocol.startsWith('data') && !u.protocol.startsWith('blob'), (r) => r.abort());
+      ctx.setDefaultTimeout(5000);
       contexts.push(ctx);
       return ctx;
     },

@@ -1,9 +1,10 @@
-// Library texts are data, never markup: a report made entirely of markup must render as text
-// in every panel, in both modes, without running script or adding elements.
+// Library texts are data, never markup: a report (and looked-up information) made entirely of
+// markup must render as text in every panel, tooltip and title, in both modes, without running
+// script or adding elements or attributes.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { expectToast, hostStandIn, importByInput, newPage, openBrowser } from './harness.js';
-import { HOSTILE_ICON, hostileReport } from '../fixtures/hostile.mjs';
+import { HOSTILE_ICON, hostileInfo, hostileReport } from '../fixtures/hostile.mjs';
 
 let b;
 before(async () => { b = await openBrowser(); });
@@ -13,8 +14,40 @@ const REPORT = JSON.stringify(hostileReport());
 
 /** Visits every panel and state that shows library text. */
 async function exercisePanels(page) {
-  await page.waitForTimeout(50);
-  // Confirm dialog of "Clear all" (browser only) carries counts only; open and cancel it.
+  // Treemap tooltips: sweep the map so every sizeable rectangle fills the tooltip once.
+  const canvas = page.locator('#treemap');
+  await canvas.scrollIntoViewIfNeeded();
+  const box = await canvas.boundingBox();
+  for (let i = 1; i < 10; i++) {
+    for (let j = 1; j < 6; j++) await page.mouse.move(box.x + (box.width * i) / 10, box.y + (box.height * j) / 6);
+  }
+  await page.mouse.click(box.x + box.width * 0.1, box.y + box.height * 0.5);
+  assert.equal(await page.locator('#tip').isVisible(), true);
+  await page.keyboard.press('Escape');
+
+  // Every chip on and off again, so facets, summaries and the panels redraw under each filter.
+  for (const sel of ['#filters .chip', '#driveFilters .chip', '#genreFilters .chip']) {
+    for (const chip of await page.locator(sel).all()) {
+      await chip.click();
+      await chip.click();
+    }
+  }
+  for (const th of await page.locator('#table th[data-k]').all()) await th.click();
+  // Matrix headers and cells, each clicked twice (on, then off); the matrix redraws in between,
+  // so each one is found again by its keys.
+  await page.evaluate(() => {
+    const SEL = '#matrix [data-client], #matrix [data-drive]';
+    const keys = [...document.querySelectorAll(SEL)].map((e) => [e.dataset.client, e.dataset.drive]);
+    for (const [c, d] of keys) {
+      for (let k = 0; k < 2; k++) {
+        [...document.querySelectorAll(SEL)].find((e) => e.dataset.client === c && e.dataset.drive === d)?.click();
+      }
+    }
+  });
+  await page.fill('#search', '<img src=x onerror="window.__pwned=1">');
+  await page.waitForFunction(() => document.querySelector('#tbody tr.none'));
+  await page.fill('#search', '');
+  await page.waitForFunction(() => !document.querySelector('#tbody tr.none'));
   if (await page.locator('#clearBtn').isVisible()) {
     await page.click('#clearBtn');
     await page.keyboard.press('Escape');
@@ -26,35 +59,59 @@ async function assertInert(page) {
     pwned: window.__pwned ?? null,
     injected: [...document.querySelectorAll('[data-injected]')].map((e) => e.outerHTML.slice(0, 80)),
     scripts: document.scripts.length,
+    // The web-font link's onload is the page's own; nothing else carries a handler attribute.
+    handlers: [...document.querySelectorAll('*')].filter((e) => [...e.attributes].some((a) => a.name.startsWith('on')))
+      .map((e) => e.tagName).filter((t) => t !== 'LINK'),
   }));
-  assert.deepEqual(found, { pwned: null, injected: [], scripts: 1 });
+  assert.deepEqual(found, { pwned: null, injected: [], scripts: 1, handlers: [] });
   assert.deepEqual(page.errors, []);
 }
 
-test('browser mode: an imported hostile report stays text', async () => {
+test('browser mode: an imported hostile report stays text in every panel', async () => {
   const page = await newPage(await b.context());
   const dialogs = [];
   page.on('dialog', (d) => { dialogs.push(d.message()); d.dismiss(); });
   await page.goto(b.url);
-  await importByInput(page, REPORT, `<img src=x onerror="window.__pwned=1">.json`);
+  await importByInput(page, REPORT, '<img src=x onerror="window.__pwned=1">.json');
   await expectToast(page, 'Imported 2 locations, 4 games.');
+  // The texts arrived as text: a game name is shown verbatim in the table.
+  assert.match(await page.locator('#tbody .gname').first().innerText(), /^<img src=x data-injected="name\d"/);
+  assert.equal(await page.locator('#rootsSec').isVisible(), true);
   await exercisePanels(page);
   await assertInert(page);
   assert.deepEqual(dialogs, []);
 });
 
-test('desktop mode: hostile report and hostile launcher icons stay text', async () => {
-  const page = await newPage(await b.context(), { host: hostStandIn({ exe_icon: HOSTILE_ICON }), library: { locations: [] } });
+test('desktop mode: hostile report, looked-up information and launcher icons stay text', async () => {
+  const ctx = await b.context();
+  const page = await newPage(ctx, { host: hostStandIn({ exe_icon: HOSTILE_ICON }) });
   await page.goto(b.url);
+  // Import through the page's own import, then attach hostile information to every game.
   await page.evaluate((text) => {
-    // The full scan hands the host's report text to the same import the file input uses.
     const input = document.getElementById('importFile');
     const dt = new DataTransfer();
     dt.items.add(new File([text], 'scan.json'));
     input.files = dt.files;
     input.dispatchEvent(new Event('change'));
   }, REPORT);
-  await page.waitForFunction(() => JSON.parse(localStorage.getItem('stowly.v1')).icons['launcher|steam']);
+  await page.waitForFunction(() => JSON.parse(localStorage.getItem('stowly.v1') ?? '{}').icons?.['launcher|steam']);
+  await page.evaluate((info) => {
+    const lib = JSON.parse(localStorage.getItem('stowly.v1'));
+    for (const loc of lib.locations) {
+      for (const g of loc.games) lib.meta[`${loc.client}|${g.path.toLowerCase().replace(/[\\/]+$/, '')}`] = info;
+    }
+    lib.shelf = Object.keys(lib.meta).slice(0, 2);
+    localStorage.setItem('stowly.v1', JSON.stringify(lib));
+  }, hostileInfo());
+  await page.reload();
+  await page.waitForFunction(() => window.__hostCalls?.some((c) => c.name === 'app_ready'));
+  assert.equal(await page.locator('#genreRow').isVisible(), true);
+  assert.ok(await page.locator('#matrix th img.lg').count() > 0, 'logos are drawn');
   await exercisePanels(page);
+  // A pinned tooltip with information and the desktop buttons.
+  const box = await page.locator('#treemap').boundingBox();
+  await page.mouse.click(box.x + box.width * 0.1, box.y + box.height * 0.5);
+  assert.match(await page.locator('#tip .tline').innerText(), /data-injected="genre/);
+  await page.click('#tip [data-act="shelf"]');
   await assertInert(page);
 });

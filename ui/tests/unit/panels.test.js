@@ -112,3 +112,31 @@ test('legend: slot 8 shared as "Other: …", in first-appearance order; empty wi
   // A launcher whose shown games are all 0 bytes is still listed when others have bytes.
   assert.deepEqual(legendEntries([{ client: 'steam', bytes: 1 }, { client: 'epic', bytes: 0 }]).map((e) => e.text), ['Steam', 'Epic Games']);
 });
+
+test('locations: groups by slot then name, cards by shown bytes, counts under filters', async () => {
+  const { locationsHtml } = await import('../../src/locations.js');
+  replaceState({
+    ...defaultLibrary(),
+    locations: [
+      { id: 'r', client: 'riot', path: 'C:\\Riot', source: 'import', scannedAt: '2025-01-02T00:00:00Z', games: [{ name: 'R', path: 'C:\\Riot\\R', bytes: 5, files: 2 }] },
+      { id: 'a', client: 'amazon', path: 'C:\\Amz', source: 'browser', games: [] },
+      { id: 's1', client: 'steam', path: 'D:\\S1', source: 'browser', games: [{ name: 'A', path: 'D:\\S1\\A', bytes: 1, files: 1 }, { name: 'B', path: 'D:\\S1\\B', bytes: 1 }] },
+      { id: 's2', client: 'steam', path: 'E:\\S2', source: 'manual', games: [{ name: 'C', path: 'E:\\S2\\C', bytes: 10, files: 1000 }] },
+    ],
+  });
+  const cards = (html) => [...html.matchAll(/data-loc="([^"]+)"/g)].map((m) => m[1]);
+  const all = locationsHtml(allGames(), { active: false, picker: true });
+  assert.deepEqual(cards(all), ['s2', 's1', 'a', 'r']);
+  assert.match(all, /<b>2<\/b> install folders on <b>2<\/b> drives · <b>3<\/b> games · <b>12.0 B<\/b>/);
+  assert.match(all, /data-loc="a"[\s\S]*?<div class="lmeta">0 games · 0 files<\/div>/, 'a location without games still gets a card');
+  assert.match(all, /data-loc="s2"[\s\S]*?1 game · 1,000 files<\/div><div class="lfoot"><span>Manual<\/span><span class="spacer"><\/span><button type="button" class="btn small ghost danger" data-act="remove">/);
+  assert.match(all, /data-loc="s1"[\s\S]*?Scanned in browser<\/span><span class="spacer"><\/span><button type="button" class="btn small" data-act="rescan">Rescan/);
+  assert.doesNotMatch(locationsHtml(allGames(), { active: false, picker: false }), /Rescan/);
+
+  // Under filters only locations with shown games are listed, with "n of total".
+  const shown = allGames().filter((g) => g.name !== 'B' && g.client !== 'riot');
+  const filtered = locationsHtml(shown, { active: true, picker: true });
+  assert.deepEqual(cards(filtered), ['s2', 's1']);
+  assert.match(filtered, /1 of 2 game · 1 files/);
+  assert.equal(locationsHtml([], { active: true }), '<div class="empty-viz">No location matches the current filters.</div>');
+});

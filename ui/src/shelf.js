@@ -1,0 +1,29 @@
+// The shelf's membership: an ordered list of game keys in the library.
+import { state } from './library.js';
+import { gameKey } from './paths.js';
+import { render } from './render.js';
+import { save } from './storage.js';
+
+export const onShelf = (game) => state.shelf.includes(gameKey(game));
+
+/** Called with the key after a game joins the shelf (the information lookup hooks in here). */
+export const shelfHooks = { added: null };
+
+export function addToShelf(key) {
+  if (!state.shelf.includes(key)) state.shelf.push(key);
+  save();
+  render();
+  shelfHooks.added?.(key);
+}
+
+export function removeFromShelf(key) {
+  state.shelf = state.shelf.filter((k) => k !== key);
+  save();
+  render();
+}
+
+export function toggleShelf(game) {
+  const key = gameKey(game);
+  if (onShelf(game)) removeFromShelf(key);
+  else addToShelf(key);
+}

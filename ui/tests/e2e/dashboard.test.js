@@ -1,0 +1,278 @@
+// The installed-games page: search, filter chips, matrix shortcuts, the games table, the
+// treemap and its tooltip.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { fixture, hostStandIn, newPage, openBrowser, stored } from './harness.js';
+
+let b;
+before(async () => { b = await openBrowser(); });
+after(() => b?.close());
+
+const REPORT = JSON.parse(fixture('report.json'));
+const LIBRARY = {
+  locations: REPORT.locations.map((l, i) => ({ ...l, id: `loc${i}`, source: i === 1 ? 'browser' : 'import', scannedAt: REPORT.generatedAt })),
+  roots: REPORT.roots, drives: REPORT.drives, shelf: [], launchers: {}, icons: {},
+  meta: {
+    'steam|d:\\steamlibrary\\steamapps\\common\\orbit racer 2': { source: 'steam', steamAppId: '1002', name: 'Orbit Racer 2', genres: ['Racing', 'Action'], developers: ['Orbit Works'], released: 'Mar 3, 2021', short: 'Fast.', fetchedAt: 'x' },
+    'epic|c:\\program files\\epic games\\lanternkeep': { source: 'wikidata', genres: ['Action'], fetchedAt: 'x' },
+  },
+};
+
+const rowNames = (page) => page.locator('#tbody .gname').allInnerTexts();
+const pressed = (page, sel) => page.locator(sel).getAttribute('aria-pressed');
+
+async function open(options = {}) {
+  const page = await newPage(await b.context(options.context), { library: LIBRARY, ...options });
+  await page.goto(b.url);
+  return page;
+}
+
+describe('search', () => {
+  test('narrows every panel only after a 120 ms pause in typing', async () => {
+    const page = await open();
+    const counts = await page.evaluate(async () => {
+      const rows = () => document.querySelectorAll('#tbody tr').length;
+      const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+      const box = document.getElementById('search');
+      const type = (v) => { box.value = v; box.dispatchEvent(new Event('input', { bubbles: true })); };
+      type('orb');
+      const atOnce = rows();
+      await sleep(80);
+      type('orbit');
+      await sleep(80);
+      return { atOnce, afterRestart: rows() };
+    });
+    assert.deepEqual(counts, { atOnce: 4, afterRestart: 4 }, 'each input restarts the wait');
+    await page.waitForFunction(() => document.querySelectorAll('#tbody tr').length === 2);
+    assert.deepEqual(await rowNames(page), ['Orbit Racer 2', 'Orbit Racer 10']);
+    assert.equal(await page.locator('#stats .tile .label').first().textContent(), 'Games matching filters');
+    assert.match(await page.locator('#filterSummary').innerText(), /^2 of 4 games match · 70\.0 GB$/);
+    assert.equal(await page.locator('#tableSub').innerText(), '4 games across 3 locations, 2 match the filters');
+    assert.equal(await page.locator('#locs .loc').count(), 1);
+    assert.equal(await page.locator('#resetFilters').isVisible(), true);
+
+    // A query may cross the boundary between client name and drive.
+    await page.fill('#search', 'epic games c:');
+    await page.waitForFunction(() => document.querySelectorAll('#tbody tr').length === 1);
+    assert.deepEqual(await rowNames(page), ['Lantern Keep']);
+    await page.fill('#search', 'nothing like this');
+    await page.waitForFunction(() => document.querySelector('#tbody tr.none'));
+    assert.equal(await page.locator('#tbody td').getAttribute('colspan'), '6');
+    assert.equal(await page.locator('#tbody td').innerText(), 'No games match.');
+    assert.equal(await page.locator('#byClient').innerText(), 'No data yet.');
+
+    await page.click('#resetFilters');
+    assert.equal(await page.inputValue('#search'), '', 'reset empties the box');
+    assert.equal((await rowNames(page)).length, 4);
+    assert.equal(await page.locator('#resetFilters').isVisible(), false);
+  });
+});
+
+describe('filter chips', () => {
+  test('clicking and keyboard toggle chips; facets follow the other filters', async () => {
+    const page = await open();
+    const steam = '#filters [data-c="steam"]';
+    assert.deepEqual(await page.locator('#filters .chip').evaluateAll((els) => els.map((e) => [e.dataset.c, e.className, e.getAttribute('aria-pressed')])), [
+      ['steam', 'chip filter on', 'false'], ['epic', 'chip filter on', 'false'], ['riot', 'chip filter on', 'false'],
+    ], 'with nothing chosen every chip reads as on, none pressed');
+    assert.equal(await page.locator(steam).getAttribute('title'), '2 games, 70.0 GB');
+
+    await page.click(steam);
+    assert.equal(await pressed(page, steam), 'true');
+    assert.equal(await page.locator('#filters [data-c="epic"]').getAttribute('class'), 'chip filter');
+    assert.deepEqual(await rowNames(page), ['Orbit Racer 2', 'Orbit Racer 10']);
+    assert.equal(await page.locator('#filters [data-c="epic"] em').innerText(), '1.00 GB', 'a client chip counts under the other filters only');
+
+    // Drive C: leaves Steam with nothing: its chip shows "—" and the none look, still clickable.
+    await page.click('#driveFilters [data-d="C:"]');
+    assert.equal(await page.locator(steam).getAttribute('class'), 'chip filter on none');
+    assert.equal(await page.locator(`${steam} em`).innerText(), '—');
+    assert.equal(await page.locator(steam).getAttribute('title'), 'Nothing here matches the other filters');
+    assert.equal(await page.locator('#tbody tr.none').count(), 1);
+    assert.equal(await page.locator('#stats .sub').first().innerText(), 'Nothing matches the filters');
+    assert.equal(await page.locator('#locs').innerText(), 'No location matches the current filters.');
+
+    await page.focus(steam);
+    await page.keyboard.press('Enter');
+    assert.equal(await pressed(page, steam), 'false');
+    assert.equal(await page.evaluate(() => document.activeElement.dataset.c), 'steam', 'focus stays on the chip');
+    const scrollBefore = await page.evaluate(() => scrollY);
+    await page.keyboard.press('Space');
+    assert.equal(await pressed(page, steam), 'true');
+    assert.equal(await page.evaluate(() => scrollY), scrollBefore, 'Space does not scroll');
+
+    // Genres combine by AND; the chosen genre's figure equals the shown total.
+    await page.click('#resetFilters');
+    assert.equal(await page.locator('#genreRow').isVisible(), true);
+    await page.click('#genreFilters [data-g="Action"]');
+    assert.deepEqual(await rowNames(page), ['Orbit Racer 2', 'Lantern Keep']);
+    await page.click('#genreFilters [data-g="Racing"]');
+    assert.deepEqual(await rowNames(page), ['Orbit Racer 2']);
+    assert.equal(await page.locator('#genreFilters [data-g="Action"] em').innerText(), '50.0 GB');
+
+    await page.click('#resetFilters');
+    await page.selectOption('#minSize', '10');
+    assert.deepEqual(await rowNames(page), ['Orbit Racer 2', 'Orbit Racer 10']);
+    await page.selectOption('#minSize', '0');
+    await page.selectOption('#srcFilter', 'browser');
+    assert.deepEqual(await rowNames(page), ['Lantern Keep']);
+  });
+});
+
+describe('matrix', () => {
+  test('a cell sets and then clears the pair; headers toggle; the filter bar scrolls into view', async () => {
+    const page = await open({ context: { viewport: { width: 1280, height: 700 } } });
+    const cell = '#matrix td[data-drive="D:"][data-client="steam"]';
+    assert.equal(await page.locator(cell).getAttribute('title'), 'Steam on D:: 70.0 GB in 2 games');
+    // A first cell click replaces whatever was chosen before.
+    await page.click('#filters [data-c="steam"]');
+    await page.click('#filters [data-c="epic"]');
+    await page.locator(cell).scrollIntoViewIfNeeded();
+    await page.click(cell);
+    assert.deepEqual([await pressed(page, '#filters [data-c="steam"]'), await pressed(page, '#filters [data-c="epic"]'), await pressed(page, '#driveFilters [data-d="D:"]')], ['true', 'false', 'true']);
+    assert.equal(await page.locator('#matrix tbody tr.on th').innerText(), 'D: Games');
+    await page.waitForFunction(() => { const r = document.getElementById('filterBar').getBoundingClientRect(); return r.top >= 0 && r.bottom <= innerHeight; });
+    await page.click(cell);
+    assert.equal(await page.locator('#filters [aria-pressed="true"], #driveFilters [aria-pressed="true"]').count(), 0, 'the same cell again clears both');
+
+    await page.click('#matrix th[data-drive="C:"]');
+    await page.click('#matrix th[data-client="epic"]');
+    assert.deepEqual(await rowNames(page), ['Lantern Keep']);
+    assert.equal(await page.locator('#matrix th.ch.on').getAttribute('data-client'), 'epic');
+    await page.click('#matrix th[data-client="epic"]');
+    assert.deepEqual(await rowNames(page), ['Arena Tactics', 'Lantern Keep']);
+    await page.click('#matrix th[data-drive="C:"]');
+    await page.click('#matrix th.corner >> nth=0');
+    await page.click('#matrix td.nil >> nth=0');
+    assert.equal((await rowNames(page)).length, 4, '"Drive" and empty cells do nothing');
+  });
+});
+
+describe('games table', () => {
+  test('header clicks sort and redraw only the table; narrow windows hide columns', async () => {
+    const page = await open();
+    await page.evaluate(() => { document.querySelector('#stats .tile').dataset.mark = 'kept'; });
+    await page.click('#table th[data-k="name"]');
+    assert.deepEqual(await rowNames(page), ['Arena Tactics', 'Lantern Keep', 'Orbit Racer 2', 'Orbit Racer 10']);
+    assert.equal(await page.locator('#table th.on').innerText(), 'GAME▲');
+    assert.equal(await page.locator('#table .arrow').count(), 1);
+    await page.click('#table th[data-k="lastModified"]');
+    assert.deepEqual(await rowNames(page), ['Orbit Racer 2', 'Arena Tactics', 'Lantern Keep', 'Orbit Racer 10'], 'newest first, undated last');
+    await page.click('#table th[data-k="lastModified"]');
+    assert.equal((await rowNames(page))[0], 'Orbit Racer 10', 'undated first ascending');
+    assert.equal(await page.locator('#stats .tile[data-mark="kept"]').count(), 1, 'the rest of the page was not redrawn');
+    assert.equal(await page.locator('#tfoot').innerText(), '4 of 4 games shown\n79.0 GB in view');
+    assert.equal(await page.locator('#tbody .gpath').first().getAttribute('title'), 'D:\\SteamLibrary\\steamapps\\common\\Orbit Racer 10 · found via Steam app manifest');
+
+    const visibleHeaders = () => page.locator('#table thead th:visible').allInnerTexts();
+    assert.deepEqual((await visibleHeaders()).map((t) => t.replace(/[▲▼]/, '')), ['GAME', 'CLIENT', 'DRIVE', 'SIZE', 'FILES', 'MODIFIED']);
+    await page.setViewportSize({ width: 1100, height: 900 });
+    assert.deepEqual((await visibleHeaders()).map((t) => t.replace(/[▲▼]/, '')), ['GAME', 'CLIENT', 'DRIVE', 'SIZE']);
+    assert.equal(await page.locator('#tbody td.wide:visible').count(), 0);
+  });
+
+  test('in the desktop host: an actions column with fixed-width buttons, and the shelf toggle', async () => {
+    const page = await open({ host: hostStandIn() });
+    assert.equal(await page.locator('#table thead th:visible').count(), 7);
+    const acts = page.locator('#tbody tr').first().locator('.acts');
+    const widths = await acts.locator('button').evaluateAll((els) => els.slice(0, 2).map((e) => [e.offsetWidth, e.offsetHeight]));
+    assert.deepEqual(widths, [[68, 28], [98, 28]]);
+    await acts.locator('[data-act="shelf"]').click();
+    assert.equal(await acts.locator('[data-act="shelf"]').innerText(), 'On shelf');
+    assert.equal(await acts.locator('[data-act="shelf"]').getAttribute('title'), 'Remove from the shelf');
+    assert.equal(await page.locator('#tabShelfN').innerText(), '1');
+    assert.deepEqual((await stored(page)).shelf, ['steam|d:\\steamlibrary\\steamapps\\common\\orbit racer 2']);
+    assert.deepEqual(await page.locator('#tbody tr').first().locator('.acts button').evaluateAll((els) => els.slice(0, 2).map((e) => e.offsetWidth)), [68, 98], 'rows line up whatever the shelf state');
+    await page.setViewportSize({ width: 740, height: 900 });
+    assert.equal(await acts.locator('.lbl').first().isVisible(), false, 'icons only below 760 px');
+    await page.fill('#search', 'zzz');
+    await page.waitForFunction(() => document.querySelector('#tbody tr.none'));
+    assert.equal(await page.locator('#tbody td').getAttribute('colspan'), '7');
+  });
+});
+
+describe('treemap', () => {
+  const canvasPoint = async (page, fx, fy) => {
+    await page.locator('#treemap').scrollIntoViewIfNeeded();
+    const box = await page.locator('#treemap').boundingBox();
+    return [box.x + box.width * fx, box.y + box.height * fy];
+  };
+  const pixel = (page, fx, fy) => page.evaluate(([x, y]) => {
+    const c = document.getElementById('treemap');
+    return [...c.getContext('2d').getImageData(Math.round(c.width * x), Math.round(c.height * y), 1, 1).data];
+  }, [fx, fy]);
+
+  test('hover shows, click pins, its buttons work, outside click and Escape hide', async () => {
+    const page = await open({ host: hostStandIn() });
+    // The largest game (Orbit Racer 2, 50 GB of 79) fills the left strip of the map.
+    const [x, y] = await canvasPoint(page, 0.2, 0.5);
+    await page.mouse.move(x, y);
+    assert.equal(await page.locator('#tip').isVisible(), true);
+    assert.equal(await page.locator('#tip .tname').innerText(), 'Orbit Racer 2');
+    assert.equal(await page.locator('#tip .tline').innerText(), 'Racing, Action · Orbit Works · 2021');
+    assert.equal(await page.locator('#tip .tshort').innerText(), 'Fast.');
+    assert.equal(await page.locator('#tip').getAttribute('class'), 'tip');
+    await page.mouse.click(x, y);
+    assert.equal(await page.locator('#tip').getAttribute('class'), 'tip pinned');
+    const [x2, y2] = await canvasPoint(page, 0.9, 0.9);
+    await page.mouse.move(x2, y2);
+    assert.equal(await page.locator('#tip .tname').innerText(), 'Orbit Racer 2', 'a pinned tip ignores the pointer');
+
+    await page.click('#tip [data-act="shelf"]');
+    assert.equal(await page.locator('#tip [data-act="shelf"]').innerText(), 'Remove from shelf');
+    assert.equal((await stored(page)).shelf.length, 1);
+    assert.equal(await page.locator('#tip').isVisible(), true, 'the shelf button keeps the tip open');
+    await page.click('#tip [data-act="shelf"]');
+    assert.equal(await page.locator('#tip [data-act="shelf"]').innerText(), 'Add to shelf');
+    await page.click('#tip [data-act="play"]');
+    assert.equal(await page.locator('#tip').isVisible(), true, 'play leaves the tip as it is');
+
+    await page.mouse.click(5, 5);
+    assert.equal(await page.locator('#tip').isVisible(), false, 'a press outside hides a pinned tip');
+    await page.mouse.click(x, y);
+    await page.keyboard.press('Escape');
+    assert.equal(await page.locator('#tip').isVisible(), false);
+    await page.mouse.click(x, y);
+    await page.click('#tip [data-act="info"]');
+    assert.equal(await page.locator('#tip').isVisible(), false, 'info hides the tip');
+  });
+
+  test('a resize redraws the map and leaves no stale tooltip', async () => {
+    const page = await open();
+    const [x, y] = await canvasPoint(page, 0.2, 0.5);
+    await page.mouse.click(x, y);
+    assert.equal(await page.locator('#tip').isVisible(), true);
+    const before = await page.evaluate(() => document.getElementById('treemap').width);
+    await page.setViewportSize({ width: 1000, height: 900 });
+    await page.waitForFunction((w) => document.getElementById('treemap').width !== w, before);
+    await page.waitForFunction(() => document.getElementById('tip').hidden);
+    assert.equal(await page.locator('#tip').isVisible(), false);
+  });
+
+  test('a theme toggle recolours the map', async () => {
+    const page = await open({ theme: 'dark' });
+    const near = (a, b) => a.slice(0, 3).every((v, i) => Math.abs(v - b[i]) <= 3);
+    // Steam's slot colour at 92 % over the surface: dark #3987e5 on #1a2130, light #2a78d6 on #ffffff.
+    const mix = (fg, bg) => fg.map((c, i) => Math.round(c * 0.92 + bg[i] * 0.08));
+    const dark = await pixel(page, 0.2, 0.5);
+    assert.ok(near(dark, mix([0x39, 0x87, 0xe5], [0x1a, 0x21, 0x30])), `dark pixel ${dark}`);
+    await page.click('#themeBtn');
+    const light = await pixel(page, 0.2, 0.5);
+    assert.ok(near(light, mix([0x2a, 0x78, 0xd6], [0xff, 0xff, 0xff])), `light pixel ${light}`);
+  });
+
+  test('the legend groups the shared slot; an empty filter result shows the placeholder text', async () => {
+    const page = await open();
+    assert.deepEqual(await page.locator('#legend .li').allInnerTexts(), ['Steam', 'Epic Games', 'Riot']);
+    await page.fill('#search', 'no such game');
+    await page.waitForFunction(() => document.getElementById('legend').children.length === 0);
+    const lit = await page.evaluate(() => {
+      const c = document.getElementById('treemap');
+      const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      let n = 0;
+      for (let i = 3; i < d.length; i += 4) if (d[i]) n++;
+      return n;
+    });
+    assert.ok(lit > 0 && lit < 20000, `only the placeholder text is drawn (${lit} pixels)`);
+  });
+});
