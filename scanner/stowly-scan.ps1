@@ -43,10 +43,16 @@ $driveInfo = New-Object System.Collections.Generic.List[object]
 $pf = New-Object System.Collections.Generic.List[string]
 $unins = New-Object System.Collections.Generic.List[object]
 $launchers = [ordered]@{}
+$xboxPackages = @{}
 $steamPath = $null
 $bnetExe = $null
 
 $launcherNames = '^(Launcher|Battle\.net|Agent|Steamworks Common Redistributables|Steamworks Shared|EA app|EA Desktop|Origin|Riot Client|Riot Vanguard|Amazon Games|Social Club|Rockstar Games Social Club|Rockstar Games Launcher|Ubisoft Game Launcher|GOG Galaxy|Epic Games Launcher|Epic Online Services|Steam|GamingServices|EasyAntiCheat|UnrealEngine|UE_[\d.]+)$'
+
+# A Windows path inside a database file read as ISO-8859-1 text: drive letter, colon, separator,
+# then characters that may appear in a path. Greedy, so it can run past the path into
+# neighbouring printable bytes; every rule tests its candidates on disk.
+$drivePath = '[A-Za-z]:[\\/][^\x00-\x1F\x7F"*?<>|]{2,220}'
 
 $uninstallKeys = @(
     'HKLM:\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall',
@@ -305,6 +311,49 @@ function Steam-Art([string]$SteamDir, [string]$AppId) {
     if (Test-File $header) { $art['header'] = $header }
     if ($art.Count -eq 0) { return $null }
     return $art
+}
+
+function Get-XboxGameName([string]$Folder) {
+    $text = Read-Text (Join-Win $Folder 'Content\MicrosoftGame.config')
+    if ($null -eq $text) { return $null }
+    # Add-on and tracker packages carry a configuration too, but no executable.
+    if ($text -notmatch '<Executable\s') { return $null }
+    $display = First-Match $text 'DefaultDisplayName="([^"]+)"'
+    # "ms-resource:..." names point into the package's resource table, which is not readable here.
+    if ($display -and $display -notlike 'ms-resource*') { return $display }
+    return Leaf-Name $Folder
+}
+
+function Xbox-Extras([string]$Folder) {
+    $text = Read-Text (Join-Win $Folder 'Content\MicrosoftGame.config')
+    if ($null -eq $text) { return $null }
+    try { $xml = [xml]$text } catch { return $null }
+    $game = $xml.DocumentElement
+    if (-not $game -or $game.LocalName -ne 'Game') { return $null }
+    $identityName = ''
+    $identity = $game.SelectSingleNode('Identity')
+    if ($identity) { $identityName = $identity.GetAttribute('Name') }
+    if (-not $identityName) { return $null }
+    $appId = 'Game'
+    foreach ($exe in $game.SelectNodes('ExecutableList/Executable')) {
+        $id = $exe.GetAttribute('Id')
+        if ($id) { $appId = $id; break }
+    }
+    $pkg = $xboxPackages[$identityName.ToLowerInvariant()]
+    if (-not $pkg) { return [ordered]@{ appId = $identityName } }
+    $family = [string]$pkg.PackageFamilyName
+    return [ordered]@{
+        appId = $family
+        launch = [ordered]@{ kind = 'aumid'; target = $family + '!' + $appId }
+        uninstall = [ordered]@{ kind = 'appx'; target = [string]$pkg.PackageFullName }
+    }
+}
+
+function Contains-Any([string]$Text, [string[]]$Needles) {
+    foreach ($n in $Needles) {
+        if ($n -and $Text.IndexOf($n, [StringComparison]::OrdinalIgnoreCase) -ge 0) { return $true }
+    }
+    return $false
 }
 
 # ---------------------------------------------------------------------------------------------
@@ -603,6 +652,182 @@ if (Test-Dir $originContent) {
 foreach ($base in @($drives) + @($pf)) {
     foreach ($rel in @('EA Games', 'Origin Games')) {
         Scan-Children 'ea' (Join-Win $base $rel) @() 'default folder'
+    }
+}
+
+# ---------------------------------------------------------------------------------------------
+# Battle.net
+# ---------------------------------------------------------------------------------------------
+Write-Host 'Battle.net'
+
+$bnetConfig = Read-Json (Join-Win $env:APPDATA 'Battle.net\Battle.net.config')
+if ($bnetConfig -and $bnetConfig.Client -and $bnetConfig.Client.Install -and $bnetConfig.Client.Install.DefaultInstallPath) {
+    Add-Root 'battlenet' ([string]$bnetConfig.Client.Install.DefaultInstallPath) 'Battle.net.config'
+}
+# The agent's product.db is a protobuf file; the install folders sit in it as plain text.
+$productDb = Read-Latin1 (Join-Win $env:ProgramData 'Battle.net\Agent\product.db')
+if ($productDb) {
+    foreach ($m in [regex]::Matches($productDb, $drivePath)) {
+        $p = Norm $m.Value
+        if (-not $p) { continue }
+        if ($p -match '\\ProgramData\\Battle\.net') { continue }
+        # Every Battle.net game folder holds one of these markers; a candidate that ran past the
+        # real path into other bytes does not.
+        if ((Test-Path -LiteralPath (Join-Win $p '.product.db')) -or (Test-Path -LiteralPath (Join-Win $p '.battle.net'))) {
+            Add-Game 'battlenet' $null $p 'Agent product.db' $null
+        }
+    }
+}
+
+# ---------------------------------------------------------------------------------------------
+# Xbox / Game Pass
+# ---------------------------------------------------------------------------------------------
+Write-Host 'Xbox / Game Pass'
+
+# Packaged games report a protected install location, not their XboxGames folder, so they are
+# matched by the package name inside each folder's MicrosoftGame.config.
+foreach ($pkg in @(Get-AppxPackage)) {
+    if ($pkg -and $pkg.Name) { $xboxPackages[([string]$pkg.Name).ToLowerInvariant()] = $pkg }
+}
+foreach ($pkg in @(Get-AppxPackage)) {
+    if (-not $pkg) { continue }
+    $install = [string]$pkg.InstallLocation
+    if ($install.IndexOf('\XboxGames\', [StringComparison]::OrdinalIgnoreCase) -lt 0) { continue }
+    $folder = Norm $install
+    if ((Leaf-Name $folder) -eq 'Content') { $folder = Parent-Path $folder }
+    $name = Get-XboxGameName $folder
+    if ($name) { Add-Game 'xbox' $name $folder 'Get-AppxPackage' (Xbox-Extras $folder) }
+}
+foreach ($drive in $drives) {
+    $xboxGames = Join-Win $drive 'XboxGames'
+    if (-not (Test-Dir $xboxGames)) { continue }
+    Add-Root 'xbox' $xboxGames 'default folder'
+    foreach ($sub in (Get-SubDirs $xboxGames)) {
+        $folder = Join-Win $xboxGames $sub
+        $name = Get-XboxGameName $folder
+        if ($name) { Add-Game 'xbox' $name $folder 'XboxGames folder' (Xbox-Extras $folder) }
+    }
+}
+
+# ---------------------------------------------------------------------------------------------
+# Rockstar
+# ---------------------------------------------------------------------------------------------
+Write-Host 'Rockstar'
+
+$rockstarKey = 'HKLM:\SOFTWARE\WOW6432Node\Rockstar Games'
+foreach ($sub in (Get-RegChildren $rockstarKey)) {
+    # The launcher and Social Club keep their own keys beside the games.
+    if ([string]$sub.PSChildName -match $launcherNames) { continue }
+    $v = Get-Reg ($rockstarKey + '\' + $sub.PSChildName)
+    if ($v -and $v.InstallFolder) { Add-Game 'rockstar' $null ([string]$v.InstallFolder) 'registry: Rockstar Games' $null }
+}
+foreach ($base in @($drives) + @($pf)) {
+    Scan-Children 'rockstar' (Join-Win $base 'Rockstar Games') @('Launcher', 'Social Club', 'Rockstar Games Launcher') 'default folder'
+}
+
+# ---------------------------------------------------------------------------------------------
+# Riot
+# ---------------------------------------------------------------------------------------------
+Write-Host 'Riot'
+
+$riotInstalls = Read-Json (Join-Win $env:ProgramData 'Riot Games\RiotClientInstalls.json')
+$riotExe = $null
+if ($riotInstalls -and $riotInstalls.rc_default) { $riotExe = Norm ([string]$riotInstalls.rc_default) }
+$riotMeta = Join-Win $env:ProgramData 'Riot Games\Metadata'
+if (Test-Dir $riotMeta) {
+    foreach ($f in @(Get-ChildItem -LiteralPath $riotMeta -Filter '*.product_settings.yaml' -Recurse -File -Force)) {
+        if ($f.Name -notlike '*.product_settings.yaml') { continue }
+        $text = Read-Text $f.FullName
+        $dir = First-Match $text '(?m)^product_install_full_path:\s*"?([^"\r\n]+)"?'
+        # Settings files are named <product>.<patchline>.product_settings.yaml.
+        $split = [regex]::Match($f.Name, '^([^.]+)\.([^.]+)\.product_settings')
+        $productId = ''
+        $launch = $null
+        if ($split.Success) {
+            $productId = $split.Groups[1].Value
+            if ($riotExe) {
+                $launch = [ordered]@{
+                    kind = 'exe'; target = $riotExe
+                    args = '--launch-product=' + $productId + ' --launch-patchline=' + $split.Groups[2].Value
+                }
+            }
+        }
+        if ($dir) { Add-Game 'riot' $null $dir 'Riot product_settings.yaml' ([ordered]@{ appId = $productId; launch = $launch }) }
+    }
+}
+if ($riotInstalls -and $riotInstalls.associated_client) {
+    foreach ($prop in $riotInstalls.associated_client.PSObject.Properties) {
+        Add-Game 'riot' $null ([string]$prop.Name) 'RiotClientInstalls.json' ([ordered]@{ riotClient = (Norm ([string]$prop.Value)) })
+    }
+}
+foreach ($drive in $drives) {
+    Scan-Children 'riot' (Join-Win $drive 'Riot Games') @('Riot Client', 'Metadata') 'default folder'
+}
+
+# ---------------------------------------------------------------------------------------------
+# Amazon Games, itch
+# ---------------------------------------------------------------------------------------------
+Write-Host 'Amazon Games, itch'
+
+# GameInstallInfo.sqlite is an SQLite database; its install paths are stored as plain text, so
+# they are pulled out of the raw bytes without a database driver.
+$amazonDb = Read-Latin1 (Join-Win $env:LOCALAPPDATA 'Amazon Games\Data\Games\Sql\GameInstallInfo.sqlite')
+if ($amazonDb) {
+    foreach ($m in [regex]::Matches($amazonDb, $drivePath)) {
+        $p = Norm $m.Value
+        if (-not $p -or -not (Test-Dir $p)) { continue }
+        if ((Leaf-Name $p) -match $launcherNames) { continue }
+        if ($p -match '\\Amazon Games\\(Data|Library)$') { continue }
+        Add-Game 'amazon' $null $p 'Amazon GameInstallInfo.sqlite' $null
+    }
+}
+Scan-Children 'amazon' (Join-Win $env:LOCALAPPDATA 'Amazon Games\Library') @() 'default folder'
+foreach ($drive in $drives) {
+    Scan-Children 'amazon' (Join-Win $drive 'Amazon Games\Library') @() 'default folder'
+}
+
+$itchPrefs = Read-Json (Join-Win $env:APPDATA 'itch\preferences.json')
+if ($itchPrefs -and $itchPrefs.installLocations) {
+    foreach ($prop in $itchPrefs.installLocations.PSObject.Properties) {
+        # Older versions store the folder as text, newer ones an object with a path.
+        $value = $prop.Value
+        $dir = $null
+        if ($value -is [string]) { $dir = $value } elseif ($value -and $value.path) { $dir = [string]$value.path }
+        $dir = Norm $dir
+        if ($dir) { Scan-Children 'itch' (Join-Win $dir 'apps') @() 'itch preferences.json' }
+    }
+}
+Scan-Children 'itch' (Join-Win $env:APPDATA 'itch\apps') @() 'default folder'
+Scan-Children 'itch' (Join-Win $env:LOCALAPPDATA 'itch\apps') @() 'default folder'
+
+# ---------------------------------------------------------------------------------------------
+# Windows uninstall entries
+# ---------------------------------------------------------------------------------------------
+Write-Host 'Windows uninstall entries'
+
+# First matching row wins. Steam, Epic Games, Xbox and itch games are never taken from here.
+$uninstallClients = @(
+    @{ client = 'battlenet'; cmd = @('Battle.net'); publisher = @('Blizzard') },
+    @{ client = 'amazon'; cmd = @(); publisher = @('Amazon Games') },
+    @{ client = 'ea'; cmd = @('EADesktop', 'Origin'); publisher = @('Electronic Arts') },
+    @{ client = 'rockstar'; cmd = @(); publisher = @('Rockstar') },
+    @{ client = 'riot'; cmd = @(); publisher = @('Riot Games') },
+    @{ client = 'gog'; cmd = @('GOG'); publisher = @('GOG.com') },
+    @{ client = 'ubisoft'; cmd = @('Ubisoft', 'uplay://'); publisher = @() }
+)
+foreach ($uk in $uninstallKeys) {
+    foreach ($sub in (Get-RegChildren $uk)) {
+        $v = Get-Reg ($uk + '\' + $sub.PSChildName)
+        if (-not $v -or -not [string]$v.InstallLocation) { continue }
+        $install = Norm ([string]$v.InstallLocation)
+        if (-not $install -or (Leaf-Name $install) -match $launcherNames) { continue }
+        $cmd = [string]$v.UninstallString
+        $publisher = [string]$v.Publisher
+        $client = $null
+        foreach ($rule in $uninstallClients) {
+            if ((Contains-Any $cmd $rule.cmd) -or (Contains-Any $publisher $rule.publisher)) { $client = $rule.client; break }
+        }
+        if ($client) { Add-Game $client ([string]$v.DisplayName) $install ('uninstall entry: ' + $publisher) $null }
     }
 }
 
