@@ -18,14 +18,16 @@ export function fmtBytesParts(n) {
   return { n: num, u: unit };
 }
 
-export const fmtInt = (n) => (Number(n) || 0).toLocaleString();
+// Formatters are built once: building one per call costs more than formatting thousands of values.
+const INT_FMT = new Intl.NumberFormat();
+const DATE_FMT = new Intl.DateTimeFormat(undefined, { year: 'numeric', month: 'short', day: 'numeric' });
 
-const DATE_OPTS = { year: 'numeric', month: 'short', day: 'numeric' };
+export const fmtInt = (n) => INT_FMT.format(Number(n) || 0);
 
 export function fmtDate(iso) {
   if (!iso) return '—';
   const d = new Date(iso);
-  return Number.isNaN(d.getTime()) ? '—' : d.toLocaleDateString(undefined, DATE_OPTS);
+  return Number.isNaN(d.getTime()) ? '—' : DATE_FMT.format(d);
 }
 
 const ESCAPES = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' };

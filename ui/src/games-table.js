@@ -37,11 +37,41 @@ export function rowHtml(g, maxBytes) {
     + '</tr>';
 }
 
+const emptyRow = () => `<tr class="none"><td colspan="${NATIVE ? 7 : 6}">No games match.</td></tr>`;
+
+/** The whole body at once (tests and small libraries). */
 export function tableBodyHtml(games) {
-  if (!games.length) return `<tr class="none"><td colspan="${NATIVE ? 7 : 6}">No games match.</td></tr>`;
+  if (!games.length) return emptyRow();
   const sorted = sortGames(games, ui.sortKey, ui.sortDir);
   const maxBytes = Math.max(1, ...sorted.map((g) => g.bytes || 0));
   return sorted.map((g) => rowHtml(g, maxBytes)).join('');
+}
+
+// A redraw writes the first rows at once and appends the rest in slices on the following turns
+// of the event loop: parsing thousands of rows in one go would hold up every filter click,
+// while the table sits at the foot of the page where the later rows are not yet in view.
+export const FIRST_ROWS = 200;
+const ROW_SLICE = 400;
+let fillTimer = 0;
+
+function writeRows(body, games) {
+  clearTimeout(fillTimer);
+  if (!games.length) {
+    body.innerHTML = emptyRow();
+    return;
+  }
+  const sorted = sortGames(games, ui.sortKey, ui.sortDir);
+  const maxBytes = Math.max(1, ...sorted.map((g) => g.bytes || 0));
+  const slice = (from, to) => sorted.slice(from, to).map((g) => rowHtml(g, maxBytes)).join('');
+  body.innerHTML = slice(0, FIRST_ROWS);
+  const more = (from) => {
+    if (from >= sorted.length) return;
+    fillTimer = setTimeout(() => {
+      body.insertAdjacentHTML('beforeend', slice(from, from + ROW_SLICE));
+      more(from + ROW_SLICE);
+    }, 0);
+  };
+  more(FIRST_ROWS);
 }
 
 let lastShown = [];
@@ -50,7 +80,7 @@ let lastTotal = 0;
 export function renderTable(games, totalCount) {
   lastShown = games;
   lastTotal = totalCount;
-  $('#tbody').innerHTML = tableBodyHtml(games);
+  writeRows($('#tbody'), games);
   for (const th of $$('#table th[data-k]')) {
     th.querySelector('.arrow')?.remove();
     const on = th.dataset.k === ui.sortKey;
