@@ -1,12 +1,19 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.1 gtk+-3.0 libsoup-3.0)
 
+# The OS seam: folders, files and processes, without the window toolkit.
+add_library(stowly_os STATIC
+  src/platform/linux/fs_linux.cpp
+  src/platform/linux/os_linux.cpp
+  src/platform/linux/process_linux.cpp
+)
+target_link_libraries(stowly_os PUBLIC stowly_pure)
+
 add_library(stowly_platform STATIC
   src/platform/linux/gtk_app.cpp
-  src/platform/linux/os_linux.cpp
   src/platform/linux/soup_fetch.cpp
 )
-target_link_libraries(stowly_platform PUBLIC stowly_core stowly_icon PkgConfig::WEBKIT)
+target_link_libraries(stowly_platform PUBLIC stowly_core stowly_os stowly_icon PkgConfig::WEBKIT)
 
 stowly_page_library(stowly_page ${STOWLY_PAGE_HTML})
 

@@ -1,30 +1,69 @@
 #include "app/command_table.h"
 
-#include <optional>
+#include "commands/exe_commands.h"
+#include "commands/fs_commands.h"
+#include "commands/process_commands.h"
+#include "commands/scan_runner.h"
+#include "commands/uninstall_commands.h"
 
 namespace stowly {
 
 namespace {
 
-Result<Job> not_available(const std::string& name) {
-    return Job([name]() -> Result<Json> { return fail(name + " is not available in this build yet"); });
+// Turns a command's own result into the bridge's JSON answer.
+template <class T, class ToJson>
+Result<Json> answer(Result<T> result, ToJson to_json) {
+    if (!result) return std::move(result).take_error();
+    return to_json(result.value());
 }
 
-template <class... Decoded>
-std::optional<Error> first_error(Result<Decoded>... results) {
-    std::optional<Error> error;
-    ((error = error ? error : (results.ok() ? std::nullopt : std::optional<Error>(std::move(results).take_error()))), ...);
-    return error;
+template <class T>
+Result<Json> answer(Result<T> result) {
+    return answer(std::move(result), [](const T& value) { return Json(value); });
 }
 
-// Decodes the arguments a command will take, so callers get the real decoding errors even
-// before its behaviour exists.
-std::function<Result<Job>(const Args&)> pending(std::string name,
-                                                std::function<std::optional<Error>(const Args&)> decode) {
-    return [name, decode](const Args& args) -> Result<Job> {
-        if (auto error = decode(args)) return std::move(*error);
-        return not_available(name);
+// A command taking only `path`.
+template <class Work>
+std::function<Result<Job>(const Args&)> with_path(Work work) {
+    return [work](const Args& args) -> Result<Job> {
+        auto path = args.text("path");
+        if (!path) return std::move(path).take_error();
+        return Job([work, path = path.value()]() -> Result<Json> { return work(path); });
     };
+}
+
+// A command taking only `spec`.
+template <class Work>
+std::function<Result<Job>(const Args&)> with_spec(Work work) {
+    return [work](const Args& args) -> Result<Job> {
+        auto spec = args.spec("spec");
+        if (!spec) return std::move(spec).take_error();
+        return Job([work, spec = spec.value()]() -> Result<Json> { return answer(work(spec)); });
+    };
+}
+
+Result<Job> decode_exe_icon(const Args& args) {
+    auto path = args.text("path");
+    if (!path) return std::move(path).take_error();
+    auto size = args.optional_whole("size");
+    if (!size) return std::move(size).take_error();
+    return Job([path = path.value(), size = size.value()]() -> Result<Json> { return answer(exe_icon(path, size)); });
+}
+
+Result<Job> decode_process_running(const Args& args) {
+    auto names = args.text_list("names");
+    if (!names) return std::move(names).take_error();
+    return Job([names = names.value()]() -> Result<Json> { return answer(process_running(names)); });
+}
+
+Command scan_command(HostContext context) {
+    return {"scan_pc", RunsOn::Worker, [context](const Args&) -> Result<Job> {
+                return Job([events = &context.events]() -> Result<Json> {
+                    auto report = scan_pc(default_scanner_places(),
+                                          [events](const std::string& line) { events->emit("scan-line", Json(line)); });
+                    return answer(std::move(report));
+                });
+            }};
 }
 
 Command app_ready(HostContext context) {
@@ -41,19 +80,17 @@ Command app_ready(HostContext context) {
 
 std::vector<Command> command_table(HostContext context) {
     return {
-        {"list_dir", RunsOn::UiThread, pending("list_dir", [](const Args& a) { return first_error(a.text("path")); })},
-        {"read_text", RunsOn::UiThread, pending("read_text", [](const Args& a) { return first_error(a.text("path")); })},
-        {"read_image", RunsOn::UiThread, pending("read_image", [](const Args& a) { return first_error(a.text("path")); })},
-        {"measure_dir", RunsOn::Worker, pending("measure_dir", [](const Args& a) { return first_error(a.text("path")); })},
-        {"list_exes", RunsOn::Worker, pending("list_exes", [](const Args& a) { return first_error(a.text("path")); })},
-        {"exe_icon", RunsOn::Worker,
-         pending("exe_icon", [](const Args& a) { return first_error(a.text("path"), a.optional_whole("size")); })},
-        {"launch_game", RunsOn::Worker, pending("launch_game", [](const Args& a) { return first_error(a.spec("spec")); })},
-        {"uninstall_game", RunsOn::Worker,
-         pending("uninstall_game", [](const Args& a) { return first_error(a.spec("spec")); })},
-        {"process_running", RunsOn::Worker,
-         pending("process_running", [](const Args& a) { return first_error(a.text_list("names")); })},
-        {"scan_pc", RunsOn::Worker, pending("scan_pc", [](const Args&) { return std::optional<Error>(); })},
+        {"list_dir", RunsOn::UiThread,
+         with_path([](const std::string& path) { return answer(list_dir(path), [](const DirListing& l) { return to_json(l); }); })},
+        {"read_text", RunsOn::UiThread, with_path([](const std::string& path) { return answer(read_text(path)); })},
+        {"read_image", RunsOn::UiThread, with_path([](const std::string& path) { return answer(read_image(path)); })},
+        {"measure_dir", RunsOn::Worker, with_path([](const std::string& path) -> Result<Json> { return to_json(measure_dir(path)); })},
+        {"list_exes", RunsOn::Worker, with_path([](const std::string& path) -> Result<Json> { return to_json(list_exes(path)); })},
+        {"exe_icon", RunsOn::Worker, decode_exe_icon},
+        {"launch_game", RunsOn::Worker, with_spec(launch_game)},
+        {"uninstall_game", RunsOn::Worker, with_spec(uninstall_game)},
+        {"process_running", RunsOn::Worker, decode_process_running},
+        scan_command(context),
         app_ready(context),
     };
 }

@@ -1,16 +1,32 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+
+#include "core/result.h"
 
 namespace stowly::os {
 
 // The per-user folders the platform keeps for the application, named by its identifier.
 // Each is created on first use.
 std::filesystem::path config_dir();  // the window-state file
-std::filesystem::path cache_dir();   // scan reports, the web view's cache
+std::filesystem::path cache_dir();   // the web view's cache
 std::filesystem::path data_dir();    // the web view's storage
 
 // The folder holding the running executable.
 std::filesystem::path executable_dir();
+
+// The per-user cache location itself, without the application's identifier and without
+// creating anything: %LOCALAPPDATA% on Windows, $XDG_CACHE_HOME or ~/.cache on Linux. The
+// scan runner creates its folder below it and must report a failure, which cache_dir()
+// swallows. Error: a text saying which variable is unset.
+Result<std::filesystem::path> user_cache_root();
+
+// Creates a folder and every missing parent; an existing folder is no error.
+// Error: the system's text, as made by system_error_text().
+Result<Unit> create_folders(const std::filesystem::path& folder);
+
+// The running process's id, to make file names unique among several running hosts.
+std::uint32_t current_process_id();
 
 }  // namespace stowly::os

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "commands/system_error.h"
 #include "core/config.h"
 #include "platform/os.h"
 
@@ -37,5 +38,22 @@ std::filesystem::path executable_dir() {
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::filesystem::current_path() : self.parent_path();
 }
+
+Result<std::filesystem::path> user_cache_root() {
+    const char* value = std::getenv("XDG_CACHE_HOME");
+    if (value && *value == '/') return std::filesystem::path(value);
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) return fail("neither XDG_CACHE_HOME nor HOME is set");
+    return std::filesystem::path(home) / ".cache";
+}
+
+Result<Unit> create_folders(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) return fail(errno_text(error.value()));
+    return Unit{};
+}
+
+std::uint32_t current_process_id() { return static_cast<std::uint32_t>(::getpid()); }
 
 }  // namespace stowly::os

@@ -1,0 +1,110 @@
+#include "commands/exe_commands.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "commands/powershell.h"
+#include "commands/text.h"
+#include "platform/fs.h"
+
+namespace stowly {
+
+bool is_game_exe_name(std::string_view name) {
+    std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || ascii_lower(name.substr(dot + 1)) != "exe") return false;
+    std::string lower = unicode_lower(name);
+    return std::none_of(EXCLUDED_EXE_WORDS.begin(), EXCLUDED_EXE_WORDS.end(),
+                        [&](std::string_view word) { return lower.find(word) != std::string::npos; });
+}
+
+bool is_excluded_exe_dir(std::string_view name) {
+    std::string lower = unicode_lower(name);
+    return std::find(EXCLUDED_EXE_DIRS.begin(), EXCLUDED_EXE_DIRS.end(), lower) != EXCLUDED_EXE_DIRS.end();
+}
+
+void keep_largest(std::vector<ExeEntry>& entries, std::size_t limit) {
+    std::stable_sort(entries.begin(), entries.end(), [](const ExeEntry& a, const ExeEntry& b) { return a.bytes > b.bytes; });
+    if (entries.size() > limit) entries.resize(limit);
+}
+
+std::vector<ExeEntry> list_exes(const std::string& path) {
+    struct Pending {
+        std::filesystem::path native;
+        std::string text;
+        unsigned depth;
+    };
+    std::vector<Pending> pending{{path_from_text(path), path, 0}};
+    std::vector<ExeEntry> found;
+    while (!pending.empty()) {
+        Pending folder = std::move(pending.back());
+        pending.pop_back();
+        auto entries = os::list_folder(folder.native);
+        if (!entries) continue;
+        for (os::DirEntry& entry : entries.value()) {
+            if (entry.kind == os::EntryKind::Link) continue;
+            if (entry.kind == os::EntryKind::Folder) {
+                if (folder.depth >= EXE_MAX_DEPTH || is_excluded_exe_dir(entry.text)) continue;
+                pending.push_back({folder.native / entry.name, join_text(folder.text, entry.text), folder.depth + 1});
+            } else if (is_game_exe_name(entry.text)) {
+                found.push_back({entry.text, join_text(folder.text, entry.text), entry.size});
+            }
+        }
+    }
+    keep_largest(found, EXE_MAX_ENTRIES);
+    return found;
+}
+
+unsigned icon_size(std::optional<std::uint64_t> size) {
+    if (!size) return 128;
+    return static_cast<unsigned>(std::clamp<std::uint64_t>(*size, 16, 256));
+}
+
+std::string icon_script(std::string_view path, unsigned size) {
+    const std::string p = ps_quote(path);
+    const std::string s = std::to_string(size);
+    const std::string statements[] = {
+        "Add-Type -AssemblyName System.Drawing",
+        "Add-Type -TypeDefinition 'using System; using System.Runtime.InteropServices; public static class PEI { "
+        "[DllImport(\"user32.dll\", CharSet = CharSet.Unicode)] public static extern uint PrivateExtractIcons(string f, "
+        "int i, int cx, int cy, IntPtr[] ph, uint[] pi, uint n, uint fl); }'",
+        "$i = $null",
+        "$h = New-Object IntPtr[] 1",
+        "$id = New-Object UInt32[] 1",
+        "$n = [PEI]::PrivateExtractIcons(" + p + ", 0, " + s + ", " + s + ", $h, $id, 1, 0)",
+        "if ($n -ge 1 -and $h[0] -ne [IntPtr]::Zero) { $i = [System.Drawing.Icon]::FromHandle($h[0]) }",
+        "if (-not $i) { $i = [System.Drawing.Icon]::ExtractAssociatedIcon(" + p + ") }",
+        "if (-not $i) { exit 2 }",
+        "$b = $i.ToBitmap()",
+        "$ms = New-Object IO.MemoryStream",
+        "$b.Save($ms, [System.Drawing.Imaging.ImageFormat]::Png)",
+        "[Convert]::ToBase64String($ms.ToArray())",
+    };
+    std::string script;
+    for (const std::string& statement : statements) {
+        if (!script.empty()) script += "; ";
+        script += statement;
+    }
+    return script;
+}
+
+Result<std::string> exe_icon(const std::string& path, std::optional<std::uint64_t> size) {
+    if (os::path_kind(path_from_text(path)) != os::PathKind::File) return fail(path + ": not a file");
+    auto output = run_powershell(icon_script(path, icon_size(size)));
+    if (!output) return output;
+    if (output->empty()) return fail("no icon");
+    return "data:image/png;base64," + output.value();
+}
+
+Json to_json(const std::vector<ExeEntry>& entries) {
+    Json out = Json::array();
+    for (const ExeEntry& e : entries) {
+        Json item = Json::object();  // members in the order name, path, bytes
+        item["name"] = e.name;
+        item["path"] = e.path;
+        item["bytes"] = e.bytes;
+        out.push_back(std::move(item));
+    }
+    return out;
+}
+
+}  // namespace stowly

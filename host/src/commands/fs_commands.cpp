@@ -1,0 +1,185 @@
+#include "commands/fs_commands.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "commands/text.h"
+#include "platform/fs.h"
+
+namespace stowly {
+
+void sort_names(std::vector<std::string>& names) {
+    std::vector<std::pair<std::string, std::string>> keyed;
+    keyed.reserve(names.size());
+    for (std::string& name : names) keyed.emplace_back(unicode_lower(name), std::move(name));
+    // std::string compares as unsigned bytes through char_traits<char>::compare (memcmp),
+    // which is exactly the UTF-8 byte order.
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < names.size(); ++i) names[i] = std::move(keyed[i].second);
+}
+
+std::string_view image_media_type(std::string_view path) {
+    std::size_t slash = path.find_last_of("/\\");
+    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return "image/jpeg";
+    std::string extension = ascii_lower(name.substr(dot + 1));
+    if (extension == "webp") return "image/webp";
+    if (extension == "png") return "image/png";
+    if (extension == "gif") return "image/gif";
+    return "image/jpeg";
+}
+
+std::string base64(std::string_view bytes) {
+    static constexpr char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    auto byte = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[k])); };
+    for (; i + 3 <= bytes.size(); i += 3) {
+        std::uint32_t n = byte(i) << 16 | byte(i + 1) << 8 | byte(i + 2);
+        for (int shift : {18, 12, 6, 0}) out += ALPHABET[(n >> shift) & 63];
+    }
+    std::size_t rest = bytes.size() - i;
+    if (rest) {
+        std::uint32_t n = byte(i) << 16 | (rest == 2 ? byte(i + 1) << 8 : 0);
+        out += ALPHABET[(n >> 18) & 63];
+        out += ALPHABET[(n >> 12) & 63];
+        out += rest == 2 ? ALPHABET[(n >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+Result<DirListing> list_dir(const std::string& path) {
+    auto entries = os::list_folder(path_from_text(path));
+    if (!entries) return fail(path + ": " + entries.error());
+    DirListing listing;
+    for (os::DirEntry& entry : entries.value()) {
+        if (entry.kind == os::EntryKind::Link) continue;
+        (entry.kind == os::EntryKind::Folder ? listing.dirs : listing.files).push_back(std::move(entry.text));
+    }
+    sort_names(listing.dirs);
+    sort_names(listing.files);
+    return listing;
+}
+
+namespace {
+
+// The size check comes first, so an oversized file is never loaded; a file that grows past
+// the limit after that check is caught by the bounded read.
+Result<std::string> read_limited(const std::string& path, std::uint64_t limit, const std::string& too_large) {
+    std::filesystem::path native = path_from_text(path);
+    auto size = os::file_size(native);
+    if (!size) return fail(path + ": " + size.error());
+    if (size.value() > limit) return fail(path + ": " + too_large);
+    auto bytes = os::read_file(native, limit);
+    if (!bytes) return fail(path + ": " + bytes.error());
+    if (bytes->size() > limit) return fail(path + ": " + too_large);
+    return std::move(bytes).value();
+}
+
+}  // namespace
+
+Result<std::string> read_text(const std::string& path) {
+    auto bytes = read_limited(path, TEXT_LIMIT, "file too large to be a manifest");
+    if (!bytes) return bytes;
+    return lossy_utf8(bytes.value());
+}
+
+Result<std::string> read_image(const std::string& path) {
+    auto bytes = read_limited(path, IMAGE_LIMIT, "image too large");
+    if (!bytes) return bytes;
+    return "data:" + std::string(image_media_type(path)) + ";base64," + base64(bytes.value());
+}
+
+namespace {
+
+// The pending folders of one walk, shared by its threads. A thread that finds the list empty
+// waits while others may still add to it; the walk ends when the list is empty and nobody is
+// listing.
+class PendingFolders {
+public:
+    explicit PendingFolders(std::filesystem::path start) { m_folders.push_back(std::move(start)); }
+
+    bool take(std::filesystem::path& folder) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return !m_folders.empty() || m_busy == 0; });
+        if (m_folders.empty()) return false;
+        folder = std::move(m_folders.back());
+        m_folders.pop_back();
+        ++m_busy;
+        return true;
+    }
+
+    void finish(std::vector<std::filesystem::path>& found) {
+        std::lock_guard lock(m_mutex);
+        for (auto& f : found) m_folders.push_back(std::move(f));
+        found.clear();
+        --m_busy;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::filesystem::path> m_folders;
+    unsigned m_busy = 0;
+};
+
+void merge(DirMeasure& into, const DirMeasure& part) {
+    into.bytes += part.bytes;
+    into.files += part.files;
+    if (part.last_modified_ms && (!into.last_modified_ms || *part.last_modified_ms > *into.last_modified_ms))
+        into.last_modified_ms = part.last_modified_ms;
+}
+
+DirMeasure walk(PendingFolders& pending) {
+    DirMeasure totals;
+    std::filesystem::path folder;
+    std::vector<std::filesystem::path> found;
+    while (pending.take(folder)) {
+        auto entries = os::list_folder(folder);
+        if (entries) {
+            for (os::DirEntry& entry : entries.value()) {
+                if (entry.kind == os::EntryKind::Folder) {
+                    found.push_back(folder / entry.name);
+                } else if (entry.kind == os::EntryKind::File) {
+                    merge(totals, {entry.size, 1, entry.modified_ms});
+                }
+            }
+        }
+        pending.finish(found);
+    }
+    return totals;
+}
+
+}  // namespace
+
+DirMeasure measure_dir(const std::string& path, unsigned threads) {
+    if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    PendingFolders pending(path_from_text(path));
+    std::vector<DirMeasure> parts(threads);
+    {
+        std::vector<std::jthread> helpers;
+        for (unsigned i = 1; i < threads; ++i) helpers.emplace_back([&, i] { parts[i] = walk(pending); });
+        parts[0] = walk(pending);
+    }
+    DirMeasure totals;
+    for (const DirMeasure& part : parts) merge(totals, part);
+    return totals;
+}
+
+Json to_json(const DirListing& listing) { return Json{{"dirs", listing.dirs}, {"files", listing.files}}; }
+
+Json to_json(const DirMeasure& measure) {
+    Json out = Json::object();
+    out["bytes"] = measure.bytes;
+    out["files"] = measure.files;
+    out["lastModifiedMs"] = measure.last_modified_ms ? Json(*measure.last_modified_ms) : Json(nullptr);
+    return out;
+}
+
+}  // namespace stowly

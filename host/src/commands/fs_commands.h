@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/json.h"
+#include "core/result.h"
+
+namespace stowly {
+
+inline constexpr std::uint64_t TEXT_LIMIT = 4'194'304;   // the largest manifest read_text returns
+inline constexpr std::uint64_t IMAGE_LIMIT = 8'388'608;  // the largest picture read_image returns
+
+struct DirListing {
+    std::vector<std::string> dirs;
+    std::vector<std::string> files;
+};
+
+struct DirMeasure {
+    std::uint64_t bytes = 0;
+    std::uint64_t files = 0;
+    std::optional<std::int64_t> last_modified_ms;
+};
+
+// Orders names by their full Unicode lower-case forms compared byte by byte as UTF-8; names
+// with the same lower-case form keep their order.
+void sort_names(std::vector<std::string>& names);
+
+// The media type read_image gives a file, from its name's extension alone.
+std::string_view image_media_type(std::string_view path);
+
+std::string base64(std::string_view bytes);
+
+Result<DirListing> list_dir(const std::string& path);
+Result<std::string> read_text(const std::string& path);
+Result<std::string> read_image(const std::string& path);
+
+// Walks the whole tree without following links, on `threads` threads sharing one list of
+// pending folders; the totals do not depend on the number of threads or their timing.
+DirMeasure measure_dir(const std::string& path, unsigned threads = 0);
+
+Json to_json(const DirListing& listing);
+Json to_json(const DirMeasure& measure);
+
+}  // namespace stowly

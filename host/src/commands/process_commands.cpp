@@ -1,0 +1,96 @@
+#include "commands/process_commands.h"
+
+#include <algorithm>
+
+#include "commands/powershell.h"
+#include "commands/text.h"
+#include "platform/fs.h"
+#include "platform/process.h"
+
+namespace stowly {
+
+Result<Unit> open_uri(const std::string& uri) {
+    if (uri.find_first_of("\"\n") != std::string::npos) return fail("refusing a URI with quotes or line breaks");
+    return os::start_detached({"rundll32.exe", {"url.dll,FileProtocolHandler", uri}}, os::StdStreams::NullDevice);
+}
+
+std::string start_process_command(std::string_view program, std::string_view working_folder, std::string_view args) {
+    std::string command = "Start-Process -FilePath " + ps_quote(program) + " -WorkingDirectory " + ps_quote(working_folder);
+    std::string_view trimmed = trim(args);
+    if (!trimmed.empty()) command += " -ArgumentList " + ps_quote(trimmed);
+    return command;
+}
+
+Result<Unit> start_exe(const std::string& program, const std::optional<std::string>& args,
+                       const std::optional<std::string>& cwd) {
+    std::filesystem::path native = path_from_text(program);
+    if (os::path_kind(native) != os::PathKind::File) return fail(program + " does not exist");
+    std::string folder;
+    if (cwd && os::path_kind(path_from_text(*cwd)) == os::PathKind::Folder) {
+        folder = *cwd;
+    } else {
+        folder = text_from_path(native.parent_path());
+    }
+    auto ran = run_powershell(start_process_command(program, folder, args.value_or("")));
+    if (!ran) return fail(ran.error());
+    return Unit{};
+}
+
+bool is_safe_app_id(std::string_view id) {
+    return std::all_of(id.begin(), id.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+               c == '-' || c == '!';
+    });
+}
+
+Result<std::string> launch_game(const Spec& spec) {
+    if (spec.kind == "uri") {
+        if (auto opened = open_uri(spec.target); !opened) return fail(opened.error());
+        return "Opened " + spec.target;
+    }
+    if (spec.kind == "exe") {
+        if (auto started = start_exe(spec.target, spec.args, spec.cwd); !started) return fail(started.error());
+        return "Started " + spec.target;
+    }
+    if (spec.kind == "aumid") {
+        // Explorer reads its argument with rules of its own (commas, switches, relative parts),
+        // so only the characters of real application ids reach it.
+        if (!is_safe_app_id(spec.target)) return fail("bad application id");
+        auto started = os::start_detached({"explorer.exe", {"shell:AppsFolder\\" + spec.target}}, os::StdStreams::Inherited);
+        if (!started) return fail(started.error());
+        return "Started " + spec.target;
+    }
+    return fail("unknown launch kind " + spec.kind);
+}
+
+std::vector<std::string> usable_process_names(const std::vector<std::string>& names) {
+    std::vector<std::string> usable;
+    for (const std::string& name : names) {
+        if (name.empty() || first_invalid_utf8(name)) continue;
+        std::u32string codes = to_code_points(name);
+        bool ok = std::all_of(codes.begin(), codes.end(), [](char32_t c) {
+            return c == ' ' || c == '-' || c == '.' || c == '_' || is_letter_or_digit(c);
+        });
+        if (ok) usable.push_back(name);
+    }
+    return usable;
+}
+
+std::string process_query(const std::vector<std::string>& usable_names) {
+    std::string list;
+    for (const std::string& name : usable_names) {
+        if (!list.empty()) list += ',';
+        list += ps_quote(name);
+    }
+    return "if (Get-Process -Name " + list + " -ErrorAction SilentlyContinue) { '1' } else { '0' }";
+}
+
+Result<bool> process_running(const std::vector<std::string>& names) {
+    std::vector<std::string> usable = usable_process_names(names);
+    if (usable.empty()) return false;
+    auto output = run_powershell(process_query(usable));
+    if (!output) return fail(output.error());
+    return output.value() == "1";
+}
+
+}  // namespace stowly

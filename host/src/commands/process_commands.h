@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/args.h"
+#include "core/result.h"
+
+namespace stowly {
+
+// Opens a URI with whatever handler the system has registered for its scheme, without
+// waiting. Refuses a URI with a double quote or a line feed.
+Result<Unit> open_uri(const std::string& uri);
+
+// The PowerShell command that starts a program detached in `working_folder`, with the
+// trimmed argument text when it is not blank.
+std::string start_process_command(std::string_view program, std::string_view working_folder, std::string_view args);
+
+// Starts a program detached through PowerShell. It must be an existing file; it runs in
+// `cwd` when that names an existing folder, else in its own folder.
+Result<Unit> start_exe(const std::string& program, const std::optional<std::string>& args,
+                       const std::optional<std::string>& cwd);
+
+// Whether a packaged application's id may be handed to Explorer: only the characters such
+// ids are made of (family name, "!", application id).
+bool is_safe_app_id(std::string_view id);
+
+Result<std::string> launch_game(const Spec& spec);
+
+// The process names worth asking about, in the given order.
+std::vector<std::string> usable_process_names(const std::vector<std::string>& names);
+
+// The Get-Process query for the usable names (none must be empty).
+std::string process_query(const std::vector<std::string>& usable_names);
+
+Result<bool> process_running(const std::vector<std::string>& names);
+
+}  // namespace stowly

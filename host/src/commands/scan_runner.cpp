@@ -1,0 +1,121 @@
+#include "commands/scan_runner.h"
+
+#include <atomic>
+#include <chrono>
+
+#include "commands/powershell.h"
+#include "commands/text.h"
+#include "core/config.h"
+#include "platform/fs.h"
+#include "platform/os.h"
+#include "platform/process.h"
+
+#ifndef STOWLY_SCANNER_SOURCE
+#define STOWLY_SCANNER_SOURCE ""
+#endif
+
+namespace stowly {
+
+void LineSplitter::feed(std::string_view bytes) {
+    while (!bytes.empty()) {
+        std::size_t end = bytes.find('\n');
+        if (end == std::string_view::npos) {
+            m_partial.append(bytes);
+            return;
+        }
+        m_partial.append(bytes.substr(0, end));
+        bytes.remove_prefix(end + 1);
+        if (!m_partial.empty() && m_partial.back() == '\r') m_partial.pop_back();
+        m_sink(m_partial);
+        m_partial.clear();
+    }
+}
+
+void LineSplitter::finish() {
+    if (m_partial.empty()) return;
+    if (m_partial.back() == '\r') m_partial.pop_back();
+    m_sink(m_partial);
+    m_partial.clear();
+}
+
+std::string valid_lines(std::string_view bytes) {
+    std::string text;
+    LineSplitter lines([&](std::string_view line) {
+        if (!first_invalid_utf8(line)) text.append(line).append("\n");
+    });
+    lines.feed(bytes);
+    lines.finish();
+    return text;
+}
+
+std::string report_file_name(std::int64_t seconds_since_1970, std::uint32_t process_id, std::uint64_t sequence) {
+    return "scan-" + std::to_string(seconds_since_1970 < 0 ? 0 : seconds_since_1970) + "-" + std::to_string(process_id) +
+           "-" + std::to_string(sequence) + ".json";
+}
+
+std::string scanner_command(std::string_view script_path, std::string_view report_path) {
+    return "[Console]::OutputEncoding = [Text.Encoding]::UTF8; & " + ps_quote(script_path) + " -OutFile " +
+           ps_quote(report_path) + " -NoClipboard";
+}
+
+ScannerPlaces default_scanner_places() {
+    return {os::executable_dir() / "resources" / "stowly-scan.ps1", std::filesystem::path(STOWLY_SCANNER_SOURCE)};
+}
+
+namespace {
+
+std::atomic<std::uint64_t> g_scan_sequence{0};
+
+}  // namespace
+
+Result<std::string> scan_pc(const ScannerPlaces& places, const ScanLineSink& on_line) {
+    std::filesystem::path script;
+    if (os::path_kind(places.resource) == os::PathKind::File) {
+        script = places.resource;
+    } else if (!places.development.empty() && os::path_kind(places.development) == os::PathKind::File) {
+        script = places.development;
+    } else {
+        return fail("scanner script not found at " + text_from_path(places.resource));
+    }
+
+    auto cache_root = os::user_cache_root();
+    if (!cache_root) return fail(cache_root.error());
+    std::filesystem::path cache = cache_root.value() / APP_IDENTIFIER;
+    if (auto made = os::create_folders(cache); !made) return fail(made.error());
+
+    auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+    std::filesystem::path report =
+        cache / report_file_name(now.count(), os::current_process_id(), g_scan_sequence.fetch_add(1) + 1);
+
+    LineSplitter lines([&](std::string_view line) {
+        if (first_invalid_utf8(line)) return;
+        try {
+            on_line(std::string(line));
+        } catch (...) {
+            // A line the page could not be sent must not end the scan.
+        }
+    });
+    os::RunOutcome outcome = os::run_process(powershell_process(scanner_command(text_from_path(script), text_from_path(report))),
+                                             [&](std::string_view bytes) { lines.feed(bytes); });
+    lines.finish();
+    if (outcome.error) {
+        if (outcome.error->stage == os::RunStage::Start) return fail("could not start PowerShell: " + outcome.error->text);
+        return fail(outcome.error->text);
+    }
+
+    bool exited_cleanly = outcome.status.how == os::ExitStatus::How::Exited && outcome.status.code == 0;
+    if (!exited_cleanly && os::path_kind(report) == os::PathKind::Missing) {
+        return fail("scanner exited with " + status_text(outcome.status) + ". " +
+                    std::string(trim(valid_lines(outcome.stderr_bytes))));
+    }
+
+    auto text = os::read_file(report, std::numeric_limits<std::uint64_t>::max() - 1);
+    if (!text) return fail("report not written: " + text.error());
+    if (auto bad = first_invalid_utf8(text.value()))
+        return fail("report not written: stream did not contain valid UTF-8 (invalid byte at offset " +
+                    std::to_string(*bad) + ")");
+    os::remove_file(report);
+    return std::move(text).value();
+}
+
+}  // namespace stowly

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/result.h"
+
+namespace stowly {
+
+// Splits a byte stream into lines as it arrives: a line ends at a line feed, and loses it
+// and a carriage return before it. The last line is delivered by finish() even without a
+// line feed.
+class LineSplitter {
+public:
+    using LineSink = std::function<void(std::string_view line)>;
+    explicit LineSplitter(LineSink sink) : m_sink(std::move(sink)) {}
+    void feed(std::string_view bytes);
+    void finish();
+
+private:
+    LineSink m_sink;
+    std::string m_partial;
+};
+
+// Each valid UTF-8 line of the scanner's error output followed by a line feed; invalid lines
+// are left out.
+std::string valid_lines(std::string_view bytes);
+
+// "scan-" + seconds since 1970 + "-" + a part unique among scans started by every running
+// host (its process id and a per-process counter) + ".json". Two scans in the same second
+// must never share one report.
+std::string report_file_name(std::int64_t seconds_since_1970, std::uint32_t process_id, std::uint64_t sequence);
+
+std::string scanner_command(std::string_view script_path, std::string_view report_path);
+
+// Where the scanner is looked for: beside the executable, then in the source tree of a
+// development build.
+struct ScannerPlaces {
+    std::filesystem::path resource;     // <executable folder>/resources/stowly-scan.ps1
+    std::filesystem::path development;  // the source tree's copy, recorded at build time
+};
+ScannerPlaces default_scanner_places();
+
+// Receives each line the scanner prints, as soon as it is read.
+using ScanLineSink = std::function<void(const std::string& line)>;
+
+// Runs the scanner and answers its report's text.
+Result<std::string> scan_pc(const ScannerPlaces& places, const ScanLineSink& on_line);
+
+}  // namespace stowly

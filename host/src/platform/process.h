@@ -1,0 +1,62 @@
+#pragma once
+
+// Starting other programs. The host starts the same programs on every system
+// ("powershell.exe", "rundll32.exe", "explorer.exe"), by bare name through the search path,
+// with arguments as a vector. On Windows the vector becomes one command line through
+// windows_command_line() (commands/win_cmdline.h), and every process is created with
+// CREATE_NO_WINDOW (0x08000000) so no console window opens.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/result.h"
+
+namespace stowly::os {
+
+struct ProcessSpec {
+    std::string program;              // a bare name is looked up on the search path
+    std::vector<std::string> args;    // the arguments after the program, UTF-8
+};
+
+// How a process ended. Windows: always Exited, with the full 32-bit exit code (exception
+// codes such as 0xC0000005 included). Linux: Exited with the exit status, or Signalled with
+// the signal's number.
+struct ExitStatus {
+    enum class How { Exited, Signalled };
+    How how = How::Exited;
+    std::uint32_t code = 0;
+};
+
+enum class RunStage { Start, Wait };
+
+struct RunError {
+    RunStage stage;    // Start: the program, or a pipe to it, could not be created
+    std::string text;  // the system's text, as made by system_error_text()
+};
+
+struct RunOutcome {
+    std::optional<RunError> error;  // set when the process could not be started or waited for
+    ExitStatus status;
+    std::string stderr_bytes;       // everything it wrote to standard error, as bytes
+};
+
+// Receives standard output as it arrives, in chunks of at most 8 KiB, on the calling thread.
+using OutputSink = std::function<void(std::string_view bytes)>;
+
+// Runs a program to its end: standard input is the null device, standard output goes to
+// `on_stdout` chunk by chunk, standard error is drained on a thread of its own (so a program
+// that writes much there never stalls on a full pipe) and returned whole. No time limit.
+RunOutcome run_process(const ProcessSpec& spec, const OutputSink& on_stdout);
+
+// Which standard streams a detached program gets.
+enum class StdStreams { NullDevice, Inherited };
+
+// Starts a program and does not wait for it (nor leaves anything behind to wait for it
+// later). Error: the system's text when it cannot be started.
+Result<Unit> start_detached(const ProcessSpec& spec, StdStreams streams);
+
+}  // namespace stowly::os
