@@ -18,7 +18,8 @@ const LIBRARY = {
   },
 };
 
-const rowNames = (page) => page.locator('#tbody .gname').allInnerTexts();
+// textContent: rows below the fold are not rendered yet, so they have no innerText.
+const rowNames = (page) => page.locator('#tbody .gname').allTextContents();
 const pressed = (page, sel) => page.locator(sel).getAttribute('aria-pressed');
 
 async function open(options = {}) {
@@ -47,7 +48,7 @@ describe('search', () => {
     assert.deepEqual(await rowNames(page), ['Orbit Racer 2', 'Orbit Racer 10']);
     assert.equal(await page.locator('#stats .tile .label').first().textContent(), 'Games matching filters');
     assert.match(await page.locator('#filterSummary').innerText(), /^2 of 4 games match · 70\.0 GB$/);
-    assert.equal(await page.locator('#tableSub').innerText(), '4 games across 3 locations, 2 match the filters');
+    assert.equal(await page.locator('#tableSub').textContent(), '4 games across 3 locations, 2 match the filters');
     assert.equal(await page.locator('#locs .loc').count(), 1);
     assert.equal(await page.locator('#resetFilters').isVisible(), true);
 
@@ -58,7 +59,7 @@ describe('search', () => {
     await page.fill('#search', 'nothing like this');
     await page.waitForFunction(() => document.querySelector('#tbody tr.none'));
     assert.equal(await page.locator('#tbody td').getAttribute('colspan'), '6');
-    assert.equal(await page.locator('#tbody td').innerText(), 'No games match.');
+    assert.equal(await page.locator('#tbody td').textContent(), 'No games match.');
     assert.equal(await page.locator('#byClient').innerText(), 'No data yet.');
 
     await page.click('#resetFilters');
@@ -90,7 +91,7 @@ describe('filter chips', () => {
     assert.equal(await page.locator(steam).getAttribute('title'), 'Nothing here matches the other filters');
     assert.equal(await page.locator('#tbody tr.none').count(), 1);
     assert.equal(await page.locator('#stats .sub').first().innerText(), 'Nothing matches the filters');
-    assert.equal(await page.locator('#locs').innerText(), 'No location matches the current filters.');
+    assert.equal(await page.locator('#locs').textContent(), 'No location matches the current filters.');
 
     await page.focus(steam);
     await page.keyboard.press('Enter');
@@ -130,7 +131,7 @@ describe('matrix', () => {
     await page.locator(cell).scrollIntoViewIfNeeded();
     await page.click(cell);
     assert.deepEqual([await pressed(page, '#filters [data-c="steam"]'), await pressed(page, '#filters [data-c="epic"]'), await pressed(page, '#driveFilters [data-d="D:"]')], ['true', 'false', 'true']);
-    assert.equal(await page.locator('#matrix tbody tr.on th').innerText(), 'D: Games');
+    assert.equal(await page.locator('#matrix tbody tr.on th').textContent(), 'D: Games');
     await page.waitForFunction(() => { const r = document.getElementById('filterBar').getBoundingClientRect(); return r.top >= 0 && r.bottom <= innerHeight; });
     await page.click(cell);
     assert.equal(await page.locator('#filters [aria-pressed="true"], #driveFilters [aria-pressed="true"]').count(), 0, 'the same cell again clears both');
@@ -154,14 +155,14 @@ describe('games table', () => {
     await page.evaluate(() => { document.querySelector('#stats .tile').dataset.mark = 'kept'; });
     await page.click('#table th[data-k="name"]');
     assert.deepEqual(await rowNames(page), ['Arena Tactics', 'Lantern Keep', 'Orbit Racer 2', 'Orbit Racer 10']);
-    assert.equal(await page.locator('#table th.on').innerText(), 'GAME▲');
+    assert.equal(await page.locator('#table th.on').textContent(), 'Game▲');
     assert.equal(await page.locator('#table .arrow').count(), 1);
     await page.click('#table th[data-k="lastModified"]');
     assert.deepEqual(await rowNames(page), ['Orbit Racer 2', 'Arena Tactics', 'Lantern Keep', 'Orbit Racer 10'], 'newest first, undated last');
     await page.click('#table th[data-k="lastModified"]');
     assert.equal((await rowNames(page))[0], 'Orbit Racer 10', 'undated first ascending');
     assert.equal(await page.locator('#stats .tile[data-mark="kept"]').count(), 1, 'the rest of the page was not redrawn');
-    assert.equal(await page.locator('#tfoot').innerText(), '4 of 4 games shown\n79.0 GB in view');
+    assert.deepEqual(await page.locator('#tfoot span').allTextContents(), ['4 of 4 games shown', '79.0 GB in view']);
     assert.equal(await page.locator('#tbody .gpath').first().getAttribute('title'), 'D:\\SteamLibrary\\steamapps\\common\\Orbit Racer 10 · found via Steam app manifest');
 
     const visibleHeaders = () => page.locator('#table thead th:visible').allInnerTexts();
@@ -178,7 +179,7 @@ describe('games table', () => {
     const widths = await acts.locator('button').evaluateAll((els) => els.slice(0, 2).map((e) => [e.offsetWidth, e.offsetHeight]));
     assert.deepEqual(widths, [[68, 28], [98, 28]]);
     await acts.locator('[data-act="shelf"]').click();
-    assert.equal(await acts.locator('[data-act="shelf"]').innerText(), 'On shelf');
+    assert.equal(await acts.locator('[data-act="shelf"]').textContent(), 'On shelf');
     assert.equal(await acts.locator('[data-act="shelf"]').getAttribute('title'), 'Remove from the shelf');
     assert.equal(await page.locator('#tabShelfN').innerText(), '1');
     assert.deepEqual((await stored(page)).shelf, ['steam|d:\\steamlibrary\\steamapps\\common\\orbit racer 2']);

@@ -75,7 +75,7 @@ test('browser mode: an imported hostile report stays text in every panel', async
   await importByInput(page, REPORT, '<img src=x onerror="window.__pwned=1">.json');
   await expectToast(page, 'Imported 2 locations, 4 games.');
   // The texts arrived as text: a game name is shown verbatim in the table.
-  assert.match(await page.locator('#tbody .gname').first().innerText(), /^<img src=x data-injected="name\d"/);
+  assert.match(await page.locator('#tbody .gname').first().textContent(), /^<img src=x data-injected="name\d"/);
   assert.equal(await page.locator('#rootsSec').isVisible(), true);
   await exercisePanels(page);
   await assertInert(page);
