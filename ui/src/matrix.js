@@ -70,7 +70,7 @@ export function matrixHtml(games) {
       + `<th class="rh" data-drive="${esc(r.key)}" title="${esc(`Filter to ${r.key}`)}"><span class="mono">${esc(r.key)}</span>${label ? ` <small>${esc(label)}</small>` : ''}</th>`
       + `${cells}<td class="tot">${esc(fmtBytes(r.bytes))}</td>${cap}</tr>`;
   }).join('');
-  const foot = '<tfoot><tr><th class="corner">All drives</th>'
+  const foot = '<tfoot><tr><th class="corner tot">All drives</th>'
     + m.cols.map((c) => `<td class="tot">${esc(fmtBytes(c.bytes))}</td>`).join('')
     + `<td class="tot">${esc(fmtBytes(m.grand))}</td>${m.hasCapColumn ? '<td></td>' : ''}</tr></tfoot>`;
   return head + `<tbody>${body}</tbody>` + foot;
