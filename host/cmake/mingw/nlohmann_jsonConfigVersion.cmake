@@ -1,0 +1,6 @@
+file(STRINGS /usr/include/nlohmann/detail/abi_macros.hpp _stowly_json_line REGEX "^#define NLOHMANN_JSON_VERSION_MAJOR")
+string(REGEX MATCH "MAJOR +([0-9]+)" _stowly_json_match "${_stowly_json_line}")
+set(PACKAGE_VERSION ${CMAKE_MATCH_1})
+if(PACKAGE_FIND_VERSION_MAJOR STREQUAL PACKAGE_VERSION)
+  set(PACKAGE_VERSION_COMPATIBLE TRUE)
+endif()

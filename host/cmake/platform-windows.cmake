@@ -1,0 +1,90 @@
+# The Windows platform layer: a Win32 window with WebView2, WinHTTP, and the Win32 OS calls.
+# Built with mingw-w64 (host/cmake/mingw-w64.cmake); the WebView2 SDK is the NuGet package
+# that scripts/setup.sh restores into .deps/nuget.
+enable_language(RC)
+
+file(GLOB STOWLY_WEBVIEW2_SDKS LIST_DIRECTORIES true ${STOWLY_ROOT}/.deps/nuget/microsoft.web.webview2/*/build/native)
+list(SORT STOWLY_WEBVIEW2_SDKS COMPARE NATURAL ORDER DESCENDING)
+list(GET STOWLY_WEBVIEW2_SDKS 0 STOWLY_WEBVIEW2_SDK)
+if(NOT EXISTS ${STOWLY_WEBVIEW2_SDK}/include/WebView2.h)
+  message(FATAL_ERROR "The WebView2 SDK is missing from .deps/nuget: run scripts/setup.sh")
+endif()
+set(STOWLY_WEBVIEW2_LOADER ${STOWLY_WEBVIEW2_SDK}/x64/WebView2Loader.dll)
+
+# Windows 10 is the oldest system the web view runtime supports.
+set(STOWLY_WINDOWS_DEFINITIONS UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)
+
+# UTF-16 text, long paths and system error texts: what every Windows file here shares.
+add_library(stowly_win_text STATIC
+  src/platform/windows/long_path.cpp
+  src/platform/windows/text.cpp
+)
+target_include_directories(stowly_win_text PUBLIC src)
+target_compile_definitions(stowly_win_text PUBLIC ${STOWLY_WINDOWS_DEFINITIONS})
+target_link_libraries(stowly_win_text PUBLIC stowly_pure)
+
+# The OS seam: folders, files and processes.
+add_library(stowly_os STATIC
+  src/platform/windows/fs_windows.cpp
+  src/platform/windows/os_windows.cpp
+  src/platform/windows/process_windows.cpp
+)
+target_link_libraries(stowly_os PUBLIC stowly_pure stowly_win_text shell32 ole32)
+
+add_library(stowly_platform STATIC
+  src/platform/windows/webview_app.cpp
+  src/platform/windows/winhttp_fetch.cpp
+)
+target_include_directories(stowly_platform PRIVATE
+  ${STOWLY_WEBVIEW2_SDK}/include
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/windows/compat)
+# The SDK header carries pragmas for another compiler.
+target_compile_options(stowly_platform PRIVATE -Wno-unknown-pragmas)
+target_link_libraries(stowly_platform PUBLIC stowly_core stowly_os stowly_win_text
+  ole32 oleaut32 uuid shell32 shlwapi user32 advapi32 version winhttp)
+
+stowly_page_library(stowly_page ${STOWLY_PAGE_HTML})
+
+# The resource script names its inputs by absolute path, so windres finds them from any folder.
+set(STOWLY_ICON_FILE ${CMAKE_CURRENT_SOURCE_DIR}/icons/icon.ico)
+set(STOWLY_MANIFEST_FILE ${CMAKE_CURRENT_SOURCE_DIR}/windows/stowly.manifest)
+set(STOWLY_VERSION ${PROJECT_VERSION})
+string(REPLACE "." "," STOWLY_VERSION_COMMAS "${PROJECT_VERSION}.0")
+configure_file(windows/stowly.rc.in ${CMAKE_CURRENT_BINARY_DIR}/stowly.rc @ONLY)
+set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/stowly.rc PROPERTIES
+  OBJECT_DEPENDS "${STOWLY_ICON_FILE};${STOWLY_MANIFEST_FILE}")
+
+# app/main.cpp holds the start-up shared by every system; on Windows it runs under the wide
+# entry point of entry.cpp, which hands it UTF-8 arguments.
+set_source_files_properties(src/app/main.cpp PROPERTIES COMPILE_DEFINITIONS main=stowly_main)
+
+add_executable(stowly WIN32
+  src/app/main.cpp
+  src/platform/windows/entry.cpp
+  ${CMAKE_CURRENT_BINARY_DIR}/stowly.rc)
+target_link_libraries(stowly PRIVATE stowly_app stowly_platform stowly_page)
+target_link_options(stowly PRIVATE -municode)
+set_target_properties(stowly PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# Beside the executable: the web view's loader and the scanner.
+add_custom_command(TARGET stowly POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${STOWLY_WEBVIEW2_LOADER} ${CMAKE_BINARY_DIR}/WebView2Loader.dll
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${STOWLY_ROOT}/scanner/stowly-scan.ps1 -DDEST=${CMAKE_BINARY_DIR}/resources
+          -P ${STOWLY_ROOT}/host/cmake/install-scanner.cmake
+  VERBATIM)
+
+# The package a user unpacks and runs.
+find_program(ZIP zip REQUIRED)
+set(STOWLY_ZIP ${CMAKE_BINARY_DIR}/stowly-${PROJECT_VERSION}-windows-x64.zip)
+add_custom_command(OUTPUT ${STOWLY_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${STOWLY_ZIP}
+  COMMAND ${ZIP} -q -X ${STOWLY_ZIP} stowly.exe WebView2Loader.dll resources/stowly-scan.ps1
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+  DEPENDS stowly ${STOWLY_ROOT}/scanner/stowly-scan.ps1
+  COMMENT "Packing ${STOWLY_ZIP}"
+  VERBATIM)
+add_custom_target(stowly_zip ALL DEPENDS ${STOWLY_ZIP})
+
+if(STOWLY_TESTS)
+  add_subdirectory(tests/windows)
+endif()

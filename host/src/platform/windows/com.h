@@ -1,0 +1,97 @@
+#pragma once
+// COM plumbing for the web view: interface ids for the WebView2 interfaces the host uses
+// (mingw's compiler ignores the SDK's uuid attributes), and a generic one-method handler,
+// since mingw's WRL has no Callback().
+
+#include <windows.h>
+#include <objbase.h>
+#include <wrl/client.h>
+
+#include <atomic>
+#include <functional>
+#include <utility>
+
+#include "WebView2.h"
+
+__CRT_UUID_DECL(ICoreWebView2, 0x76eceacb, 0x0462, 0x4d94, 0xac, 0x83, 0x42, 0x3a, 0x67, 0x93, 0x77, 0x5e)
+__CRT_UUID_DECL(ICoreWebView2Controller, 0x4d00c0d1, 0x9434, 0x4eb6, 0x80, 0x78, 0x86, 0x97, 0xa5, 0x60, 0x33, 0x4f)
+__CRT_UUID_DECL(ICoreWebView2Controller4, 0x97d418d5, 0xa426, 0x4e49, 0xa1, 0x51, 0xe1, 0xa1, 0x0f, 0x32, 0x7d, 0x9e)
+__CRT_UUID_DECL(ICoreWebView2Environment, 0xb96d755e, 0x0319, 0x4e92, 0xa2, 0x96, 0x23, 0x43, 0x6f, 0x46, 0xa1, 0xfc)
+__CRT_UUID_DECL(ICoreWebView2Settings, 0xe562e4f0, 0xd7fa, 0x43ac, 0x8d, 0x71, 0xc0, 0x51, 0x50, 0x49, 0x9f, 0x00)
+__CRT_UUID_DECL(ICoreWebView2Settings3, 0xfdb5ab74, 0xaf33, 0x4854, 0x84, 0xf0, 0x0a, 0x63, 0x1d, 0xeb, 0x5e, 0xba)
+__CRT_UUID_DECL(ICoreWebView2Settings5, 0x183e7052, 0x1d03, 0x43a0, 0xab, 0x99, 0x98, 0xe0, 0x43, 0xb6, 0x6b, 0x39)
+__CRT_UUID_DECL(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, 0x4e8a3389, 0xc9d8, 0x4bd2, 0xb6, 0xb5, 0x12,
+                0x4f, 0xee, 0x6c, 0xc1, 0x4d)
+__CRT_UUID_DECL(ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, 0x6c4819f3, 0xc9b7, 0x4260, 0x81, 0x27, 0xc9,
+                0xf5, 0xbd, 0xe7, 0xf6, 0x8c)
+__CRT_UUID_DECL(ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, 0xb99369f3, 0x9b11, 0x47b5, 0xbc, 0x6f,
+                0x8e, 0x78, 0x95, 0xfc, 0xea, 0x17)
+__CRT_UUID_DECL(ICoreWebView2WebMessageReceivedEventHandler, 0x57213f19, 0x00e6, 0x49fa, 0x8e, 0x07, 0x89, 0x8e, 0xa0,
+                0x1e, 0xcb, 0xd2)
+__CRT_UUID_DECL(ICoreWebView2NavigationStartingEventHandler, 0x9adbe429, 0xf36d, 0x432b, 0x9d, 0xdc, 0xf8, 0x88, 0x1f,
+                0xbd, 0x76, 0xe3)
+__CRT_UUID_DECL(ICoreWebView2NewWindowRequestedEventHandler, 0xd4c185fe, 0xc81c, 0x4989, 0x97, 0xaf, 0x2d, 0x3f, 0xa7,
+                0xab, 0x56, 0x51)
+__CRT_UUID_DECL(ICoreWebView2WebResourceRequestedEventHandler, 0xab00b74c, 0x15f1, 0x4646, 0x80, 0xe8, 0xe7, 0x63, 0x41,
+                0xd2, 0x5d, 0x71)
+
+namespace stowly::win {
+
+using Microsoft::WRL::ComPtr;
+
+// An object implementing one of WebView2's handler interfaces (each has a single two-argument
+// Invoke) by forwarding to a function.
+template <class Interface, class Method = decltype(&Interface::Invoke)>
+class Handler;
+
+template <class Interface, class Owner, class A, class B>
+class Handler<Interface, HRESULT (STDMETHODCALLTYPE Owner::*)(A, B)> final : public Interface {
+public:
+    using Function = std::function<HRESULT(A, B)>;
+
+    explicit Handler(Function fn) : m_fn(std::move(fn)) {}
+
+    HRESULT STDMETHODCALLTYPE Invoke(A a, B b) override { return m_fn ? m_fn(a, b) : S_OK; }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+        if (!out) return E_POINTER;
+        if (IsEqualIID(riid, __uuidof(IUnknown)) || IsEqualIID(riid, __uuidof(Interface))) {
+            *out = static_cast<Interface*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        ULONG left = --m_refs;
+        if (left == 0) delete this;
+        return left;
+    }
+
+private:
+    ~Handler() = default;
+    std::atomic<ULONG> m_refs{1};
+    Function m_fn;
+};
+
+// make_handler<ICoreWebView2…Handler>(fn): a new handler owned by the returned pointer.
+template <class Interface, class Fn>
+ComPtr<Interface> make_handler(Fn fn) {
+    ComPtr<Interface> ptr;
+    ptr.Attach(new Handler<Interface>(std::move(fn)));
+    return ptr;
+}
+
+// Frees a string the web view allocated with CoTaskMemAlloc.
+struct CoTaskString {
+    LPWSTR text = nullptr;
+    CoTaskString() = default;
+    CoTaskString(const CoTaskString&) = delete;
+    CoTaskString& operator=(const CoTaskString&) = delete;
+    ~CoTaskString() { CoTaskMemFree(text); }
+    LPWSTR* out() { return &text; }
+};
+
+}  // namespace stowly::win

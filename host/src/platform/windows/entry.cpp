@@ -1,0 +1,58 @@
+// The Windows entry point: wide arguments become UTF-8 before the shared start-up code sees
+// them, and a terminal that started the executable gets its output.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/windows/console.h"
+#include "platform/windows/text.h"
+
+// The shared start-up code (app/main.cpp), compiled under this name for Windows.
+int stowly_main(int argc, char** argv);
+
+namespace stowly {
+
+namespace {
+
+bool g_attached = false;
+
+// A stream the parent handed over (a pipe or a file) is kept as it is.
+bool has_stream(DWORD which) {
+    HANDLE handle = GetStdHandle(which);
+    return handle && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+
+}  // namespace
+
+void attach_parent_console() {
+    bool out = has_stream(STD_OUTPUT_HANDLE), err = has_stream(STD_ERROR_HANDLE);
+    if ((out && err) || !AttachConsole(ATTACH_PARENT_PROCESS)) return;
+    g_attached = true;
+    if (!out) std::freopen("CONOUT$", "w", stdout);
+    if (!err) std::freopen("CONOUT$", "w", stderr);
+}
+
+void release_parent_console() {
+    if (!g_attached) return;
+    g_attached = false;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    FreeConsole();
+}
+
+}  // namespace stowly
+
+int wmain(int argc, wchar_t** argv) {
+    stowly::attach_parent_console();
+    std::vector<std::string> args;
+    for (int i = 0; i < argc; ++i) args.push_back(stowly::win::to_utf8(argv[i]));
+    std::vector<char*> pointers;
+    for (std::string& arg : args) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    int status = stowly_main(argc, pointers.data());
+    std::fflush(stdout);
+    std::fflush(stderr);
+    return status;
+}

@@ -1,0 +1,105 @@
+// Reading the file system on Windows.
+#include <windows.h>
+
+#include "commands/file_time.h"
+#include "platform/fs.h"
+#include "platform/windows/handle.h"
+#include "platform/windows/long_path.h"
+#include "platform/windows/text.h"
+
+namespace stowly::os {
+
+namespace {
+
+Error last_error() { return fail(win::system_error_text(GetLastError())); }
+
+EntryKind kind_of(const WIN32_FIND_DATAW& data) {
+    // For a reparse point the listing carries its tag in dwReserved0; only name surrogates
+    // (symbolic links, junctions, mounted folders) point somewhere else.
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsReparseTagNameSurrogate(data.dwReserved0))
+        return EntryKind::Link;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return EntryKind::Folder;
+    return EntryKind::File;
+}
+
+std::uint64_t whole(DWORD high, DWORD low) { return (std::uint64_t(high) << 32) | low; }
+
+// Opens a path for its facts only, following links; folders need the backup flag to open.
+win::Handle open_for_facts(const std::filesystem::path& path) {
+    std::wstring native = win::long_path(path.native());
+    return win::Handle(CreateFileW(native.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+}  // namespace
+
+Result<std::vector<DirEntry>> list_folder(const std::filesystem::path& folder) {
+    std::wstring pattern = win::long_path(folder.native());
+    if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+    pattern += L'*';
+    WIN32_FIND_DATAW data{};
+    win::FindHandle find(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
+                                          FIND_FIRST_EX_LARGE_FETCH));
+    std::vector<DirEntry> entries;
+    if (find.get() == INVALID_HANDLE_VALUE) {
+        find.release();
+        DWORD code = GetLastError();
+        // The root of an empty drive has not even "." to list.
+        if (code == ERROR_FILE_NOT_FOUND && path_kind(folder) == PathKind::Folder) return entries;
+        return fail(win::system_error_text(code));
+    }
+    do {
+        std::wstring_view name = data.cFileName;
+        if (name == L"." || name == L"..") continue;
+        DirEntry entry;
+        entry.name = std::wstring(name);
+        entry.text = win::to_utf8(name);
+        entry.kind = kind_of(data);
+        if (entry.kind == EntryKind::File) entry.size = whole(data.nFileSizeHigh, data.nFileSizeLow);
+        entry.modified_ms =
+            ms_since_1970_from_filetime(whole(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime));
+        entries.push_back(std::move(entry));
+    } while (FindNextFileW(find.get(), &data));
+    return entries;
+}
+
+PathKind path_kind(const std::filesystem::path& path) {
+    win::Handle handle = open_for_facts(path);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!handle || !GetFileInformationByHandle(handle.get(), &info)) return PathKind::Missing;
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return PathKind::Folder;
+    return GetFileType(handle.get()) == FILE_TYPE_DISK ? PathKind::File : PathKind::Other;
+}
+
+Result<std::uint64_t> file_size(const std::filesystem::path& path) {
+    win::Handle handle = open_for_facts(path);
+    if (!handle) return last_error();
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle.get(), &info)) return last_error();
+    return whole(info.nFileSizeHigh, info.nFileSizeLow);
+}
+
+Result<std::string> read_file(const std::filesystem::path& path, std::uint64_t limit) {
+    std::wstring native = win::long_path(path.native());
+    win::Handle file(CreateFileW(native.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file) return last_error();
+    std::string bytes;
+    const std::uint64_t wanted = limit == UINT64_MAX ? limit : limit + 1;
+    char buffer[64 * 1024];
+    while (bytes.size() < wanted) {
+        DWORD chunk = static_cast<DWORD>(std::min<std::uint64_t>(sizeof buffer, wanted - bytes.size()));
+        DWORD read = 0;
+        if (!ReadFile(file.get(), buffer, chunk, &read, nullptr)) return last_error();
+        if (read == 0) break;
+        bytes.append(buffer, read);
+    }
+    return bytes;
+}
+
+void remove_file(const std::filesystem::path& path) {
+    std::wstring native = win::long_path(path.native());
+    DeleteFileW(native.c_str());
+}
+
+}  // namespace stowly::os

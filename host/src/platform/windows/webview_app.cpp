@@ -1,0 +1,610 @@
+// The window and web view on Windows: a Win32 window holding a WebView2 controller.
+#include <shlwapi.h>
+#include <shobjidl.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "core/window_state.h"
+#include "platform/app_host.h"
+#include "platform/fetch.h"
+#include "platform/os.h"
+#include "platform/windows/bridge_script.h"
+#include "platform/windows/com.h"
+#include "platform/windows/console.h"
+#include "platform/windows/text.h"
+
+namespace stowly {
+
+namespace {
+
+using win::ComPtr;
+using win::CoTaskString;
+using win::make_handler;
+
+// The page is served from a fixed https address that never reaches the network: every request
+// below it is answered from memory. A .localhost name resolves to the machine itself without
+// asking any name server, should a request ever slip past the filter.
+constexpr const char* APP_ORIGIN = "https://stowly.localhost/";
+constexpr const wchar_t* APP_FILTER = L"https://stowly.localhost/*";
+constexpr const wchar_t* PAGE_URI = L"https://stowly.localhost/index.html";
+constexpr const wchar_t* WINDOW_CLASS = L"StowlyMainWindow";
+constexpr UINT WM_RUN_TASKS = WM_APP + 1;
+constexpr int ICON_ID = 32512;
+constexpr auto REVEAL_AFTER = std::chrono::seconds(4);
+
+using CreateEnvironment = HRESULT(STDAPICALLTYPE*)(PCWSTR, PCWSTR, ICoreWebView2EnvironmentOptions*,
+                                                   ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*);
+using BrowserVersion = HRESULT(STDAPICALLTYPE*)(PCWSTR, LPWSTR*);
+
+struct ModuleDeleter {
+    void operator()(HMODULE module) const { FreeLibrary(module); }
+};
+using Module = std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleDeleter>;
+
+struct ComApartment {
+    HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    ~ComApartment() {
+        if (SUCCEEDED(result)) CoUninitialize();
+    }
+};
+
+// The WebView2 loader ships beside the executable and is loaded from there by full path, so
+// no other folder on the search path can supply it.
+struct Loader {
+    Module module;
+    CreateEnvironment create = nullptr;
+};
+
+template <class Fn>
+Fn symbol(HMODULE module, const char* name) {
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+Result<Loader> load_webview() {
+    std::filesystem::path path = os::executable_dir() / "WebView2Loader.dll";
+    Loader loader;
+    loader.module.reset(LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+    if (!loader.module) return fail("cannot load " + win::to_utf8(path.native()) + ": " + win::system_error_text(GetLastError()));
+    loader.create = symbol<CreateEnvironment>(loader.module.get(), "CreateCoreWebView2EnvironmentWithOptions");
+    auto version = symbol<BrowserVersion>(loader.module.get(), "GetAvailableCoreWebView2BrowserVersionString");
+    if (!loader.create || !version) return fail("WebView2Loader.dll lacks the functions the host needs");
+    CoTaskString found;
+    HRESULT result = version(nullptr, found.out());
+    if (FAILED(result)) return fail("the Microsoft Edge WebView2 runtime is not installed: " + win::hresult_text(result));
+    if (!found.text) return fail("the Microsoft Edge WebView2 runtime is not installed");
+    return loader;
+}
+
+bool is_app_uri(LPCWSTR uri) { return uri && win::to_utf8(uri).rfind(APP_ORIGIN, 0) == 0; }
+
+int scaled(int logical, UINT dpi) { return MulDiv(logical, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI); }
+
+// The outer size of a window whose content area is width × height logical pixels.
+SIZE frame_size(int width, int height, UINT dpi) {
+    RECT rect{0, 0, scaled(width, dpi), scaled(height, dpi)};
+    AdjustWindowRectExForDpi(&rect, WS_OVERLAPPEDWINDOW, FALSE, 0, dpi);
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+// Runs tasks on the window's thread. One message wakes the thread for all queued tasks, and
+// they are taken one at a time, so a task that opens a modal loop (the folder dialog) still
+// lets later tasks run in the order they were posted.
+class WinUiExecutor final : public UiExecutor {
+public:
+    void attach(HWND window) {
+        std::lock_guard lock(m_mutex);
+        m_window = window;
+        wake_locked();
+    }
+    void detach() {
+        std::lock_guard lock(m_mutex);
+        m_window = nullptr;
+    }
+    void post(Task task) override {
+        std::lock_guard lock(m_mutex);
+        m_tasks.push_back(std::move(task));
+        wake_locked();
+    }
+    void run_pending() {
+        for (;;) {
+            Task task;
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_tasks.empty()) {
+                    m_woken = false;
+                    return;
+                }
+                task = std::move(m_tasks.front());
+                m_tasks.pop_front();
+            }
+            task();
+        }
+    }
+
+private:
+    void wake_locked() {
+        if (m_window && !m_woken && !m_tasks.empty()) m_woken = PostMessageW(m_window, WM_RUN_TASKS, 0, 0);
+    }
+
+    std::mutex m_mutex;
+    std::deque<Task> m_tasks;
+    HWND m_window = nullptr;
+    bool m_woken = false;
+};
+
+class WinApp final : public WindowControl, public EventSink {
+public:
+    explicit WinApp(const AppSetup& setup) : m_setup(setup) {}
+
+    Result<int> run();
+
+    void show(Focus focus) override {
+        if (!IsWindowVisible(m_window)) {
+            int command = m_show_maximized ? SW_SHOWMAXIMIZED : focus == Focus::Take ? SW_SHOW : SW_SHOWNOACTIVATE;
+            ShowWindow(m_window, command);
+        } else if (IsIconic(m_window) && focus == Focus::Take) {
+            ShowWindow(m_window, SW_RESTORE);
+        }
+        if (focus == Focus::Take) {
+            SetForegroundWindow(m_window);
+            if (m_controller) m_controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+        }
+    }
+    bool is_visible() const override { return IsWindowVisible(m_window); }
+
+    void emit(std::string_view event, const Json& payload) override {
+        Json message = {{"event", std::string(event)}, {"payload", payload}};
+        post_to_page(message);
+    }
+
+private:
+    Result<Unit> build_window();
+    Result<Unit> create_view(const Loader& loader);
+    HRESULT on_controller(HRESULT result, ICoreWebView2Controller* controller);
+    void configure_view();
+    void add_event_handlers();
+    HRESULT abandon(std::string why);
+    void apply_window_state();
+    void save_window_state();
+    void start_reveal_fallback();
+    void remember_placement();
+    void serve(ICoreWebView2WebResourceRequestedEventArgs* args);
+    void on_message(const Json& message);
+    void pick_folder(const std::string& title, std::function<void(Result<Json>)> answer);
+    void fetch(const Json& message, std::function<void(Result<Json>)> answer);
+    void post_to_page(const Json& message);
+    LRESULT handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+    static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+    const AppSetup& m_setup;
+    // Shared with the reveal thread, which may wake after the window is gone.
+    std::shared_ptr<WinUiExecutor> m_ui = std::make_shared<WinUiExecutor>();
+    WorkerPool m_pool;
+    std::unique_ptr<Dispatcher> m_dispatcher;
+    HWND m_window = nullptr;
+    ComPtr<ICoreWebView2Environment> m_environment;
+    ComPtr<ICoreWebView2Controller> m_controller;
+    ComPtr<ICoreWebView2> m_view;
+    std::optional<std::string> m_startup_error;
+    std::filesystem::path m_state_file;
+    bool m_log_calls = std::getenv("STOWLY_LOG_CALLS") != nullptr;  // lets tests see what the page asked
+    bool m_show_maximized = false;
+    WindowState m_state;  // the last size and position while neither maximised nor minimised
+};
+
+Result<int> WinApp::run() {
+    ComApartment apartment;
+    if (FAILED(apartment.result)) return fail("cannot start COM: " + win::hresult_text(apartment.result));
+    Result<Loader> loader = load_webview();
+    if (!loader) return std::move(loader).take_error();
+
+    m_state_file = os::config_dir() / WINDOW_STATE_FILE;
+    if (Result<Unit> built = build_window(); !built) return std::move(built).take_error();
+    m_ui->attach(m_window);
+    m_dispatcher = std::make_unique<Dispatcher>(m_setup.commands(*this, this), *m_ui, m_pool);
+    if (Result<Unit> created = create_view(loader.value()); !created) {
+        DestroyWindow(m_window);
+        return std::move(created).take_error();
+    }
+    apply_window_state();
+    start_reveal_fallback();
+
+    MSG message{};
+    int status = 0;
+    for (;;) {
+        BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0) {
+            status = static_cast<int>(message.wParam);
+            break;
+        }
+        if (got == -1) return fail("the window's message loop failed: " + win::system_error_text(GetLastError()));
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    m_ui->detach();
+    if (m_startup_error) return fail(*m_startup_error);
+    return status;
+}
+
+Result<Unit> WinApp::build_window() {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW type{};
+    type.cbSize = sizeof type;
+    type.lpfnWndProc = &WinApp::window_proc;
+    type.hInstance = instance;
+    type.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(ICON_ID));
+    type.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(ICON_ID), IMAGE_ICON,
+                                                 GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    type.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // the arrow
+    type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    type.lpszClassName = WINDOW_CLASS;
+    if (!RegisterClassExW(&type) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        return fail("cannot register the window class: " + win::system_error_text(GetLastError()));
+
+    const WindowConfig& config = m_setup.window;
+    UINT dpi = GetDpiForSystem();
+    SIZE size = frame_size(config.width, config.height, dpi);
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    int x = work.left + std::max(0L, (work.right - work.left - size.cx) / 2);
+    int y = work.top + std::max(0L, (work.bottom - work.top - size.cy) / 2);
+    std::wstring title = win::to_wide(config.title);
+    m_window = CreateWindowExW(0, WINDOW_CLASS, title.c_str(), WS_OVERLAPPEDWINDOW, x, y, size.cx, size.cy, nullptr,
+                               nullptr, instance, this);
+    if (!m_window) return fail("cannot create the window: " + win::system_error_text(GetLastError()));
+    m_state.width = config.width;
+    m_state.height = config.height;
+    return Unit{};
+}
+
+Result<Unit> WinApp::create_view(const Loader& loader) {
+    std::filesystem::path storage = os::data_dir() / "webview";
+    auto created = make_handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
+        [this](HRESULT result, ICoreWebView2Environment* environment) -> HRESULT {
+            if (FAILED(result) || !environment)
+                return abandon("cannot start the web view: " + win::hresult_text(result));
+            m_environment = environment;
+            auto ready = make_handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
+                [this](HRESULT result, ICoreWebView2Controller* controller) { return on_controller(result, controller); });
+            HRESULT started = environment->CreateCoreWebView2Controller(m_window, ready.Get());
+            if (FAILED(started)) return abandon("cannot create the web view: " + win::hresult_text(started));
+            return S_OK;
+        });
+    HRESULT result = loader.create(nullptr, storage.c_str(), nullptr, created.Get());
+    if (FAILED(result)) return fail("cannot start the web view: " + win::hresult_text(result));
+    return Unit{};
+}
+
+HRESULT WinApp::abandon(std::string why) {
+    if (!m_startup_error) m_startup_error = std::move(why);
+    if (m_window) DestroyWindow(m_window);
+    return S_OK;
+}
+
+HRESULT WinApp::on_controller(HRESULT result, ICoreWebView2Controller* controller) {
+    if (FAILED(result) || !controller) return abandon("cannot create the web view: " + win::hresult_text(result));
+    if (!m_window) return S_OK;
+    m_controller = controller;
+    if (HRESULT got = m_controller->get_CoreWebView2(&m_view); FAILED(got) || !m_view)
+        return abandon("cannot create the web view: " + win::hresult_text(got));
+    configure_view();
+    add_event_handlers();
+    RECT bounds{};
+    GetClientRect(m_window, &bounds);
+    m_controller->put_Bounds(bounds);
+
+    // The bridge must be in place before the page's first script, so the page is loaded only
+    // once the script is registered.
+    std::wstring bridge = win::to_wide(BRIDGE_SCRIPT);
+    auto added = make_handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
+        [this](HRESULT result, LPCWSTR) -> HRESULT {
+            if (FAILED(result)) return abandon("cannot give the page its bridge: " + win::hresult_text(result));
+            if (m_view) m_view->Navigate(PAGE_URI);
+            return S_OK;
+        });
+    if (HRESULT added_result = m_view->AddScriptToExecuteOnDocumentCreated(bridge.c_str(), added.Get()); FAILED(added_result))
+        return abandon("cannot give the page its bridge: " + win::hresult_text(added_result));
+    // From here on failures are the page's business; a console borrowed from a terminal
+    // would only tie the window's life to that terminal.
+    release_parent_console();
+    return S_OK;
+}
+
+void WinApp::configure_view() {
+    ComPtr<ICoreWebView2Settings> settings;
+    if (SUCCEEDED(m_view->get_Settings(&settings)) && settings) {
+        settings->put_IsScriptEnabled(TRUE);
+        settings->put_IsWebMessageEnabled(TRUE);
+        settings->put_IsZoomControlEnabled(FALSE);
+        settings->put_AreDevToolsEnabled(std::getenv("STOWLY_DEVTOOLS") != nullptr);
+        ComPtr<ICoreWebView2Settings3> keys;
+        if (SUCCEEDED(settings.As(&keys))) keys->put_AreBrowserAcceleratorKeysEnabled(FALSE);
+        ComPtr<ICoreWebView2Settings5> pinch;
+        if (SUCCEEDED(settings.As(&pinch))) pinch->put_IsPinchZoomEnabled(FALSE);
+    }
+    // Files dragged in from the desktop are not taken; drags inside the page still work.
+    ComPtr<ICoreWebView2Controller4> drops;
+    if (SUCCEEDED(m_controller.As(&drops))) drops->put_AllowExternalDrop(FALSE);
+}
+
+void WinApp::add_event_handlers() {
+    EventRegistrationToken token{};
+    m_view->add_WebMessageReceived(
+        make_handler<ICoreWebView2WebMessageReceivedEventHandler>(
+            [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) -> HRESULT {
+                // Only the app's own page may use the bridge; anything else gets no answer at all.
+                CoTaskString source;
+                if (FAILED(args->get_Source(source.out())) || !is_app_uri(source.text)) return S_OK;
+                CoTaskString json;
+                if (FAILED(args->get_WebMessageAsJson(json.out())) || !json.text) return S_OK;
+                on_message(Json::parse(win::to_utf8(json.text), nullptr, false));
+                return S_OK;
+            })
+            .Get(),
+        &token);
+
+    // The window only ever shows the app's own page: links, dropped files and scripts that try
+    // to navigate elsewhere, in the window or in a frame, are cancelled.
+    auto stay_home = make_handler<ICoreWebView2NavigationStartingEventHandler>(
+        [](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) -> HRESULT {
+            CoTaskString uri;
+            if (FAILED(args->get_Uri(uri.out())) || !is_app_uri(uri.text)) args->put_Cancel(TRUE);
+            return S_OK;
+        });
+    m_view->add_NavigationStarting(stay_home.Get(), &token);
+    m_view->add_FrameNavigationStarting(stay_home.Get(), &token);
+    m_view->add_NewWindowRequested(make_handler<ICoreWebView2NewWindowRequestedEventHandler>(
+                                       [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) -> HRESULT {
+                                           args->put_Handled(TRUE);
+                                           return S_OK;
+                                       })
+                                       .Get(),
+                                   &token);
+
+    m_view->AddWebResourceRequestedFilter(APP_FILTER, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
+    m_view->add_WebResourceRequested(make_handler<ICoreWebView2WebResourceRequestedEventHandler>(
+                                         [this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) -> HRESULT {
+                                             serve(args);
+                                             return S_OK;
+                                         })
+                                         .Get(),
+                                     &token);
+}
+
+void WinApp::serve(ICoreWebView2WebResourceRequestedEventArgs* args) {
+    ComPtr<ICoreWebView2WebResourceRequest> request;
+    CoTaskString uri;
+    if (FAILED(args->get_Request(&request)) || FAILED(request->get_Uri(uri.out()))) return;
+    ComPtr<ICoreWebView2WebResourceResponse> response;
+    if (uri.text && std::wstring_view(uri.text) == PAGE_URI) {
+        const std::string& html = m_setup.page_html;
+        ComPtr<IStream> stream;
+        stream.Attach(SHCreateMemStream(reinterpret_cast<const BYTE*>(html.data()), static_cast<UINT>(html.size())));
+        m_environment->CreateWebResourceResponse(stream.Get(), 200, L"OK",
+                                                 L"Content-Type: text/html; charset=utf-8\r\nCache-Control: no-store",
+                                                 &response);
+    } else {
+        m_environment->CreateWebResourceResponse(nullptr, 404, L"Not Found", L"", &response);
+    }
+    if (response) args->put_Response(response.Get());
+}
+
+void WinApp::post_to_page(const Json& message) {
+    std::wstring json = win::to_wide(message.dump(-1, ' ', false, Json::error_handler_t::replace));
+    m_ui->post([this, json] {
+        if (m_view) m_view->PostWebMessageAsJson(json.c_str());
+    });
+}
+
+void WinApp::on_message(const Json& message) {
+    if (!message.is_object() || !message.contains("id")) return;  // nothing to answer to
+    Json id = message["id"];
+    auto answer = [this, id](Result<Json> result) {
+        post_to_page(result.ok() ? Json{{"id", id}, {"value", result.value()}} : Json{{"id", id}, {"error", result.error()}});
+    };
+    if (!message.contains("op") || !message["op"].is_string()) return answer(fail("malformed message to the host"));
+
+    const std::string op = message["op"];
+    if (op == "invoke") {
+        if (!message.contains("name") || !message["name"].is_string()) return answer(fail("malformed message to the host"));
+        Json args = message.contains("args") ? message["args"] : Json::object();
+        if (m_log_calls) std::cerr << "stowly: call " << message["name"].get<std::string>() << std::endl;
+        return m_dispatcher->call(message["name"], args, answer);
+    }
+    if (op == "pickFolder") return pick_folder(message.value("title", ""), answer);
+    if (op == "fetch") return fetch(message, answer);
+    answer(fail("unknown host operation " + op));
+}
+
+void WinApp::pick_folder(const std::string& title, std::function<void(Result<Json>)> answer) {
+    if (const char* canned = std::getenv("STOWLY_AUTOMATION_PICK_FOLDER"); canned && m_setup.automation)
+        return answer(*canned ? Json(canned) : Json(nullptr));
+    // The dialog runs its own loop; start it after the message handler has returned.
+    m_ui->post([this, title, answer] {
+        ComPtr<IFileOpenDialog> dialog;
+        HRESULT result = CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dialog));
+        if (FAILED(result)) return answer(fail("cannot open the folder dialog: " + win::hresult_text(result)));
+        FILEOPENDIALOGOPTIONS options = 0;
+        dialog->GetOptions(&options);
+        dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
+        std::wstring caption = win::to_wide(title);
+        if (!caption.empty()) dialog->SetTitle(caption.c_str());
+        result = dialog->Show(m_window);
+        if (result == HRESULT_FROM_WIN32(ERROR_CANCELLED)) return answer(Json(nullptr));
+        if (FAILED(result)) return answer(fail("the folder dialog failed: " + win::hresult_text(result)));
+        ComPtr<IShellItem> item;
+        CoTaskString path;
+        if (FAILED(dialog->GetResult(&item)) || FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, path.out())) || !path.text)
+            return answer(Json(nullptr));
+        answer(Json(win::to_utf8(path.text)));
+    });
+}
+
+void WinApp::fetch(const Json& message, std::function<void(Result<Json>)> answer) {
+    FetchRequest request;
+    if (!message.contains("url") || !message["url"].is_string()) return answer(fail("fetch needs a url"));
+    request.url = message["url"];
+    request.method = message.value("method", "GET");
+    if (message.contains("headers") && message["headers"].is_object())
+        for (auto& [key, value] : message["headers"].items())
+            if (value.is_string()) request.headers[key] = value;
+    if (message.contains("body") && message["body"].is_string()) {
+        request.body = message["body"];
+        request.has_body = true;
+    }
+    // Refuse before any work is queued: a refused address never reaches the network.
+    if (Result<CheckedUrl> checked = check_fetch_url(request.url, m_setup.fetch.sites); !checked)
+        return answer(std::move(checked).take_error());
+    std::shared_ptr<WinUiExecutor> ui = m_ui;
+    m_pool.submit([this, ui, request, answer] {
+        auto result = std::make_shared<Result<FetchResponse>>(http_fetch(request, m_setup.fetch));
+        ui->post([result, answer] {
+            if (!result->ok()) return answer(fail(result->error()));
+            const FetchResponse& r = result->value();
+            answer(Json{{"status", r.status}, {"headers", r.headers}, {"body", r.body}});
+        });
+    });
+}
+
+void WinApp::remember_placement() {
+    if (IsIconic(m_window) || IsZoomed(m_window)) return;
+    RECT frame{}, client{};
+    GetWindowRect(m_window, &frame);
+    GetClientRect(m_window, &client);
+    UINT dpi = GetDpiForWindow(m_window);
+    m_state.width = MulDiv(client.right - client.left, USER_DEFAULT_SCREEN_DPI, static_cast<int>(dpi));
+    m_state.height = MulDiv(client.bottom - client.top, USER_DEFAULT_SCREEN_DPI, static_cast<int>(dpi));
+    m_state.x = frame.left;
+    m_state.y = frame.top;
+}
+
+void WinApp::apply_window_state() {
+    std::ifstream in(m_state_file);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::optional<WindowState> state = parse_window_state(text.str(), m_setup.window.label);
+    if (!state) return;
+    const WindowConfig& config = m_setup.window;
+    m_state = *state;
+    UINT dpi = GetDpiForWindow(m_window);
+    SIZE size = frame_size(std::max(state->width, config.min_width), std::max(state->height, config.min_height), dpi);
+    RECT frame{};
+    GetWindowRect(m_window, &frame);
+    int x = frame.left, y = frame.top;
+    // A remembered position on a monitor that is no longer there would hide the window.
+    if (state->x && state->y) {
+        RECT wanted{*state->x, *state->y, *state->x + size.cx, *state->y + size.cy};
+        if (MonitorFromRect(&wanted, MONITOR_DEFAULTTONULL)) x = *state->x, y = *state->y;
+    }
+    SetWindowPos(m_window, nullptr, x, y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    // The host never puts its window into full screen, and its frame is always the system's,
+    // so of the remembered flags only maximised and visible apply here.
+    m_state.fullscreen = false;
+    m_state.decorations = true;
+    m_show_maximized = state->maximized;
+    if (state->visible) show(Focus::Take);
+}
+
+void WinApp::save_window_state() {
+    WindowState state = m_state;
+    state.maximized = IsZoomed(m_window);
+    state.visible = IsWindowVisible(m_window);
+    std::ifstream in(m_state_file);
+    std::stringstream previous;
+    previous << in.rdbuf();
+    in.close();
+    std::string text = format_window_state(previous.str(), m_setup.window.label, state);
+    // Write beside and rename, so a crash mid-write never leaves a broken file behind.
+    std::filesystem::path temp = m_state_file;
+    temp += ".tmp";
+    std::ofstream(temp, std::ios::trunc | std::ios::binary) << text;
+    MoveFileExW(temp.c_str(), m_state_file.c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
+void WinApp::start_reveal_fallback() {
+    std::shared_ptr<WinUiExecutor> ui = m_ui;
+    std::thread([this, ui] {
+        std::this_thread::sleep_for(REVEAL_AFTER);
+        ui->post([this] {
+            if (!is_visible()) show(Focus::Leave);
+        });
+    }).detach();
+}
+
+LRESULT CALLBACK WinApp::window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+        auto* app = static_cast<WinApp*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+        app->m_window = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(app));
+    }
+    auto* app = reinterpret_cast<WinApp*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    return app ? app->handle(window, message, wparam, lparam) : DefWindowProcW(window, message, wparam, lparam);
+}
+
+LRESULT WinApp::handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+    case WM_RUN_TASKS:
+        m_ui->run_pending();
+        return 0;
+    case WM_GETMINMAXINFO: {
+        SIZE least = frame_size(m_setup.window.min_width, m_setup.window.min_height, GetDpiForWindow(m_window));
+        reinterpret_cast<MINMAXINFO*>(lparam)->ptMinTrackSize = {least.cx, least.cy};
+        return 0;
+    }
+    case WM_SIZE:
+        if (m_controller && wparam != SIZE_MINIMIZED) {
+            RECT bounds{};
+            GetClientRect(m_window, &bounds);
+            m_controller->put_Bounds(bounds);
+        }
+        remember_placement();
+        return 0;
+    case WM_MOVE:
+        remember_placement();
+        if (m_controller) m_controller->NotifyParentWindowPositionChanged();
+        return 0;
+    case WM_DPICHANGED: {
+        const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+        SetWindowPos(m_window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
+    case WM_SETFOCUS:
+        if (m_controller) m_controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+        return 0;
+    case WM_CLOSE:
+        save_window_state();
+        DestroyWindow(m_window);
+        return 0;
+    case WM_ENDSESSION:
+        if (wparam) save_window_state();
+        return 0;
+    case WM_DESTROY:
+        if (m_controller) m_controller->Close();
+        m_view.Reset();
+        m_controller.Reset();
+        m_window = nullptr;
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcW(window, message, wparam, lparam);
+    }
+}
+
+}  // namespace
+
+Result<int> run_app(const AppSetup& setup) {
+    WinApp app(setup);
+    return app.run();
+}
+
+}  // namespace stowly

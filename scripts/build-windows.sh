@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows executable and its zip with mingw-w64, then runs the host's tests
+# and the executable itself under Wine.
+# usage: scripts/build-windows.sh [BUILD_DIR]     (default: build-win/ in the repository)
+# Prints one line per check and "N passed, N failed" at the end; exits 1 when anything failed
+# (a build failure included), 0 otherwise.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build-win}
+mkdir -p "$build" && build=$(cd "$build" && pwd)
+passed=0 failed=0
+
+check() {  # check NAME COMMAND...
+    local name=$1; shift
+    if "$@"; then passed=$((passed + 1)); echo "ok: $name"; else failed=$((failed + 1)); echo "FAILED: $name"; fi
+}
+finish() {
+    echo "$passed passed, $failed failed"
+    [ "$failed" -eq 0 ]
+    exit $?
+}
+
+if ! cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$root/host/cmake/mingw-w64.cmake" -DSTOWLY_TESTS=ON >"$build/configure.log" 2>&1; then
+    cat "$build/configure.log"
+    check "configure the Windows build" false
+    finish
+fi
+if ! cmake --build "$build"; then
+    check "build the Windows executable, zip and tests" false
+    finish
+fi
+check "build the Windows executable, zip and tests" true
+
+# Wine in a prefix of its own, without the .NET and HTML add-ons it would offer to install.
+export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+unset DISPLAY WAYLAND_DISPLAY
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "preparing the Wine prefix (first run only)"
+    wineboot --init >/dev/null 2>&1
+    wineserver --wait
+fi
+
+# Every test program, each in one Wine process; GoogleTest prints its own summary.
+while IFS= read -r program; do
+    name=$(basename "$program" .exe)
+    log=$build/$name.log
+    (cd "$(dirname "$program")" && wine "$program" --gtest_brief=1) >"$log" 2>&1
+    status=$?
+    grep -E '^\[  (PASSED|FAILED) |^\[  FAILED  \]|^\[==========\]' "$log" | sed "s/^/$name: /"
+    [ $status -eq 0 ] || { grep -E -B5 'Failure|FAILED' "$log" | head -n 60; }
+    check "$name under Wine" test $status -eq 0
+done < <(find "$build" -name '*_tests.exe' -not -path '*/wineprefix/*' | sort)
+
+# There is no web view runtime under Wine: the executable must say so and end with 101.
+stowly=$build/stowly.exe
+(cd "$build" && wine "$stowly" >"$build/no-runtime.out" 2>"$build/no-runtime.err")
+status=$?
+check "stowly.exe without a web view runtime exits 101 (got $status)" test $status -eq 101
+check "and says why on standard error: $(head -n 1 "$build/no-runtime.err")" \
+    grep -q '^error while running Stowly: the Microsoft Edge WebView2 runtime is not installed: ' "$build/no-runtime.err"
+
+# Commands run without a window and answer on standard output.
+version=$(cd "$build" && wine "$stowly" --version 2>/dev/null | tr -d '\r')
+check "stowly.exe --version prints \"Stowly 1.0.0\" (got \"$version\")" test "$version" = "Stowly 1.0.0"
+(cd "$build" && wine "$stowly" --invoke List_Dir '{}' >/dev/null 2>"$build/invoke.err")
+status=$?
+check "stowly.exe --invoke with an unknown command exits 1 with its error" \
+    test $status -eq 1 -a "$(tr -d '\r' <"$build/invoke.err")" = "Command List_Dir not found"
+
+# The zip holds what a user needs to run the application, at the places it looks for them.
+zip=$(ls "$build"/stowly-*-windows-x64.zip 2>/dev/null | head -n 1)
+contents=$(unzip -Z1 "$zip" 2>/dev/null | sort | tr '\n' ' ')
+check "the zip holds stowly.exe, WebView2Loader.dll and resources/stowly-scan.ps1 (${zip##*/}: $contents)" \
+    test "$contents" = "WebView2Loader.dll resources/stowly-scan.ps1 stowly.exe "
+
+finish
