@@ -32,7 +32,12 @@ protected:
     }
 
     static void TearDownTestSuite() {
-        if (s_loop) g_main_loop_quit(s_loop);
+        // Quit from inside the server's loop: a quit sent before the loop runs would be lost.
+        if (s_loop)
+            g_main_context_invoke(g_main_loop_get_context(s_loop), [](gpointer loop) -> gboolean {
+                g_main_loop_quit(static_cast<GMainLoop*>(loop));
+                return G_SOURCE_REMOVE;
+            }, s_loop);
         if (s_server.joinable()) s_server.join();
         std::filesystem::remove_all(s_dir);
     }
@@ -48,10 +53,11 @@ protected:
             port.set_value(-1);
             return;
         }
+        // The loop exists before the port is announced, so a test that ends at once can stop it.
+        s_loop = g_main_loop_new(context, FALSE);
         GSList* uris = soup_server_get_uris(server);
         port.set_value(g_uri_get_port(static_cast<GUri*>(uris->data)));
         g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-        s_loop = g_main_loop_new(context, FALSE);
         g_main_loop_run(s_loop);
         g_object_unref(server);
         g_object_unref(cert);
