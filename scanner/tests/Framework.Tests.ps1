@@ -105,7 +105,9 @@ Describe 'Report format' {
     }
 
     It 'prints the section titles, one line per game and the closing lines' {
-        $script:Quiet.Lines | Should -Contain '      5.0 GB  Café Racer   [steamapps\appmanifest]'
+        @($script:Quiet.Lines | Select-Object -First 13) | Should -Be @(
+            'Steam', '      5.0 GB  Café Racer   [steamapps\appmanifest]', 'Epic Games', 'GOG Galaxy', 'Ubisoft Connect',
+            'EA app / Origin', 'Battle.net', 'Xbox / Game Pass', 'Rockstar', 'Riot', 'Amazon Games, itch', 'Windows uninstall entries', '')
         $tail = $script:Quiet.Lines | Select-Object -Last 3
         $tail[0] | Should -BeExactly ''
         $tail[1] | Should -BeExactly 'Done: 1 locations, 1 games, 5.0 GB, 1 declared install roots.'

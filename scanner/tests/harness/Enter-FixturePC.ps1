@@ -64,6 +64,15 @@ function global:Find-FixtureRegistryPath([object[]]$Arguments) {
     return $null
 }
 
+# Windows keeps registry subkeys and NTFS folder entries sorted by their upper-cased names.
+function global:Sort-FixtureByName([object[]]$Items, [scriptblock]$Name) {
+    if ($Items.Count -lt 2) { return $Items }
+    [string[]]$keys = foreach ($i in $Items) { ([string](& $Name $i)).ToUpperInvariant() }
+    [int[]]$order = 0..($Items.Count - 1)
+    [Array]::Sort($keys, $order, [StringComparer]::Ordinal)
+    foreach ($i in $order) { $Items[$i] }
+}
+
 function global:Get-ItemProperty {
     $path = Find-FixtureRegistryPath $args
     if (-not $path) { return Microsoft.PowerShell.Management\Get-ItemProperty @args }
@@ -84,7 +93,7 @@ function global:Get-ChildItem {
     $path = Find-FixtureRegistryPath $args
     if (-not $path) {
         # NTFS lists folder entries in name order; this platform's file systems do not.
-        return Microsoft.PowerShell.Management\Get-ChildItem @args | Sort-Object FullName
+        return Sort-FixtureByName @(Microsoft.PowerShell.Management\Get-ChildItem @args) { $args[0].FullName }
     }
     $lower = $path.ToLowerInvariant()
     if (-not $global:FixtureRegistry.Contains($lower)) {
@@ -96,7 +105,7 @@ function global:Get-ChildItem {
     $children = foreach ($k in $global:FixtureRegistry.Keys) {
         if ($k.StartsWith($prefix) -and $k.IndexOf('\', $prefix.Length) -lt 0) { $global:FixtureRegistry[$k].Path }
     }
-    foreach ($c in @($children | Sort-Object)) {
+    foreach ($c in (Sort-FixtureByName @($children) { $args[0] })) {
         $leaf = $c.Substring($c.LastIndexOf('\') + 1)
         [pscustomobject]@{ PSChildName = $leaf; Name = $c; PSPath = 'Microsoft.PowerShell.Core\Registry::' + $c }
     }
