@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <set>
+
+#include "app/command_table.h"
+#include "stand_ins.h"
+#include "test_executor.h"
+
+using namespace stowly;
+using stowly::testing::StandIns;
+using stowly::testing::TempDir;
+using stowly::testing::TestUi;
+
+namespace {
+
+class RecordedEvents final : public EventSink {
+public:
+    void emit(std::string_view event, const Json& payload) override {
+        std::lock_guard lock(m_mutex);
+        events.emplace_back(std::string(event), payload);
+    }
+    std::vector<std::pair<std::string, Json>> events;
+
+private:
+    std::mutex m_mutex;
+};
+
+// The real command table behind the dispatcher the window and --invoke use.
+struct Bridge {
+    TestUi ui;
+    WorkerPool pool;
+    RecordedEvents events;
+    Dispatcher dispatcher{command_table({events, nullptr}), ui, pool};
+
+    Result<Json> call(const std::string& name, const Json& args) {
+        std::optional<Result<Json>> answer;
+        dispatcher.call(name, args, [&](Result<Json> r) { answer = std::move(r); });
+        EXPECT_TRUE(ui.drain_until([&] { return answer.has_value(); }, std::chrono::seconds(30))) << name;
+        return answer ? std::move(*answer) : Result<Json>(fail("no answer"));
+    }
+};
+
+}  // namespace
+
+TEST(CommandTable, FileSystemCommandsAnswerJson) {
+    Bridge bridge;
+    TempDir dir;
+    dir.file("b.txt", "bee");
+    dir.file("A.txt");
+    dir.folder("Sub");
+    EXPECT_EQ(bridge.call("list_dir", {{"path", dir.str()}, {"extra", 1}}).value(),
+              (Json{{"dirs", {"Sub"}}, {"files", {"A.txt", "b.txt"}}}));
+    EXPECT_EQ(bridge.call("read_text", {{"path", dir.str() + "/b.txt"}}).value(), "bee");
+    EXPECT_EQ(bridge.call("read_image", {{"path", dir.str() + "/b.txt"}}).value(), "data:image/jpeg;base64,YmVl");
+    Json measured = bridge.call("measure_dir", {{"path", dir.str()}}).value();
+    EXPECT_EQ(measured["bytes"], 3);
+    EXPECT_EQ(measured["files"], 2);
+    EXPECT_TRUE(measured["lastModifiedMs"].is_number_integer());
+    EXPECT_EQ(bridge.call("list_exes", {{"path", dir.str()}}).value(), Json::array());
+    EXPECT_EQ(bridge.call("list_dir", {{"path", dir.str() + "/b.txt"}}).error(), dir.str() + "/b.txt: Not a directory (os error 20)");
+}
+
+TEST(CommandTable, TwoMeasuresStartedTogetherBothComplete) {
+    Bridge bridge;
+    TempDir dir;
+    dir.file("one/a", "1");
+    dir.file("two/b", "22");
+    std::vector<Json> answers;
+    for (const char* sub : {"one", "two"})
+        bridge.dispatcher.call("measure_dir", {{"path", dir.str() + "/" + sub}}, [&](Result<Json> r) { answers.push_back(r.value()); });
+    ASSERT_TRUE(bridge.ui.drain_until([&] { return answers.size() == 2; }));
+    std::set<int> sizes{answers[0]["bytes"].get<int>(), answers[1]["bytes"].get<int>()};
+    EXPECT_EQ(sizes, (std::set<int>{1, 2}));
+}
+
+TEST(CommandTable, ArgumentsAreCheckedBeforeAnyWork) {
+    Bridge bridge;
+    StandIns programs;
+    programs.program("powershell.exe", "echo AAAA");
+    struct Case {
+        const char* command;
+        Json args;
+        std::string error;
+    } cases[] = {
+        {"list_dir", Json::object(), "invalid args `path` for command `list_dir`: command list_dir missing required key path"},
+        {"List_Dir", {{"path", "/"}}, "Command List_Dir not found"},
+        {"exe_icon", {{"path", "/x"}, {"size", "12"}},
+         "invalid args `size` for command `exe_icon`: invalid type: string \"12\", expected a whole number"},
+        {"launch_game", {{"spec", {{"target", "x"}}}}, "invalid args `spec` for command `launch_game`: missing field `kind`"},
+        {"process_running", {{"names", "upc"}},
+         "invalid args `names` for command `process_running`: invalid type: string \"upc\", expected a list of strings"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(bridge.call(c.command, c.args).error(), c.error);
+    EXPECT_FALSE(programs.args("powershell.exe"));
+
+    std::string exe = programs.dir().file("g.exe", "MZ").string();
+    EXPECT_EQ(bridge.call("exe_icon", {{"path", exe}, {"size", nullptr}}).value(), "data:image/png;base64,AAAA");
+    EXPECT_NE(programs.powershell_command()->find(", 128, 128, "), std::string::npos);
+}
+
+TEST(CommandTable, ProcessCommandsThroughTheBridge) {
+    Bridge bridge;
+    StandIns programs;
+    programs.program("powershell.exe", "echo 1");
+    programs.program("rundll32.exe", "");
+    EXPECT_EQ(bridge.call("process_running", {{"names", {"Battle.net"}}}).value(), true);
+    Json uri_spec = {{"kind", "uri"}, {"target", "steam://rungameid/220"}, {"args", nullptr}, {"cwd", nullptr}};
+    EXPECT_EQ(bridge.call("launch_game", {{"spec", uri_spec}}).value(), "Opened steam://rungameid/220");
+    EXPECT_EQ(bridge.call("uninstall_game", {{"spec", uri_spec}}).value(), "Handed to the launcher");
+    EXPECT_EQ(bridge.call("uninstall_game", {{"spec", {{"kind", "hint"}, {"target", "x"}}}}).error(), "unknown uninstall kind hint");
+}
+
+TEST(CommandTable, ScanLinesTravelAsEventsBeforeTheAnswer) {
+    Bridge bridge;
+    StandIns programs;
+    // The build puts the real scanner beside the test program; the stand-in only needs the path.
+    programs.program("powershell.exe",
+                     "cmd=$(for a in \"$@\"; do last=\"$a\"; done; printf '%s' \"$last\")\n"
+                     "report=$(printf '%s' \"$cmd\" | sed -e \"s/.* -OutFile '\\(.*\\)' -NoClipboard\\$/\\1/\")\n"
+                     "echo 'Steam'; echo; echo 'Done'; echo '{\"locations\":[]}' > \"$report\"");
+    ::setenv("XDG_CACHE_HOME", (programs.dir().path() / "cache").c_str(), 1);
+    auto report = bridge.call("scan_pc", Json());
+    ::unsetenv("XDG_CACHE_HOME");
+    ASSERT_TRUE(report.ok()) << report.error();
+    EXPECT_EQ(report.value(), "{\"locations\":[]}\n");
+    std::vector<std::pair<std::string, Json>> expected = {{"scan-line", "Steam"}, {"scan-line", ""}, {"scan-line", "Done"}};
+    EXPECT_EQ(bridge.events.events, expected);
+}

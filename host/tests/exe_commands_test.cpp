@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include "commands/exe_commands.h"
+#include "stand_ins.h"
+
+using namespace stowly;
+using stowly::testing::StandIns;
+using stowly::testing::TempDir;
+
+namespace {
+
+std::vector<std::string> names_of(const std::vector<ExeEntry>& entries) {
+    std::vector<std::string> names;
+    for (const ExeEntry& e : entries) names.push_back(e.name);
+    return names;
+}
+
+}  // namespace
+
+TEST(ListExes, LeavesOutInstallersRedistributablesAndCrashHandlers) {
+    TempDir dir;
+    dir.sized_file("Game/Game.exe", 50'000'000);
+    dir.sized_file("Game/GameSetup.exe", 80'000'000);
+    dir.sized_file("Game/UnityCrashHandler64.exe", 1'000'000);
+    dir.sized_file("Game/_CommonRedist/vc_redist.x64.exe", 20'000'000);
+    std::string game = dir.str() + "/Game";
+    auto found = list_exes(game);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].name, "Game.exe");
+    EXPECT_EQ(found[0].path, game + "/Game.exe");
+    EXPECT_EQ(found[0].bytes, 50'000'000u);
+    Json json = to_json(found);
+    EXPECT_EQ(json[0]["name"], "Game.exe");
+    EXPECT_EQ(json[0]["path"], game + "/Game.exe");
+    EXPECT_EQ(json[0]["bytes"], 50'000'000u);
+}
+
+TEST(ListExes, TheExtensionIsExeInAnyCaseOfAToZ) {
+    struct Case {
+        const char* name;
+        bool offered;
+    } cases[] = {
+        {"TOOL.EXE", true},         {"tool.Exe", true},          {"tool.exe.bak", false},     {"tool.com", false},
+        {".exe", false},            {"game", false},             {"Updater.exe", false},      {"GAME_BE.exe", true},
+        {"BattlEye_Launcher.exe", false}, {"\xC3\x84PFEL.EXE", true}, {"INSTALL\xC3\x84.exe", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(is_game_exe_name(c.name), c.offered) << c.name;
+}
+
+TEST(ListExes, DepthThreeIsSearchedAndDepthFourIsNot) {
+    TempDir dir;
+    dir.sized_file("g/1/2/3/three.exe", 10);
+    dir.sized_file("g/1/2/3/4/four.exe", 20);
+    EXPECT_EQ(names_of(list_exes(dir.str() + "/g")), std::vector<std::string>{"three.exe"});
+}
+
+TEST(ListExes, ExcludedFoldersAreNotEnteredUnlessGivenAsThePath) {
+    TempDir dir;
+    dir.sized_file("g/ENGINE/Binaries/tool.exe", 10);
+    dir.sized_file("g/engine/x.exe", 10);
+    dir.sized_file("g/Support/helper.exe", 10);
+    dir.sized_file("g/Bin/Game-Win64.exe", 30);
+    EXPECT_EQ(names_of(list_exes(dir.str() + "/g")), std::vector<std::string>{"Game-Win64.exe"});
+    EXPECT_EQ(names_of(list_exes(dir.str() + "/g/ENGINE")), std::vector<std::string>{"tool.exe"});
+}
+
+TEST(ListExes, LinksAreNotFollowedAndMissingFoldersGiveNothing) {
+    TempDir dir, other;
+    other.sized_file("elsewhere.exe", 10);
+    dir.sized_file("g/real.exe", 5);
+    std::filesystem::create_directory_symlink(other.path(), dir.path() / "g" / "linked");
+    std::filesystem::create_symlink(other.path() / "elsewhere.exe", dir.path() / "g" / "alias.exe");
+    EXPECT_EQ(names_of(list_exes(dir.str() + "/g")), std::vector<std::string>{"real.exe"});
+    EXPECT_TRUE(list_exes(dir.str() + "/missing").empty());
+}
+
+TEST(ListExes, TheFortyLargestWithTiesInWalkOrder) {
+    std::vector<ExeEntry> entries;
+    for (int i = 0; i < 41; ++i) entries.push_back({"e" + std::to_string(i) + ".exe", "", static_cast<std::uint64_t>(i % 3)});
+    keep_largest(entries, EXE_MAX_ENTRIES);
+    ASSERT_EQ(entries.size(), 40u);
+    // Size 2 (e2, e5 … e38), then size 1 (e1 … e40), then size 0 (e0 … e39) of which the
+    // last found, e39, is cut.
+    std::vector<std::string> expected;
+    for (int rest : {2, 1, 0})
+        for (int i = rest; i < 41; i += 3) expected.push_back("e" + std::to_string(i) + ".exe");
+    expected.pop_back();
+    EXPECT_EQ(names_of(entries), expected);
+
+    TempDir dir;
+    for (int i = 0; i < 41; ++i) dir.sized_file("g/d" + std::to_string(i) + "/x" + std::to_string(i) + ".exe", 100 + i);
+    auto found = list_exes(dir.str() + "/g");
+    ASSERT_EQ(found.size(), 40u);
+    EXPECT_EQ(found.front().bytes, 140u);
+    EXPECT_EQ(found.back().bytes, 101u);
+}
+
+TEST(ExeIcon, TheScriptIsTheThirteenStatementsOnOneLine) {
+    EXPECT_EQ(icon_script("/g/Tom's Games/game.exe", 128),
+              "Add-Type -AssemblyName System.Drawing; Add-Type -TypeDefinition 'using System; using "
+              "System.Runtime.InteropServices; public static class PEI { [DllImport(\"user32.dll\", CharSet = "
+              "CharSet.Unicode)] public static extern uint PrivateExtractIcons(string f, int i, int cx, int cy, IntPtr[] "
+              "ph, uint[] pi, uint n, uint fl); }'; $i = $null; $h = New-Object IntPtr[] 1; $id = New-Object UInt32[] 1; "
+              "$n = [PEI]::PrivateExtractIcons('/g/Tom''s Games/game.exe', 0, 128, 128, $h, $id, 1, 0); if ($n -ge 1 "
+              "-and $h[0] -ne [IntPtr]::Zero) { $i = [System.Drawing.Icon]::FromHandle($h[0]) }; if (-not $i) { $i = "
+              "[System.Drawing.Icon]::ExtractAssociatedIcon('/g/Tom''s Games/game.exe') }; if (-not $i) { exit 2 }; $b = "
+              "$i.ToBitmap(); $ms = New-Object IO.MemoryStream; $b.Save($ms, "
+              "[System.Drawing.Imaging.ImageFormat]::Png); [Convert]::ToBase64String($ms.ToArray())");
+}
+
+TEST(ExeIcon, SizeIsClampedAndThePathReachesPowerShellIntact) {
+    StandIns programs;
+    programs.program("powershell.exe", "echo '  iVBORw0KGgo= '");
+    std::string exe = programs.dir().file("Tom's Games/game.exe", "MZ").string();
+    struct Case {
+        std::optional<std::uint64_t> size;
+        unsigned used;
+    } cases[] = {{8, 16}, {1000, 256}, {std::nullopt, 128}, {64, 64}};
+    for (const Case& c : cases) {
+        auto icon = exe_icon(exe, c.size);
+        ASSERT_TRUE(icon.ok()) << icon.error();
+        EXPECT_EQ(icon.value(), "data:image/png;base64,iVBORw0KGgo=");
+        auto args = programs.args("powershell.exe");
+        ASSERT_TRUE(args);
+        EXPECT_EQ(*args, (std::vector<std::string>{"-NoProfile", "-NonInteractive", "-ExecutionPolicy", "Bypass", "-Command",
+                                                   icon_script(exe, c.used)}));
+        std::string size = std::to_string(c.used);
+        EXPECT_NE(args->back().find("PrivateExtractIcons('" + programs.dir().str() + "/Tom''s Games/game.exe', 0, " + size +
+                                    ", " + size + ","),
+                  std::string::npos);
+    }
+}
+
+TEST(ExeIcon, NotAFileNoIconAndPowerShellFailures) {
+    StandIns programs;
+    std::string folder = programs.dir().folder("Games").string();
+    std::string exe = programs.dir().file("Games/game.exe", "MZ").string();
+    std::filesystem::create_symlink(exe, programs.dir().path() / "link.exe");
+
+    EXPECT_EQ(exe_icon(folder, std::nullopt).error(), folder + ": not a file");
+    EXPECT_EQ(exe_icon(folder + "/none.exe", std::nullopt).error(), folder + "/none.exe: not a file");
+    EXPECT_FALSE(programs.args("powershell.exe")) << "nothing is started for a path that is not a file";
+
+    struct Case {
+        std::string body, answer;
+    } cases[] = {
+        {"exit 0", "no icon"},
+        {"exit 2", "PowerShell exited with exit code: 2"},
+        {"echo '  Exception calling FromHandle  ' >&2; exit 1", "Exception calling FromHandle"},
+    };
+    for (const Case& c : cases) {
+        programs.program("powershell.exe", c.body);
+        EXPECT_EQ(exe_icon(programs.dir().str() + "/link.exe", 32).error(), c.answer) << c.body;
+    }
+}

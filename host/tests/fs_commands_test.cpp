@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "commands/fs_commands.h"
+#include "stand_ins.h"
+
+using namespace stowly;
+using stowly::testing::TempDir;
+
+namespace {
+
+void set_mtime(const std::filesystem::path& path, std::time_t seconds, long nanoseconds = 0) {
+    struct timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+}  // namespace
+
+TEST(ListDir, FoldersAndFilesSortedWithLinksHidden) {
+    TempDir dir;
+    dir.file("b");
+    dir.file("A");
+    dir.file("Zeta.txt");
+    dir.folder("saves");
+    dir.folder("Bin");
+    std::filesystem::create_directory_symlink(dir.path() / "saves", dir.path() / "link-to-folder");
+    std::filesystem::create_symlink(dir.path() / "b", dir.path() / "link-to-file");
+    std::filesystem::create_symlink(dir.path() / "gone", dir.path() / "dangling");
+    dir.file(std::string("bad-\xFF-name"));
+
+    auto listing = list_dir(dir.str());
+    ASSERT_TRUE(listing.ok()) << listing.error();
+    EXPECT_EQ(listing->dirs, (std::vector<std::string>{"Bin", "saves"}));
+    EXPECT_EQ(listing->files, (std::vector<std::string>{"A", "b", "bad-\xEF\xBF\xBD-name", "Zeta.txt"}));
+}
+
+TEST(ListDir, AFileOrAMissingPathAnswersThePathAsSentAndTheSystemError) {
+    TempDir dir;
+    std::string file = dir.file("plain.txt").string();
+    struct Case {
+        std::string path, error;
+    } cases[] = {
+        {file, file + ": Not a directory (os error 20)"},
+        {dir.str() + "/missing/./", dir.str() + "/missing/./: No such file or directory (os error 2)"},
+    };
+    for (const Case& c : cases) {
+        auto listing = list_dir(c.path);
+        ASSERT_FALSE(listing.ok());
+        EXPECT_EQ(listing.error(), c.error);
+    }
+}
+
+TEST(ListDir, AFolderOnAnotherFileSystemCountsAsALink) {
+    struct stat root, proc;
+    if (::stat("/", &root) != 0 || ::stat("/proc", &proc) != 0 || root.st_dev == proc.st_dev)
+        GTEST_SKIP() << "/proc is not a separate mount here";
+    auto listing = list_dir("/");
+    ASSERT_TRUE(listing.ok());
+    EXPECT_EQ(std::count(listing->dirs.begin(), listing->dirs.end(), "proc"), 0);
+    EXPECT_EQ(std::count(listing->files.begin(), listing->files.end(), "proc"), 0);
+}
+
+TEST(ReadText, LimitIsCheckedBeforeReadingAndExactlyTheLimitIsRead) {
+    TempDir dir;
+    std::string at_limit = dir.sized_file("at.json", TEXT_LIMIT).string();
+    std::string over = dir.sized_file("over.json", TEXT_LIMIT + 1).string();
+    auto text = read_text(at_limit);
+    ASSERT_TRUE(text.ok()) << text.error();
+    EXPECT_EQ(text->size(), TEXT_LIMIT);
+    auto refused = read_text(over);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), over + ": file too large to be a manifest");
+}
+
+TEST(ReadText, KeepsTheByteOrderMarkAndReplacesInvalidBytes) {
+    TempDir dir;
+    EXPECT_EQ(read_text(dir.file("bom.acf", "\xEF\xBB\xBF{\"a\":1}").string()).value(), "\xEF\xBB\xBF{\"a\":1}");
+    EXPECT_EQ(read_text(dir.file("bad.acf", "Caf\xE9 \xFF!").string()).value(), "Caf\xEF\xBF\xBD \xEF\xBF\xBD!");
+}
+
+TEST(ReadText, FailuresNameThePathAsSent) {
+    TempDir dir;
+    dir.folder("folder");
+    struct Case {
+        std::string path, error;
+    } cases[] = {
+        {dir.str() + "/folder", dir.str() + "/folder: Is a directory (os error 21)"},
+        {dir.str() + "//nothing.txt", dir.str() + "//nothing.txt: No such file or directory (os error 2)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(read_text(c.path).error(), c.error);
+        EXPECT_EQ(read_image(c.path).error(), c.error);
+    }
+}
+
+TEST(ReadImage, TypedByExtensionAndEncodedWhole) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::string bytes, url;
+    } cases[] = {
+        {"cover.PNG", "\x89PNG", "data:image/png;base64,iVBORw=="},
+        {".png", "abc", "data:image/jpeg;base64,YWJj"},
+        {"cover.jpeg", "ab", "data:image/jpeg;base64,YWI="},
+        {"cover.bmp", "a", "data:image/jpeg;base64,YQ=="},
+        {"empty", "", "data:image/jpeg;base64,"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(read_image(dir.file(c.name, c.bytes).string()).value(), c.url) << c.name;
+}
+
+TEST(ReadImage, LimitIsEightMebibytes) {
+    TempDir dir;
+    EXPECT_TRUE(read_image(dir.sized_file("at.png", IMAGE_LIMIT).string()).ok());
+    std::string over = dir.sized_file("over.png", IMAGE_LIMIT + 1).string();
+    EXPECT_EQ(read_image(over).error(), over + ": image too large");
+}
+
+TEST(MeasureDir, CountsFilesSizesAndNewestTimeWithoutFollowingLinks) {
+    TempDir dir, elsewhere;
+    set_mtime(dir.file("game/a.pak", std::string(1000, 'a')), 1'700'000'000, 123'999'999);
+    set_mtime(dir.file("game/data/deep/b.pak", std::string(24, 'b')), 1'600'000'000);
+    dir.folder("game/empty");
+    elsewhere.file("outside.bin", std::string(5000, 'x'));
+    std::filesystem::create_directory_symlink(elsewhere.path(), dir.path() / "game" / "linked");
+    std::filesystem::create_symlink(elsewhere.path() / "outside.bin", dir.path() / "game" / "file-link");
+
+    DirMeasure m = measure_dir((dir.path() / "game").string());
+    EXPECT_EQ(m.bytes, 1024u);
+    EXPECT_EQ(m.files, 2u);
+    EXPECT_EQ(m.last_modified_ms, 1'700'000'000'123);
+
+    // A link given as the path leads to its target.
+    DirMeasure through_link = measure_dir((dir.path() / "game" / "linked").string());
+    EXPECT_EQ(through_link.bytes, 5000u);
+    EXPECT_EQ(through_link.files, 1u);
+}
+
+TEST(MeasureDir, MissingFolderAndFilesFrom1969) {
+    TempDir dir;
+    DirMeasure missing = measure_dir(dir.str() + "/nope");
+    EXPECT_EQ(missing.bytes, 0u);
+    EXPECT_EQ(missing.files, 0u);
+    EXPECT_EQ(missing.last_modified_ms, std::nullopt);
+    EXPECT_EQ(to_json(missing).dump(), R"({"bytes":0,"files":0,"lastModifiedMs":null})");
+
+    set_mtime(dir.file("old/ancient.dat", "xyz"), -86400);
+    DirMeasure old = measure_dir(dir.str() + "/old");
+    EXPECT_EQ(old.files, 1u);
+    EXPECT_EQ(old.bytes, 3u);
+    EXPECT_EQ(old.last_modified_ms, std::nullopt);
+}
+
+TEST(MeasureDir, UnreadableFoldersAreLeftOut) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+    TempDir dir;
+    dir.file("t/ok.bin", "12345");
+    dir.file("t/locked/hidden.bin", "123");
+    std::filesystem::permissions(dir.path() / "t" / "locked", std::filesystem::perms::none);
+    DirMeasure m = measure_dir(dir.str() + "/t");
+    std::filesystem::permissions(dir.path() / "t" / "locked", std::filesystem::perms::owner_all);
+    EXPECT_EQ(m.files, 1u);
+    EXPECT_EQ(m.bytes, 5u);
+}
+
+TEST(MeasureDir, TheSameTotalsOnAnyNumberOfThreads) {
+    TempDir dir;
+    std::uint64_t bytes = 0;
+    for (int a = 0; a < 12; ++a)
+        for (int b = 0; b < 12; ++b) {
+            std::string content(static_cast<std::size_t>(a * 13 + b), 'x');
+            auto file = dir.file("t/" + std::to_string(a) + "/" + std::to_string(b) + "/f.bin", content);
+            set_mtime(file, 1'000'000'000 + a * 100 + b);
+            bytes += content.size();
+        }
+    for (unsigned threads : {1u, 2u, 4u, 7u}) {
+        DirMeasure m = measure_dir(dir.str() + "/t", threads);
+        EXPECT_EQ(m.files, 144u) << threads;
+        EXPECT_EQ(m.bytes, bytes) << threads;
+        EXPECT_EQ(m.last_modified_ms, (1'000'000'000LL + 11 * 100 + 11) * 1000) << threads;
+    }
+}

@@ -1,0 +1,71 @@
+#!/bin/sh
+# Every command black-box through `stowly --invoke`, with stand-in programs on PATH that
+# record their arguments. Usage: invoke_test.sh BUILD_DIR
+set -u
+stowly="$1/stowly"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/bin" "$work/tree/Game/Sub" "$work/cache"
+export PATH="$work/bin:$PATH" XDG_CACHE_HOME="$work/cache"
+failures=0
+
+stand_in() {  # name, body
+    printf '#!/bin/sh\nfor a in "$@"; do printf "%%s\\n" "$a"; done > "%s/%s.args.tmp"\nmv "%s/%s.args.tmp" "%s/%s.args"\n%s\n' \
+        "$work" "$1" "$work" "$1" "$work" "$1" "$2" > "$work/bin/$1"
+    chmod +x "$work/bin/$1"
+}
+
+# expect NAME EXIT-STATUS STDOUT STDERR JSON-ARGS
+expect() {
+    out=$("$stowly" --invoke "$1" "$5" 2>"$work/err"); status=$?
+    err=$(cat "$work/err")
+    if [ "$status" != "$2" ] || [ "$out" != "$3" ] || [ "$err" != "$4" ]; then
+        printf 'FAIL %s %s\n  status %s (wanted %s)\n  stdout %s\n  wanted %s\n  stderr %s\n  wanted %s\n' \
+            "$1" "$5" "$status" "$2" "$out" "$3" "$err" "$4"
+        failures=$((failures + 1))
+    fi
+}
+
+printf 'hello' > "$work/tree/Game/b.txt"
+printf 'x' > "$work/tree/Game/A.txt"
+head -c 2048 /dev/zero > "$work/tree/Game/Game.exe"
+head -c 10 /dev/zero > "$work/tree/Game/Sub/setup.exe"
+ln -s "$work/tree/Game" "$work/tree/Game/loop"
+touch -d '2020-01-02 03:04:05.678 UTC' "$work/tree/Game/b.txt" "$work/tree/Game/A.txt" "$work/tree/Game/Game.exe" "$work/tree/Game/Sub/setup.exe"
+
+expect list_dir 0 '{"dirs":["Sub"],"files":["A.txt","b.txt","Game.exe"]}' '' "{\"path\":\"$work/tree/Game\"}"
+expect list_dir 1 '' "$work/nope: No such file or directory (os error 2)" "{\"path\":\"$work/nope\"}"
+expect read_text 0 '"hello"' '' "{\"path\":\"$work/tree/Game/b.txt\"}"
+expect read_image 0 '"data:image/jpeg;base64,aGVsbG8="' '' "{\"path\":\"$work/tree/Game/b.txt\"}"
+expect measure_dir 0 '{"bytes":2064,"files":4,"lastModifiedMs":1577934245678}' '' "{\"path\":\"$work/tree/Game\"}"
+expect list_exes 0 "[{\"bytes\":2048,\"name\":\"Game.exe\",\"path\":\"$work/tree/Game/Game.exe\"}]" '' "{\"path\":\"$work/tree\"}"
+
+stand_in powershell.exe 'echo iVBORw0K'
+expect exe_icon 0 '"data:image/png;base64,iVBORw0K"' '' "{\"path\":\"$work/tree/Game/Game.exe\",\"size\":8}"
+grep -q "PrivateExtractIcons('$work/tree/Game/Game.exe', 0, 16, 16," "$work/powershell.exe.args" || {
+    echo "FAIL exe_icon: size 8 was not asked for at 16"; failures=$((failures + 1)); }
+expect exe_icon 1 '' "$work/tree/Game: not a file" "{\"path\":\"$work/tree/Game\"}"
+
+stand_in powershell.exe 'echo 1'
+expect process_running 0 'true' '' '{"names":["Battle.net"]}'
+expect process_running 0 'false' '' "{\"names\":[\"evil'name\"]}"
+
+stand_in rundll32.exe ''
+expect launch_game 0 '"Opened steam://rungameid/220"' '' '{"spec":{"kind":"uri","target":"steam://rungameid/220","args":null,"cwd":null}}'
+expect launch_game 1 '' 'unknown launch kind Exe' '{"spec":{"kind":"Exe","target":"x"}}'
+stand_in powershell.exe ''
+expect launch_game 0 "\"Started $work/tree/Game/Game.exe\"" '' "{\"spec\":{\"kind\":\"exe\",\"target\":\"$work/tree/Game/Game.exe\",\"args\":\"  \",\"cwd\":null}}"
+expect uninstall_game 0 '"Windows Installer finished"' '' '{"spec":{"kind":"cmd","target":"MsiExec.exe /X{AB-12}","args":null,"cwd":null}}'
+tail -n 1 "$work/powershell.exe.args" | grep -qx "Start-Process -FilePath 'msiexec.exe' -ArgumentList '/X{AB-12}' -Wait" || {
+    echo "FAIL uninstall_game: Windows Installer command"; failures=$((failures + 1)); }
+expect uninstall_game 1 '' 'bad package name' '{"spec":{"kind":"appx","target":"a b"}}'
+
+stand_in powershell.exe 'cmd=$(for a in "$@"; do last="$a"; done; printf "%s" "$last")
+report=$(printf "%s" "$cmd" | sed -e "s/.* -OutFile '"'"'\(.*\)'"'"' -NoClipboard\$/\1/")
+echo "Steam: 1 game"; echo; printf "{}" > "$report"'
+expect scan_pc 0 '"{}"' 'scan-line "Steam: 1 game"
+scan-line ""' ''
+[ -z "$(ls "$work/cache/com.tarnwick.stowly")" ] || { echo "FAIL scan_pc left its report behind"; failures=$((failures + 1)); }
+
+[ "$failures" = 0 ] && echo "all --invoke cases passed"
+exit "$failures"

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include "commands/process_commands.h"
+#include "stand_ins.h"
+
+using namespace stowly;
+using namespace std::chrono_literals;
+using stowly::testing::StandIns;
+
+namespace {
+
+Spec spec(std::string kind, std::string target, std::optional<std::string> args = std::nullopt,
+          std::optional<std::string> cwd = std::nullopt) {
+    return {std::move(kind), std::move(target), std::move(args), std::move(cwd)};
+}
+
+// Stand-ins for every program a launch may start.
+struct Launchers : StandIns {
+    Launchers() {
+        program("rundll32.exe", "");
+        program("explorer.exe", "");
+        program("powershell.exe", "");
+    }
+    bool nothing_started() const { return !args("rundll32.exe", 200ms) && !args("explorer.exe") && !args("powershell.exe"); }
+};
+
+}  // namespace
+
+TEST(LaunchGame, UrisAreHandedToTheShell) {
+    struct Case {
+        std::string uri;
+    } cases[] = {{"steam://rungameid/220"}, {"com.epicgames.launcher://"}, {"ms-settings:appsfeatures"}, {"x://a b\rc"}};
+    for (const Case& c : cases) {
+        Launchers programs;
+        auto answer = launch_game(spec("uri", c.uri));
+        ASSERT_TRUE(answer.ok()) << answer.error();
+        EXPECT_EQ(answer.value(), "Opened " + c.uri);
+        EXPECT_EQ(programs.args("rundll32.exe", 5s), (std::vector<std::string>{"url.dll,FileProtocolHandler", c.uri}));
+    }
+}
+
+TEST(LaunchGame, RefusedBeforeAnythingStarts) {
+    struct Case {
+        Spec spec;
+        std::string error;
+    } cases[] = {
+        {spec("URI", "steam://run"), "unknown launch kind URI"},
+        {spec("Exe", "/bin/true"), "unknown launch kind Exe"},
+        {spec("", "x"), "unknown launch kind "},
+        {spec("uri", "steam://run\n/x"), "refusing a URI with quotes or line breaks"},
+        {spec("uri", "steam://\"run"), "refusing a URI with quotes or line breaks"},
+        {spec("aumid", "Game App!Main"), "bad application id"},
+        {spec("aumid", "Game\"App"), "bad application id"},
+        {spec("aumid", "..\\..\\Windows\\System32\\calc.exe"), "bad application id"},
+        {spec("aumid", "App!Main,/root,C:\\"), "bad application id"},
+    };
+    for (const auto& c : cases) {
+        Launchers programs;
+        EXPECT_EQ(launch_game(c.spec).error(), c.error);
+        EXPECT_TRUE(programs.nothing_started()) << c.error;
+    }
+}
+
+TEST(LaunchGame, PackagedApplicationsStartThroughExplorer) {
+    for (std::string id : {"Microsoft.MinecraftUWP_8wekyb3d8bbwe!App", ""}) {
+        Launchers programs;
+        EXPECT_EQ(launch_game(spec("aumid", id)).value(), "Started " + id);
+        EXPECT_EQ(programs.args("explorer.exe", 5s), std::vector<std::string>{"shell:AppsFolder\\" + id});
+    }
+}
+
+TEST(LaunchGame, ProgramsStartThroughStartProcess) {
+    Launchers programs;
+    std::string game = programs.dir().file("Bob's Games/Game/game.exe", "MZ").string();
+    std::string folder = programs.dir().path().string() + "/Bob's Games/Game";
+    std::string quoted_game = "'" + programs.dir().str() + "/Bob''s Games/Game/game.exe'";
+    std::string quoted_folder = "'" + programs.dir().str() + "/Bob''s Games/Game'";
+    std::string saves = programs.dir().folder("saves").string();
+    struct Case {
+        std::optional<std::string> args, cwd;
+        std::string command;
+    } cases[] = {
+        {std::nullopt, std::nullopt, "Start-Process -FilePath " + quoted_game + " -WorkingDirectory " + quoted_folder},
+        {"   ", programs.dir().str() + "/missing", "Start-Process -FilePath " + quoted_game + " -WorkingDirectory " + quoted_folder},
+        {" -windowed -lang 'en' ", saves,
+         "Start-Process -FilePath " + quoted_game + " -WorkingDirectory '" + saves + "' -ArgumentList '-windowed -lang ''en'''"},
+    };
+    for (const auto& c : cases) {
+        auto answer = launch_game(spec("exe", game, c.args, c.cwd));
+        ASSERT_TRUE(answer.ok()) << answer.error();
+        EXPECT_EQ(answer.value(), "Started " + game);
+        EXPECT_EQ(programs.powershell_command(), c.command);
+    }
+}
+
+TEST(LaunchGame, ProgramFailures) {
+    Launchers programs;
+    std::string folder = programs.dir().folder("Game").string();
+    EXPECT_EQ(launch_game(spec("exe", folder)).error(), folder + " does not exist");
+    EXPECT_EQ(launch_game(spec("exe", folder + "/gone.exe")).error(), folder + "/gone.exe does not exist");
+    EXPECT_TRUE(programs.nothing_started());
+
+    std::string game = programs.dir().file("Game/game.exe").string();
+    programs.program("powershell.exe", "echo 'Start-Process : This command cannot be run.' >&2; exit 1");
+    EXPECT_EQ(launch_game(spec("exe", game)).error(), "Start-Process : This command cannot be run.");
+}
+
+TEST(LaunchGame, AShellProgramThatCannotBeStartedGivesTheSystemsText) {
+    StandIns programs;
+    ::setenv("PATH", programs.dir().str().c_str(), 1);
+    EXPECT_EQ(launch_game(spec("uri", "steam://x")).error(), "No such file or directory (os error 2)");
+    EXPECT_EQ(launch_game(spec("aumid", "A!B")).error(), "No such file or directory (os error 2)");
+}
+
+TEST(ProcessRunning, OnlyPlainNamesAreAskedAbout) {
+    EXPECT_EQ(usable_process_names({"Battle.net", "evil'name", "x;y", "", "Upc", "Epic Games_1-2", "\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0",
+                                    "a\xE2\x80\x99" "b", "$(x)", "\xFF"}),
+              (std::vector<std::string>{"Battle.net", "Upc", "Epic Games_1-2", "\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0"}));
+    EXPECT_EQ(process_query({"upc", "UbisoftConnect"}),
+              "if (Get-Process -Name 'upc','UbisoftConnect' -ErrorAction SilentlyContinue) { '1' } else { '0' }");
+}
+
+TEST(ProcessRunning, AsksPowerShellOnlyWhenANameIsLeft) {
+    StandIns programs;
+    struct Case {
+        std::vector<std::string> names;
+        std::string answer;  // what the stand-in prints; empty: it must not be started
+        bool running;
+    } cases[] = {
+        {{"Battle.net"}, "1", true},
+        {{"Battle.net"}, " 0 ", false},
+        {{"evil'name", "x;y"}, "", false},
+        {{}, "", false},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(programs.dir().path() / "bin" / "powershell.exe.args");
+        programs.program("powershell.exe", "echo '" + c.answer + "'");
+        auto running = process_running(c.names);
+        ASSERT_TRUE(running.ok()) << running.error();
+        EXPECT_EQ(running.value(), c.running);
+        if (c.answer.empty()) {
+            EXPECT_FALSE(programs.args("powershell.exe"));
+        } else {
+            EXPECT_EQ(programs.powershell_command(),
+                      "if (Get-Process -Name 'Battle.net' -ErrorAction SilentlyContinue) { '1' } else { '0' }");
+        }
+    }
+    programs.program("powershell.exe", "exit 5");
+    EXPECT_EQ(process_running({"upc"}).error(), "PowerShell exited with exit code: 5");
+}

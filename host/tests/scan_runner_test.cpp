@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "commands/scan_runner.h"
+#include "stand_ins.h"
+
+using namespace stowly;
+using stowly::testing::read_all;
+using stowly::testing::StandIns;
+
+namespace {
+
+// A stand-in PowerShell that finds the report path in the scanner command the way the
+// scanner's -OutFile receives it, then runs the test's body with it in $report.
+constexpr const char* FIND_REPORT =
+    "cmd=$(for a in \"$@\"; do last=\"$a\"; done; printf '%s' \"$last\")\n"
+    "report=$(printf '%s' \"$cmd\" | sed -e \"s/.* -OutFile '\\(.*\\)' -NoClipboard\\$/\\1/\" -e \"s/''/'/g\")\n";
+
+struct Scanner : StandIns {
+    Scanner() {
+        places.resource = dir().file("Bob's Apps/resources/stowly-scan.ps1", "# scanner");
+        places.development = dir().path() / "source" / "stowly-scan.ps1";
+        old_cache = std::getenv("XDG_CACHE_HOME") ? std::getenv("XDG_CACHE_HOME") : "";
+        ::setenv("XDG_CACHE_HOME", (dir().path() / "cache root" / "nested").c_str(), 1);
+    }
+    ~Scanner() {
+        if (old_cache.empty()) ::unsetenv("XDG_CACHE_HOME");
+        else ::setenv("XDG_CACHE_HOME", old_cache.c_str(), 1);
+    }
+    void powershell(const std::string& body) { program("powershell.exe", std::string(FIND_REPORT) + body); }
+    std::filesystem::path cache() const { return dir().path() / "cache root" / "nested" / "com.tarnwick.stowly"; }
+    std::vector<std::filesystem::path> reports_left() const {
+        std::vector<std::filesystem::path> out;
+        if (std::filesystem::exists(cache()))
+            for (const auto& e : std::filesystem::directory_iterator(cache())) out.push_back(e.path());
+        return out;
+    }
+    Result<std::string> scan() {
+        lines.clear();
+        return scan_pc(places, [this](const std::string& line) { lines.push_back(line); });
+    }
+
+    ScannerPlaces places;
+    std::vector<std::string> lines;
+    std::string old_cache;
+};
+
+}  // namespace
+
+TEST(ScanPc, StreamsEveryLineAndAnswersTheReportLeavingNothingBehind) {
+    Scanner s;
+    s.powershell(
+        "printf 'Steam: 3 games\\r\\n\\n\\377 broken\\nEpic Games\\n'\n"
+        "printf '{\"source\":\"powershell\"}' > \"$report\"\n"
+        "printf 'Done without newline'");
+    auto report = s.scan();
+    ASSERT_TRUE(report.ok()) << report.error();
+    EXPECT_EQ(report.value(), "{\"source\":\"powershell\"}");
+    EXPECT_EQ(s.lines, (std::vector<std::string>{"Steam: 3 games", "", "Epic Games", "Done without newline"}));
+    EXPECT_TRUE(s.reports_left().empty());
+
+    std::string command = *s.powershell_command();
+    std::string expected_prefix = "[Console]::OutputEncoding = [Text.Encoding]::UTF8; & '" + s.dir().str() +
+                                  "/Bob''s Apps/resources/stowly-scan.ps1' -OutFile '" + s.cache().string() + "/scan-";
+    EXPECT_EQ(command.substr(0, expected_prefix.size()), expected_prefix);
+    EXPECT_TRUE(command.ends_with(".json' -NoClipboard")) << command;
+    std::vector<std::string> args = *s.args("powershell.exe");
+    args.pop_back();
+    EXPECT_EQ(args, (std::vector<std::string>{"-NoProfile", "-NonInteractive", "-ExecutionPolicy", "Bypass", "-Command"}));
+}
+
+TEST(ScanPc, LinesArriveWhileTheScannerStillRuns) {
+    Scanner s;
+    std::string go = (s.dir().path() / "go").string();
+    s.powershell("echo first\n"
+                 "i=0; while [ ! -e '" + go + "' ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done\n"
+                 "if [ -e '" + go + "' ]; then echo streamed; else echo buffered; fi\n"
+                 "echo '{}' > \"$report\"");
+    auto report = scan_pc(s.places, [&](const std::string& line) {
+        s.lines.push_back(line);
+        if (line == "first") std::ofstream(go) << "";
+    });
+    ASSERT_TRUE(report.ok()) << report.error();
+    EXPECT_EQ(s.lines, (std::vector<std::string>{"first", "streamed"}));
+}
+
+TEST(ScanPc, ExitCodesAndReports) {
+    Scanner s;
+    struct Case {
+        std::string body;
+        bool ok;
+        std::string answer;
+    } cases[] = {
+        {"printf 'At line:1 char:9\\n\\377bad\\n  + Unexpected token.  \\n' >&2; exit 1", false,
+         "scanner exited with exit code: 1. At line:1 char:9\n  + Unexpected token."},
+        {"exit 1", false, "scanner exited with exit code: 1. "},
+        {"echo '{\"a\":1}' > \"$report\"; echo 'warning' >&2; exit 1", true, "{\"a\":1}\n"},
+        // Much error output must not stall the scanner while the host reads its lines.
+        {"head -c 3000000 /dev/zero | tr '\\0' e >&2; echo line; echo '{}' > \"$report\"", true, "{}\n"},
+        {"exit 0", false, "report not written: No such file or directory (os error 2)"},
+    };
+    for (const Case& c : cases) {
+        s.powershell(c.body);
+        auto report = s.scan();
+        EXPECT_EQ(report.ok(), c.ok) << c.body;
+        EXPECT_EQ(report.ok() ? report.value() : report.error(), c.answer) << c.body;
+    }
+}
+
+TEST(ScanPc, AReportThatIsNotUtf8FailsAndStaysForInspection) {
+    Scanner s;
+    s.powershell("printf '{\"name\":\"\\377\"}' > \"$report\"");
+    auto report = s.scan();
+    ASSERT_FALSE(report.ok());
+    EXPECT_TRUE(report.error().starts_with("report not written: ")) << report.error();
+    auto left = s.reports_left();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(read_all(left[0]), "{\"name\":\"\xFF\"}");
+}
+
+TEST(ScanPc, TwoScansAtOnceNeverShareAReport) {
+    Scanner s;
+    // Each scanner writes its own report path as its report, after both have started.
+    s.powershell("sleep 0.3; printf '%s' \"$report\" > \"$report\"");
+    std::vector<std::string> answers(3);
+    {
+        std::vector<std::jthread> scans;
+        for (auto& answer : answers)
+            scans.emplace_back([&] {
+                auto r = scan_pc(s.places, [](const std::string&) {});
+                answer = r.ok() ? r.value() : "error: " + r.error();
+            });
+    }
+    std::set<std::string> distinct(answers.begin(), answers.end());
+    EXPECT_EQ(distinct.size(), 3u);
+    for (const auto& a : answers) EXPECT_TRUE(a.starts_with(s.cache().string() + "/scan-")) << a;
+    EXPECT_TRUE(s.reports_left().empty());
+}
+
+TEST(ScanPc, FindsTheScriptBesideTheExecutableThenInTheSourceTree) {
+    Scanner s;
+    s.powershell("echo '{}' > \"$report\"");
+    std::filesystem::remove(s.places.resource);
+    EXPECT_EQ(s.scan().error(), "scanner script not found at " + s.places.resource.string());
+    EXPECT_FALSE(s.args("powershell.exe"));
+
+    s.dir().file("source/stowly-scan.ps1", "# scanner");
+    ASSERT_TRUE(s.scan().ok());
+    EXPECT_NE(s.powershell_command()->find("& '" + s.places.development.string() + "' -OutFile"), std::string::npos);
+}
+
+TEST(ScanPc, CacheFolderAndPowerShellFailures) {
+    Scanner s;
+    s.dir().file("not-a-folder", "x");
+    ::setenv("XDG_CACHE_HOME", (s.dir().path() / "not-a-folder").c_str(), 1);
+    EXPECT_EQ(s.scan().error(), "Not a directory (os error 20)");
+
+    ::setenv("XDG_CACHE_HOME", (s.dir().path() / "cache root" / "nested").c_str(), 1);
+    ::setenv("PATH", s.dir().str().c_str(), 1);
+    EXPECT_EQ(s.scan().error(), "could not start PowerShell: No such file or directory (os error 2)");
+    EXPECT_TRUE(std::filesystem::is_directory(s.cache())) << "the cache folder is made with its parents";
+}
+
+TEST(ScanPc, ReportNamesHoldTheTimeAndAUniquePart) {
+    EXPECT_EQ(report_file_name(1'700'000'000, 4242, 7), "scan-1700000000-4242-7.json");
+    EXPECT_EQ(report_file_name(-5, 1, 1), "scan-0-1-1.json");
+    EXPECT_NE(report_file_name(1, 2, 3), report_file_name(1, 2, 4));
+    EXPECT_NE(report_file_name(1, 2, 3), report_file_name(1, 3, 3));
+}
+
+TEST(ScanPc, LinesSplitAtLineFeedsAcrossChunks) {
+    std::vector<std::string> lines;
+    LineSplitter split([&](std::string_view l) { lines.emplace_back(l); });
+    for (std::string_view chunk : {"ab", "c\r", "\n\nd\re", "\n", "tail"}) split.feed(chunk);
+    split.finish();
+    EXPECT_EQ(lines, (std::vector<std::string>{"abc", "", "d\re", "tail"}));
+    EXPECT_EQ(valid_lines("ok\n\xFFno\r\nyes"), "ok\nyes\n");
+}
