@@ -22,7 +22,8 @@ import { wireTreemapTip } from './treemap-tip.js';
 const root = document.documentElement;
 
 applyStoredTheme();
-onSaveFailure(toast);
+// Deferred a turn, so the message of the action that triggered the save does not hide it.
+onSaveFailure((text) => setTimeout(() => toast(text), 0));
 wireNotices();
 wireSlashKey();
 wireTheme($('#themeBtn'), redrawTreemap);

@@ -223,3 +223,48 @@ describe('scanner script dialog', () => {
     assert.deepEqual(await page.evaluate(() => [document.activeElement.id, scriptText.selectionStart, scriptText.selectionEnd]), ['scriptText', 0, SCANNER_TEXT.length]);
   });
 });
+
+describe('a library larger than the storage quota', () => {
+  // Local storage that refuses any value above `limit` characters, as a full quota does.
+  const quota = (ctx, limit) => ctx.addInitScript((max) => {
+    const set = Storage.prototype.setItem;
+    Storage.prototype.setItem = function (k, v) {
+      if (String(v).length > max) throw new DOMException('full', 'QuotaExceededError');
+      return set.call(this, k, v);
+    };
+  }, limit);
+  const bigIcons = { 'launcher|steam': `data:image/png;base64,${'A'.repeat(20000)}`, 'launcher|epic': '' };
+  const WARNING = 'Your library could not be saved: the browser storage is full or unavailable. Changes made now may be lost when Stowly closes.';
+
+  test('is saved without its icon cache, keeping locations, shelf and information', async () => {
+    const ctx = await b.context();
+    const page = await newPage(ctx, { library: { locations: [], shelf: ['steam|x'], meta: { 'steam|x': { source: 'none', genres: [] } }, icons: bigIcons } });
+    // Installed after the seeding script, so only the page's own writes meet the quota.
+    await quota(ctx, 12000);
+    await page.goto(b.url);
+    await importByInput(page, REPORT);
+    await expectToast(page, 'Imported 3 locations, 4 games.');
+    const lib = await stored(page);
+    assert.equal(lib.locations.length, 3);
+    assert.deepEqual([lib.shelf, lib.meta, lib.icons], [['steam|x'], { 'steam|x': { source: 'none', genres: [] } }, {}]);
+  });
+
+  test('tells the user once when even that does not fit, and keeps working from memory', async () => {
+    const ctx = await b.context();
+    await quota(ctx, 100);
+    const page = await newPage(ctx);
+    await page.goto(b.url);
+    const notices = [];
+    await page.exposeFunction('__note', (t) => notices.push(t));
+    await page.evaluate(() => new MutationObserver(() => window.__note(document.getElementById('toast').textContent))
+      .observe(document.getElementById('toast'), { childList: true, characterData: true, subtree: true }));
+    await importByInput(page, REPORT);
+    await expectToast(page, WARNING);
+    await importByInput(page, REPORT);
+    await expectToast(page, 'Imported 3 locations, 4 games.');
+    await page.waitForTimeout(200);
+    assert.equal(notices.filter((t) => t === WARNING).length, 1, notices.join(' | '));
+    assert.equal(await stored(page), null);
+    assert.equal(await page.locator('#tbody tr').count(), 4);
+  });
+});
