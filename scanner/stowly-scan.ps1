@@ -211,6 +211,9 @@ function Add-Game([string]$Client, [string]$Name, [string]$Path, [string]$From, 
     $seen[$key] = $true
     $leaf = Leaf-Name $p
     if ($leaf -match $launcherNames) { return }
+    # A record naming a whole drive (an installer that wrote "C:\" as its location) is no game
+    # folder: measuring it would walk the drive, and every later game on it would count as nested.
+    if ($p -match '^[A-Za-z]:\\$') { return }
     if (Is-Nested $p) { return }
     $gamePaths.Add((With-Slash $p.ToLowerInvariant()))
     if (-not $Name) { $Name = $leaf }

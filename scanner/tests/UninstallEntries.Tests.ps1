@@ -21,6 +21,7 @@ Describe 'Windows uninstall entries' {
                 "$un\Amazon" = @{ DisplayName = ''; Publisher = 'Amazon Games'; InstallLocation = 'E:\Amazon\Tchia'; UninstallString = 'x.exe' }
                 "$un\Ubi" = @{ DisplayName = 'Anno 1800'; Publisher = 'Ubisoft'; InstallLocation = 'E:\Ubi\Anno'; UninstallString = 'uplay://uninstall/4553' }
                 "$cu\Gog" = @{ DisplayName = 'Heroes III'; Publisher = 'Someone'; InstallLocation = 'E:\Old\Heroes3'; UninstallString = 'E:\GOG Games\unins000.exe' }
+                "$un\0WholeDrive" = @{ DisplayName = 'Whole Drive'; Publisher = 'Blizzard Entertainment'; InstallLocation = 'E:\'; UninstallString = 'x.exe' }
                 "$cu\Riot" = @{ DisplayName = 'Legends'; Publisher = 'Riot Games, Inc'; InstallLocation = 'E:\Lol\Legends'; UninstallString = 'x.exe' }
             }
             Files    = @{
@@ -60,8 +61,9 @@ Describe 'Windows uninstall entries' {
         $g.from | Should -BeExactly $from
     }
 
-    It 'ignores other publishers, entries without install location and launcher folders' {
+    It 'ignores other publishers, entries without install location, launcher folders and whole drives' {
         $script:Games | Should -HaveCount 8
+        $script:ByPath.Keys | Should -Not -Contain 'E:\'
         $script:ByPath.Keys | Should -Not -Contain 'E:\Other\HalfLife'
         $script:ByPath.Keys | Should -Not -Contain 'E:\Riot Games\Riot Client'
     }
