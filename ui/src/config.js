@@ -10,3 +10,8 @@ export const FONTS_URL =
 
 /** Origin of the Steam CDN that keeps every app's store art under fixed file names. */
 export const STEAM_CDN = 'https://shared.akamai.steamstatic.com';
+
+/** The web services the game information lookup asks; the host's fetch allows only these. */
+export const STORE_ORIGIN = 'https://store.steampowered.com';
+export const COMMUNITY_ORIGIN = 'https://steamcommunity.com';
+export const WIKIDATA_ORIGIN = 'https://www.wikidata.org';

@@ -1,20 +1,26 @@
 // Boot: decide the mode, wire every control once, restore the library and draw.
 import { NATIVE, invoke } from './bridge.js';
 import { wireBrowserTools } from './browser-tools.js';
+import { later } from './clock.js';
 import { SITE_URL } from './config.js';
 import { $ } from './dom.js';
 import { wireFilterBar } from './filter-bar.js';
+import { updateGameInfo, wireNetworkEvents } from './game-info.js';
 import { wireTable } from './games-table.js';
+import { wireGameActions } from './game-actions.js';
 import { wireSlashKey } from './keys.js';
 import { wireLocations } from './locations.js';
 import { loadLauncherLogos } from './logos.js';
 import { wireMatrix } from './matrix.js';
 import { wireNotices } from './notices.js';
 import { wireTabs } from './pages.js';
+import { openPicker, wirePicker } from './pick-dialog.js';
 import { setFolderAccess } from './progress.js';
 import { redrawTreemap, render } from './render.js';
 import { wireSearch } from './search.js';
+import { wireShelf } from './shelf-page.js';
 import { load, onSaveFailure } from './storage.js';
+import { state } from './library.js';
 import { applyStoredTheme, wireTheme } from './theme.js';
 import { toast } from './toast.js';
 import { wireTreemapTip } from './treemap-tip.js';
@@ -42,6 +48,10 @@ $('#siteBtn').addEventListener('click', (e) => {
 
 if (NATIVE) {
   setTimeout(loadLauncherLogos, 0);
+  wireGameActions();
+  wireShelf(openPicker);
+  wirePicker();
+  wireNetworkEvents();
   root.classList.add('is-native');
   $('#scanBtn').classList.remove('primary');
   $('#emptySteps').innerHTML = '<li>Looking for installed games on this PC…</li>';
@@ -53,6 +63,10 @@ $('#apiNotice').hidden = folderAccess;
 
 load();
 render();
+
+// The lookup waits for the first scan to start, and only runs over a library that has games.
+const INFO_START_MS = 1500;
+if (NATIVE && state.locations.length) later(updateGameInfo, INFO_START_MS);
 
 if (NATIVE) {
   // Two frames after the first render, so the window is revealed with the page already drawn.

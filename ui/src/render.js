@@ -4,12 +4,14 @@ import { renderByClient } from './by-client.js';
 import { renderByDrive } from './by-drive.js';
 import { $, $$ } from './dom.js';
 import { renderFilters } from './filter-bar.js';
+import { renderInfoStatus } from './game-info.js';
 import { chipKeys, filteredGames, pruneFilters } from './filters.js';
 import { renderTable } from './games-table.js';
 import { allGames, scan, state } from './library.js';
 import { renderLocations } from './locations.js';
 import { renderMatrix } from './matrix.js';
 import { renderRoots } from './roots.js';
+import { renderShelf } from './shelf-page.js';
 import { renderStats } from './stats.js';
 import { renderTreemap } from './treemap.js';
 
@@ -39,6 +41,8 @@ export function render() {
   if (NATIVE) {
     $('#tabInstalledN').textContent = all.length ? String(all.length) : '';
     $('#tabShelfN').textContent = state.shelf.length ? String(state.shelf.length) : '';
+    renderInfoStatus();
+    renderShelf();
   }
 }
 

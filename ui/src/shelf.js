@@ -10,7 +10,9 @@ export const onShelf = (game) => state.shelf.includes(gameKey(game));
 export const shelfHooks = { added: null };
 
 export function addToShelf(key) {
-  if (!state.shelf.includes(key)) state.shelf.push(key);
+  // Already there: nothing to change, save or look up.
+  if (state.shelf.includes(key)) return;
+  state.shelf.push(key);
   save();
   render();
   shelfHooks.added?.(key);
