@@ -3,6 +3,7 @@
 
 #include "commands/file_time.h"
 #include "platform/fs.h"
+#include "platform/windows/entry_kind.h"
 #include "platform/windows/handle.h"
 #include "platform/windows/long_path.h"
 #include "platform/windows/text.h"
@@ -12,15 +13,6 @@ namespace stowly::os {
 namespace {
 
 Error last_error() { return fail(win::system_error_text(GetLastError())); }
-
-EntryKind kind_of(const WIN32_FIND_DATAW& data) {
-    // For a reparse point the listing carries its tag in dwReserved0; only name surrogates
-    // (symbolic links, junctions, mounted folders) point somewhere else.
-    if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsReparseTagNameSurrogate(data.dwReserved0))
-        return EntryKind::Link;
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return EntryKind::Folder;
-    return EntryKind::File;
-}
 
 std::uint64_t whole(DWORD high, DWORD low) { return (std::uint64_t(high) << 32) | low; }
 
@@ -32,6 +24,14 @@ win::Handle open_for_facts(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+EntryKind entry_kind(DWORD attributes, DWORD reparse_tag) {
+    // Only name surrogates (symbolic links, junctions, mounted folders) point somewhere else;
+    // other reparse points (deduplicated or cloud files, app aliases) are what they look like.
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsReparseTagNameSurrogate(reparse_tag)) return EntryKind::Link;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EntryKind::Folder;
+    return EntryKind::File;
+}
 
 Result<std::vector<DirEntry>> list_folder(const std::filesystem::path& folder) {
     std::wstring pattern = win::long_path(folder.native());
@@ -53,8 +53,8 @@ Result<std::vector<DirEntry>> list_folder(const std::filesystem::path& folder) {
         if (name == L"." || name == L"..") continue;
         DirEntry entry;
         entry.name = std::wstring(name);
-        entry.text = win::to_utf8(name);
-        entry.kind = kind_of(data);
+        // For a reparse point the listing carries its tag in dwReserved0.
+        entry.kind = entry_kind(data.dwFileAttributes, data.dwReserved0);
         if (entry.kind == EntryKind::File) entry.size = whole(data.nFileSizeHigh, data.nFileSizeLow);
         entry.modified_ms =
             ms_since_1970_from_filetime(whole(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime));

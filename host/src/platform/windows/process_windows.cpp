@@ -101,7 +101,7 @@ Started create(const ProcessSpec& spec, const Streams& streams) {
     InheritList list(inherited);
     STARTUPINFOEXW startup{};
     startup.StartupInfo.cb = sizeof startup;
-    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup.StartupInfo.dwFlags = inherited.empty() ? 0 : STARTF_USESTDHANDLES;
     startup.StartupInfo.hStdInput = streams.input;
     startup.StartupInfo.hStdOutput = streams.output;
     startup.StartupInfo.hStdError = streams.error;
@@ -128,16 +128,6 @@ bool make_pipe(win::Handle& read_end, win::Handle& write_end) {
     read_end.reset(r);
     write_end.reset(w);
     return SetHandleInformation(r, HANDLE_FLAG_INHERIT, 0);
-}
-
-// A copy of one of the host's own streams that a child can inherit.
-win::Handle inheritable_copy(DWORD which) {
-    HANDLE own = GetStdHandle(which);
-    HANDLE copy = nullptr;
-    if (!own || own == INVALID_HANDLE_VALUE ||
-        !DuplicateHandle(GetCurrentProcess(), own, GetCurrentProcess(), &copy, 0, TRUE, DUPLICATE_SAME_ACCESS))
-        return win::Handle();
-    return win::Handle(copy);
 }
 
 RunOutcome start_failure(std::string text) {
@@ -184,15 +174,13 @@ RunOutcome run_process(const ProcessSpec& spec, const OutputSink& on_stdout) {
 }
 
 Result<Unit> start_detached(const ProcessSpec& spec, StdStreams streams) {
+    // Inherited streams are the ones the system gives a child by itself; a graphical host
+    // has no console of its own to pass on.
     win::Handle input, output, error;
     if (streams == StdStreams::NullDevice) {
         input = null_device(GENERIC_READ);
         output = null_device(GENERIC_WRITE);
         error = null_device(GENERIC_WRITE);
-    } else {
-        input = inheritable_copy(STD_INPUT_HANDLE);
-        output = inheritable_copy(STD_OUTPUT_HANDLE);
-        error = inheritable_copy(STD_ERROR_HANDLE);
     }
     Started started = create(spec, {input.get(), output.get(), error.get()});
     if (!started.process) return fail(started.error);
