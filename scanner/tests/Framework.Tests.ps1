@@ -129,6 +129,7 @@ Describe 'A machine without games' {
         $pc = New-FixturePC -Path (Join-Path $TestDrive 'pc') -Machine @{
             Drives   = @('C', @{ Letter = 'D'; Label = 'DVD'; Total = 0; Free = 0 })
             Computer = $null
+            Culture  = 'de-DE'
             Registry = @{ 'HKCU:\Software\Valve\Steam' = @{ SteamPath = 'C:\Games\Steam' } }
             Files    = @{
                 'C:\Users\Player\AppData\Local\EpicGamesLauncher\Saved\Config\Windows\GameUserSettings.ini' = "[Launcher]`r`nDefaultAppInstallLocation=E:\Epic`r`n"
@@ -161,8 +162,8 @@ Describe 'A machine without games' {
             Should -Be @('steam C:\Games\Steam False', 'epic E:\Epic False')
     }
 
-    It 'prints the closing count of nothing' {
-        $script:Scan.Lines | Should -Contain 'Done: 0 locations, 0 games, 0.0 GB, 2 declared install roots.'
+    It 'prints the closing count of nothing in the user''s number format' {
+        $script:Scan.Lines | Should -Contain 'Done: 0 locations, 0 games, 0,0 GB, 2 declared install roots.'
         $script:Scan.StdErr | Should -BeNullOrEmpty
     }
 }

@@ -30,6 +30,11 @@ Describe 'Measuring game folders' {
         $script:Newest = $newest
     }
 
+    AfterAll {
+        # Unlock the fixture so that the test folder can be removed by any user.
+        & chmod -R u+rwx (Join-Path $script:Pc 'drives')
+    }
+
     It 'counts hidden files, never follows links and skips what it cannot read' {
         $game = $script:ByName['Linked']
         $game.bytes | Should -Be 1110

@@ -35,6 +35,10 @@ foreach ($name in $fixtureMachine.env.Keys) {
     if ($null -eq $value) { Remove-Item -LiteralPath "Env:$name" -ErrorAction SilentlyContinue }
     else { Set-Item -LiteralPath "Env:$name" -Value $value }
 }
+# The scanner formats sizes in the user's culture; a fixture PC has one of its own, so that
+# printed lines do not depend on the machine the tests run on.
+$fixtureCulture = if ($fixtureMachine.culture) { $fixtureMachine.culture } else { 'en-US' }
+[Globalization.CultureInfo]::CurrentCulture = [Globalization.CultureInfo]::GetCultureInfo($fixtureCulture)
 if ($fixtureMachine.home) {
     # The Desktop special folder is looked up below HOME on this platform.
     $env:HOME = Resolve-FixtureFile $fixtureMachine.home

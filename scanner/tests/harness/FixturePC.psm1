@@ -14,6 +14,7 @@ a separate PowerShell process, and get back the report and the printed lines.
 Machine description (every key optional):
   Drives    letters, or @{ Letter; Label; Total; Free } (sizes 0 = no medium)
   Computer  COMPUTERNAME value; $null leaves it unset (default 'GAMING-PC')
+  Culture   the user's culture for formatting (default en-US)
   Env       environment values on top of the defaults (LOCALAPPDATA, APPDATA, ProgramData,
             ProgramFiles, ProgramFiles(x86), USERPROFILE under C:\); $null removes one
   Registry  registry key path ('HKLM:\...', 'HKCU:\...') -> @{ value name -> value }
@@ -108,6 +109,7 @@ function New-FixturePC {
     if ($Machine.Registry) { foreach ($k in $Machine.Registry.Keys) { $registry[$k] = $Machine.Registry[$k] } }
     $machineJson = [ordered]@{
         drives = @($drives); env = $env; home = 'home'; clipboard = 'clipboard.txt'
+        culture = $(if ($Machine.Culture) { $Machine.Culture } else { 'en-US' })
         registry = $registry; packages = @($Machine.Packages | Where-Object { $_ })
     }
     $machineJson | ConvertTo-Json -Depth 10 | Set-Content -LiteralPath (Join-Path $root 'machine.json') -Encoding utf8NoBOM
