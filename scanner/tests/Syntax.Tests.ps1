@@ -73,9 +73,50 @@ Describe 'Read-only promise' {
         @($calls | ForEach-Object { $_.Extent.Text -replace '\(.*', '' }) | Should -Be @('[IO.File]::WriteAllText')
     }
 
-    It 'opens with the promise in its header' {
-        $head = (Get-Content -LiteralPath $script:Scanner -TotalCount 6) -join "`n"
-        $head | Should -Match ([regex]::Escape('Stowly full-drive scanner'))
-        $head | Should -Match ([regex]::Escape("READ-ONLY: this script only reads registry values and files. It never writes to the registry`n(no Set-ItemProperty / New-Item / Remove-Item anywhere) and writes exactly one file: the JSON report."))
+    It 'opens with the promise, the output and the parameters in its header' {
+        $help = $script:Ast.Extent.Text.Substring(0, $script:Ast.Extent.Text.IndexOf('#>'))
+        $lines = $help -split "`r?`n"
+        $lines[1] | Should -BeExactly 'Stowly full-drive scanner'
+        $lines[2] | Should -BeExactly 'READ-ONLY: this script only reads registry values and files. It never writes to the registry'
+        $lines[3] | Should -BeExactly '(no Set-ItemProperty / New-Item / Remove-Item anywhere) and writes exactly one file: the JSON report.'
+        $lines | Should -Contain 'Output: stowly-scan.json on the Desktop (also copied to the clipboard). Import it in Stowly.'
+        $lines | Should -Contain 'Parameters (optional): -OutFile <path> writes the report there instead; -NoClipboard skips the clipboard copy.'
+    }
+}
+
+Describe 'Contact with the machine' {
+    BeforeAll {
+        $tokens = $null; $errors = $null
+        $script:Ast = [System.Management.Automation.Language.Parser]::ParseFile($script:Scanner, [ref]$tokens, [ref]$errors)
+        function script:Callers([string]$Command) {
+            $script:Ast.FindAll({ $args[0] -is [System.Management.Automation.Language.CommandAst] -and $args[0].GetCommandName() -eq $Command }, $true) |
+                ForEach-Object {
+                    $p = $_.Parent
+                    while ($p -and $p -isnot [System.Management.Automation.Language.FunctionDefinitionAst]) { $p = $p.Parent }
+                    if ($p) { $p.Name } else { '(script)' }
+                }
+        }
+    }
+
+    It 'takes only -OutFile and -NoClipboard' {
+        @($script:Ast.ParamBlock.Parameters.Name.VariablePath.UserPath) | Should -Be @('OutFile', 'NoClipboard')
+    }
+
+    It 'reads registry values only in Get-Reg' {
+        @(Callers 'Get-ItemProperty' | Sort-Object -Unique) | Should -Be @('Get-Reg')
+    }
+
+    It 'names registry paths only through Get-Reg and Get-RegChildren' {
+        $hives = $script:Ast.FindAll({ $args[0] -is [System.Management.Automation.Language.CommandAst] -and
+                $args[0].GetCommandName() -in 'Get-ChildItem', 'Get-Item', 'Test-Path', 'Get-ItemPropertyValue' }, $true) |
+            Where-Object { $_.Extent.Text -match 'HK(LM|CU):' }
+        $hives | Should -BeNullOrEmpty
+    }
+
+    It 'asks for drives, packages and the clipboard through their commands' {
+        @(Callers 'Get-PSDrive') | Should -Not -BeNullOrEmpty
+        @(Callers 'Get-AppxPackage') | Should -Not -BeNullOrEmpty
+        @(Callers 'Set-Clipboard') | Should -HaveCount 1
+        $script:Ast.Extent.Text | Should -Not -Match '(?i)\[Microsoft\.Win32\.Registry|Windows\.Forms\.Clipboard|DriveInfo\]::GetDrives'
     }
 }
