@@ -13,3 +13,9 @@ if(EXISTS ${STOWLY_ROOT}/scanner/tests/run.ps1)
   add_test(NAME scanner COMMAND ${PWSH} -NoProfile -NonInteractive -File ${STOWLY_ROOT}/scanner/tests/run.ps1)
   set_tests_properties(scanner PROPERTIES TIMEOUT 1200)
 endif()
+
+# The real application, driven through WebKitGTK's automation in its own window under Xvfb.
+find_program(XVFB_RUN xvfb-run REQUIRED)
+add_test(NAME app.e2e COMMAND ${XVFB_RUN} -a -s "-screen 0 1920x1200x24"
+         ${NODE} --test --test-concurrency=1 ${STOWLY_ROOT}/tests/app/)
+set_tests_properties(app.e2e PROPERTIES TIMEOUT 900 ENVIRONMENT "STOWLY_BIN=$<TARGET_FILE:stowly>")

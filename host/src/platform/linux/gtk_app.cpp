@@ -225,6 +225,10 @@ void LinuxApp::build_view() {
     webkit_settings_set_enable_javascript(settings, TRUE);
     webkit_settings_set_enable_developer_extras(settings, std::getenv("STOWLY_DEVTOOLS") != nullptr);
     g_signal_connect(m_view, "decide-policy", G_CALLBACK(&LinuxApp::decide_policy), this);
+    // A web view asked to close (by automation ending its session) closes the window the
+    // ordinary way, so its state is remembered.
+    g_signal_connect(m_view, "close", as_callback(+[](WebKitWebView*, GtkWidget* window) { gtk_window_close(GTK_WINDOW(window)); }),
+                     m_window);
     gtk_container_add(GTK_CONTAINER(m_window), GTK_WIDGET(m_view));
     gtk_widget_show(GTK_WIDGET(m_view));
 }

@@ -1,0 +1,119 @@
+// Drives the real Stowly executable through WebKitGTK's WebDriver: the real host, the real
+// page in its real web view. The app allows automation only when started with --automation.
+import { spawn } from 'node:child_process';
+import { mkdtemp, mkdir } from 'node:fs/promises';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+export const STOWLY_BIN = process.env.STOWLY_BIN;
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+    server.on('error', reject);
+  });
+}
+
+export async function newHome() {
+  const home = await mkdtemp(join(tmpdir(), 'stowly-app-'));
+  await mkdir(join(home, '.config'), { recursive: true });
+  return home;
+}
+
+async function request(method, url, body) {
+  const res = await fetch(url, {
+    method,
+    headers: body ? { 'Content-Type': 'application/json' } : {},
+    body: body ? JSON.stringify(body) : undefined,
+  });
+  const json = await res.json().catch(() => ({}));
+  if (!res.ok) throw new Error(`${method} ${url}: ${res.status} ${JSON.stringify(json.value ?? json)}`);
+  return json.value;
+}
+
+// Starts the driver with the app's environment (the driver passes it on to the app it
+// launches) and opens a session on the app.
+export async function startApp({ home, env = {}, path } = {}) {
+  if (!STOWLY_BIN) throw new Error('STOWLY_BIN must name the stowly executable');
+  home ??= await newHome();
+  const port = await freePort();
+  const appEnv = { ...process.env, HOME: home, WEBKIT_DISABLE_COMPOSITING_MODE: '1', ...env };
+  for (const key of ['XDG_CONFIG_HOME', 'XDG_CACHE_HOME', 'XDG_DATA_HOME']) delete appEnv[key];
+  if (path) appEnv.PATH = `${path}:${process.env.PATH}`;
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`], { env: appEnv, stdio: ['ignore', 'ignore', 'pipe'] });
+  let driverLog = '';
+  driver.stderr.on('data', (d) => { driverLog += d; });
+  const base = `http://127.0.0.1:${port}`;
+  for (let i = 0; ; i++) {
+    const ready = await fetch(`${base}/status`).then((r) => r.ok, () => false);
+    if (ready) break;
+    if (i > 100) throw new Error(`WebKitWebDriver did not start: ${driverLog}`);
+    await sleep(100);
+  }
+  const session = await request('POST', `${base}/session`, {
+    capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: STOWLY_BIN, args: ['--automation'] } } },
+  });
+  const app = new App(base, session.sessionId, driver, home);
+  // Ready for input once the window shows the page and the start-up cover is gone.
+  await app.waitFor(() => document.readyState === 'complete' && document.visibilityState === 'visible' &&
+    !document.querySelector('#splash:not(.gone)'), { what: 'the window to show the page' });
+  return app;
+}
+
+export class App {
+  constructor(base, id, driver, home) {
+    this.url = `${base}/session/${id}`;
+    this.driver = driver;
+    this.home = home;
+  }
+
+  // Runs a function in the page and returns its (JSON-able) result.
+  exec(fn, ...args) {
+    return request('POST', `${this.url}/execute/sync`, { script: `return (${fn}).apply(null, arguments)`, args });
+  }
+
+  // Runs an async function in the page: resolves with its value or rejects with its error text.
+  async run(fn, ...args) {
+    const out = await request('POST', `${this.url}/execute/async`, {
+      script: `const done = arguments[arguments.length - 1];
+        Promise.resolve().then(() => (${fn}).apply(null, Array.prototype.slice.call(arguments, 0, -1)))
+          .then((value) => done({ value }), (e) => done({ error: typeof e === 'string' ? e : String(e && e.message || e) }));`,
+      args,
+    });
+    if (out && 'error' in out) throw new Error(out.error);
+    return out?.value;
+  }
+
+  async waitFor(fn, { timeout = 30000, args = [], what = String(fn) } = {}) {
+    const end = Date.now() + timeout;
+    for (;;) {
+      const value = await this.exec(fn, ...args).catch(() => null);
+      if (value) return value;
+      if (Date.now() > end) throw new Error(`timed out waiting for: ${what}`);
+      await sleep(150);
+    }
+  }
+
+  // A real click, delivered through the web view's input path.
+  async click(css) {
+    const el = await request('POST', `${this.url}/element`, { using: 'css selector', value: css });
+    await request('POST', `${this.url}/element/${Object.values(el)[0]}/click`, {});
+  }
+
+  async screenshot() {
+    return Buffer.from(await request('GET', `${this.url}/screenshot`), 'base64');
+  }
+
+  async close() {
+    await request('DELETE', this.url).catch(() => {});
+    this.driver.kill('SIGTERM');
+    await new Promise((r) => (this.driver.exitCode !== null ? r() : this.driver.once('exit', r)));
+  }
+}
