@@ -9,6 +9,13 @@ build=${STOWLY_BUILD_DIR:-$root/build}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target stowly >&2
 
+# Linux has none of the launchers the scanner asks, so the app scans a generated sample PC
+# instead: a stand-in powershell.exe on its PATH runs the real scanner against it.
+if ! command -v powershell.exe >/dev/null 2>&1; then
+  export PATH="$root/scanner/sample-pc/bin:$PATH"
+  echo "Showing a sample PC: on Linux the scanner reads a generated sample of every launcher." >&2
+fi
+
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$build/stowly"
 fi
@@ -18,9 +25,13 @@ export WEBKIT_DISABLE_COMPOSITING_MODE=1 STOWLY_LOG_CALLS=1 STOWLY_SHOT="$shot" 
 xvfb-run -a -s '-screen 0 1920x1200x24' bash -c '
   log=$(mktemp)
   "$STOWLY_BIN" 2>"$log" & pid=$!
-  # The page says it has drawn by calling app_ready; give it up to a minute.
+  # The page says it has drawn by calling app_ready; give it up to a minute. The first full
+  # scan starts right after; wait for it to finish (up to two minutes) so the picture shows
+  # the filled dashboard.
   for _ in $(seq 600); do grep -q "call app_ready" "$log" && break; sleep 0.1; done
-  sleep 2
+  for _ in $(seq 1200); do grep -q "call scan_pc" "$log" && break; sleep 0.1; done
+  for _ in $(seq 1200); do [ -z "$(pgrep -f stowly-scan.ps1)" ] && break; sleep 0.1; done
+  sleep 3
   id=$(xdotool search --onlyvisible --name "^Stowly$" | head -n 1)
   [ -n "$id" ] && import -window "$id" "$STOWLY_SHOT"
   kill -TERM "$pid"; wait "$pid" || true
