@@ -42,11 +42,13 @@ std::vector<ExeEntry> list_exes(const std::string& path) {
         if (!entries) continue;
         for (os::DirEntry& entry : entries.value()) {
             if (entry.kind == os::EntryKind::Link) continue;
+            if (entry.kind == os::EntryKind::Folder && folder.depth >= EXE_MAX_DEPTH) continue;
+            std::string name = text_from_path(entry.name);
             if (entry.kind == os::EntryKind::Folder) {
-                if (folder.depth >= EXE_MAX_DEPTH || is_excluded_exe_dir(entry.text)) continue;
-                pending.push_back({folder.native / entry.name, join_text(folder.text, entry.text), folder.depth + 1});
-            } else if (is_game_exe_name(entry.text)) {
-                found.push_back({entry.text, join_text(folder.text, entry.text), entry.size});
+                if (is_excluded_exe_dir(name)) continue;
+                pending.push_back({folder.native / entry.name, join_text(folder.text, name), folder.depth + 1});
+            } else if (is_game_exe_name(name)) {
+                found.push_back({name, join_text(folder.text, name), entry.size});
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "commands/fs_commands.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -59,7 +60,7 @@ Result<DirListing> list_dir(const std::string& path) {
     DirListing listing;
     for (os::DirEntry& entry : entries.value()) {
         if (entry.kind == os::EntryKind::Link) continue;
-        (entry.kind == os::EntryKind::Folder ? listing.dirs : listing.files).push_back(std::move(entry.text));
+        (entry.kind == os::EntryKind::Folder ? listing.dirs : listing.files).push_back(text_from_path(entry.name));
     }
     sort_names(listing.dirs);
     sort_names(listing.files);
@@ -97,36 +98,50 @@ Result<std::string> read_image(const std::string& path) {
 
 namespace {
 
-// The pending folders of one walk, shared by its threads. A thread that finds the list empty
-// waits while others may still add to it; the walk ends when the list is empty and nobody is
-// listing.
+// The folders a walk has still to list, shared by its threads. Each thread walks depth-first
+// from a stack of its own and hands part of it over only when another thread has run dry, so
+// the threads rarely meet at the lock. The walk ends when every thread is waiting for work
+// and none is left.
 class PendingFolders {
 public:
-    explicit PendingFolders(std::filesystem::path start) { m_folders.push_back(std::move(start)); }
+    PendingFolders(std::filesystem::path start, unsigned threads) : m_threads(threads) {
+        m_shared.push_back(std::move(start));
+    }
 
-    bool take(std::filesystem::path& folder) {
+    // Moves one folder into `local`; false once the walk is over.
+    bool take(std::vector<std::filesystem::path>& local) {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return !m_folders.empty() || m_busy == 0; });
-        if (m_folders.empty()) return false;
-        folder = std::move(m_folders.back());
-        m_folders.pop_back();
-        ++m_busy;
+        m_idle.store(m_idle.load() + 1);
+        while (m_shared.empty()) {
+            if (m_idle.load() == m_threads) {
+                m_changed.notify_all();
+                return false;
+            }
+            m_changed.wait(lock);
+        }
+        m_idle.store(m_idle.load() - 1);
+        local.push_back(std::move(m_shared.back()));
+        m_shared.pop_back();
         return true;
     }
 
-    void finish(std::vector<std::filesystem::path>& found) {
+    bool someone_waits() const { return m_idle.load(std::memory_order_relaxed) > 0; }
+
+    // Hands over the older half of `local`: the folders nearest the top, with the most below.
+    void share(std::vector<std::filesystem::path>& local) {
+        std::size_t half = local.size() / 2;
         std::lock_guard lock(m_mutex);
-        for (auto& f : found) m_folders.push_back(std::move(f));
-        found.clear();
-        --m_busy;
+        for (std::size_t i = 0; i < half; ++i) m_shared.push_back(std::move(local[i]));
+        local.erase(local.begin(), local.begin() + static_cast<std::ptrdiff_t>(half));
         m_changed.notify_all();
     }
 
 private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::vector<std::filesystem::path> m_folders;
-    unsigned m_busy = 0;
+    std::vector<std::filesystem::path> m_shared;
+    std::atomic<unsigned> m_idle{0};
+    const unsigned m_threads;
 };
 
 void merge(DirMeasure& into, const DirMeasure& part) {
@@ -138,20 +153,25 @@ void merge(DirMeasure& into, const DirMeasure& part) {
 
 DirMeasure walk(PendingFolders& pending) {
     DirMeasure totals;
-    std::filesystem::path folder;
-    std::vector<std::filesystem::path> found;
-    while (pending.take(folder)) {
-        auto entries = os::list_folder(folder);
-        if (entries) {
+    std::vector<std::filesystem::path> local;
+    while (pending.take(local)) {
+        while (!local.empty()) {
+            std::filesystem::path folder = std::move(local.back());
+            local.pop_back();
+            auto entries = os::list_folder(folder);
+            if (!entries) continue;
             for (os::DirEntry& entry : entries.value()) {
                 if (entry.kind == os::EntryKind::Folder) {
-                    found.push_back(folder / entry.name);
+                    local.push_back(folder / entry.name);
                 } else if (entry.kind == os::EntryKind::File) {
-                    merge(totals, {entry.size, 1, entry.modified_ms});
+                    totals.bytes += entry.size;
+                    totals.files += 1;
+                    if (entry.modified_ms && (!totals.last_modified_ms || *entry.modified_ms > *totals.last_modified_ms))
+                        totals.last_modified_ms = entry.modified_ms;
                 }
             }
+            if (local.size() > 1 && pending.someone_waits()) pending.share(local);
         }
-        pending.finish(found);
     }
     return totals;
 }
@@ -160,7 +180,7 @@ DirMeasure walk(PendingFolders& pending) {
 
 DirMeasure measure_dir(const std::string& path, unsigned threads) {
     if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-    PendingFolders pending(path_from_text(path));
+    PendingFolders pending(path_from_text(path), threads);
     std::vector<DirMeasure> parts(threads);
     {
         std::vector<std::jthread> helpers;

@@ -26,8 +26,9 @@ namespace stowly::os {
 enum class EntryKind { File, Folder, Link };
 
 struct DirEntry {
-    std::filesystem::path name;  // the name as the system gives it, for joining to the folder
-    std::string text;            // the name as UTF-8, invalid parts replaced by U+FFFD
+    // The name as the system gives it, for joining to the folder; text_from_path() in
+    // commands/text.h turns it into UTF-8 with invalid parts replaced by U+FFFD.
+    std::filesystem::path name;
     EntryKind kind = EntryKind::File;
     // Files only, taken from the listing itself (Windows: WIN32_FIND_DATA; Linux: one
     // lstat-like query per entry, which is what a listing costs there).

@@ -7,7 +7,6 @@
 
 #include "commands/file_time.h"
 #include "commands/system_error.h"
-#include "commands/text.h"
 #include "platform/fs.h"
 
 namespace stowly::os {
@@ -54,6 +53,7 @@ Result<std::vector<DirEntry>> list_folder(const std::filesystem::path& folder) {
     if (::fstat(fd, &self) != 0) return fail(errno_text(errno));
 
     std::vector<DirEntry> entries;
+    entries.reserve(16);
     while (true) {
         errno = 0;
         struct dirent* d = ::readdir(dir.get());
@@ -74,7 +74,6 @@ Result<std::vector<DirEntry>> list_folder(const std::filesystem::path& folder) {
             }
         }
         entry.name = std::filesystem::path(std::string(name));
-        entry.text = lossy_utf8(name);
         entries.push_back(std::move(entry));
     }
     return entries;
