@@ -62,7 +62,8 @@ Result<CheckedUrl> check_fetch_url(std::string_view url, const std::vector<Allow
 
     std::string_view path = tail;
     if (std::size_t hash = path.find('#'); hash != std::string_view::npos) path = path.substr(0, hash);
-    checked.path_and_query = path.empty() || path.front() != '/' ? "/" + std::string(path) : std::string(path);
+    if (path.empty() || path.front() != '/') checked.path_and_query = '/';
+    checked.path_and_query.append(path);
     return checked;
 }
 
