@@ -36,7 +36,7 @@ if ! pwsh -NoProfile -Command 'if ($PSVersionTable.PSVersion.ToString() -ne "7.6
 fi
 
 # NuGet packages used outside .NET (Pester, the WebView2 SDK), restored into .deps/nuget.
-if [ ! -f "$deps/nuget/pester/5.7.1/Pester.psd1" ] || [ ! -d "$deps/nuget/microsoft.web.webview2" ]; then
+if [ ! -f "$deps/nuget/pester/5.7.1/tools/Pester.psd1" ] || [ ! -d "$deps/nuget/microsoft.web.webview2" ]; then
   log "restoring NuGet packages"
   mkdir -p "$deps/restore"
   cp "$root/scripts/deps.csproj" "$deps/restore/deps.csproj"
