@@ -43,6 +43,11 @@ ours=$("$stowly" --invoke measure_dir "{\"path\":\"$tree\"}")
 echo "measure_dir answer: $ours"
 echo "du -sb bytes:       $du_bytes (folders included), files: $files"
 
+# Every --invoke run starts the executable, which loads the window toolkit's libraries too.
+mkdir -p "$work/empty"
+start_ms=$(best_of "$stowly" --invoke list_dir "{\"path\":\"$work/empty\"}")
+echo "start-up of stowly --invoke alone: ${start_ms} ms (included in the times below)"
+
 du_ms=$(best_of du -sb "$tree")
 ours_ms=$(best_of "$stowly" --invoke measure_dir "{\"path\":\"$tree\"}")
 echo "measure_dir: ${ours_ms} ms   du -sb: ${du_ms} ms   on $files files (best of $runs, warm)"

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "commands/powershell.h"
 #include "stand_ins.h"
@@ -62,6 +64,17 @@ TEST(RunPowershell, OutcomesBecomeResultsOrErrorTexts) {
         EXPECT_EQ(out.ok(), c.ok) << c.body;
         EXPECT_EQ(out.ok() ? out.value() : out.error(), c.text) << c.body;
     }
+}
+
+TEST(RunPowershell, TheHostsOtherDescriptorsDoNotReachTheChild) {
+    StandIns programs;
+    int open_fd = ::open("/dev/null", O_RDONLY);  // as a library would, without close-on-exec
+    int high = ::fcntl(open_fd, F_DUPFD, 60);
+    programs.program("powershell.exe", "if [ -e /proc/$$/fd/" + std::to_string(high) + " ]; then echo leaked; else echo closed; fi");
+    auto out = run_powershell("x");
+    ::close(high);
+    ::close(open_fd);
+    EXPECT_EQ(out.value(), "closed");
 }
 
 TEST(RunPowershell, MissingPowerShellCannotBeStarted) {

@@ -53,7 +53,13 @@ public:
     ~FileActions() { ::posix_spawn_file_actions_destroy(&m_actions); }
     FileActions(const FileActions&) = delete;
     FileActions& operator=(const FileActions&) = delete;
-    posix_spawn_file_actions_t* get() { return &m_actions; }
+    // The actions run in order, so this comes after the descriptors are put in place.
+    // Descriptors that libraries opened without close-on-exec must not leak into games and
+    // scanners, which may outlive the host.
+    posix_spawn_file_actions_t* get() {
+        ::posix_spawn_file_actions_addclosefrom_np(&m_actions, 3);
+        return &m_actions;
+    }
     void null_device(int target, int flags) { ::posix_spawn_file_actions_addopen(&m_actions, target, "/dev/null", flags, 0); }
     void dup_to(int fd, int target) { ::posix_spawn_file_actions_adddup2(&m_actions, fd, target); }
 
