@@ -10,11 +10,16 @@ let b;
 before(async () => { b = await openBrowser(); });
 after(() => b?.close());
 
+const T0 = Date.UTC(2025, 5, 1);
+
 async function open({ answers, library = desktopLibrary() } = {}) {
   const ctx = await b.context();
   const page = await newPage(ctx, { host: desktopHost({ answers }), library });
-  await page.clock.install();
+  // The page's time moves only when a test says so.
+  await page.clock.install({ time: T0 });
+  await page.clock.pauseAt(T0 + 1000);
   await page.goto(b.url);
+  await page.clock.runFor(100);
   await page.waitForFunction(() => window.__hostCalls.some((c) => c.name === 'app_ready'));
   return page;
 }
