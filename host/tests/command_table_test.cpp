@@ -114,7 +114,8 @@ TEST(CommandTable, ProcessCommandsThroughTheBridge) {
 TEST(CommandTable, ScanLinesTravelAsEventsBeforeTheAnswer) {
     Bridge bridge;
     StandIns programs;
-    // The build puts the real scanner beside the test program; the stand-in only needs the path.
+    // The test program has no resources folder beside it, so the source tree's scanner is used;
+    // the stand-in only needs its path.
     programs.program("powershell.exe",
                      "cmd=$(for a in \"$@\"; do last=\"$a\"; done; printf '%s' \"$last\")\n"
                      "report=$(printf '%s' \"$cmd\" | sed -e \"s/.* -OutFile '\\(.*\\)' -NoClipboard\\$/\\1/\")\n"
