@@ -4,13 +4,23 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { expectToast, hostStandIn, importByInput, newPage, openBrowser } from './harness.js';
-import { HOSTILE_ICON, hostileInfo, hostileReport } from '../fixtures/hostile.mjs';
+import { HOSTILE_ICON, hostileInfo, hostileReport, hostileWeb } from '../fixtures/hostile.mjs';
+import { desktopHost } from './desktop-host.js';
 
 let b;
 before(async () => { b = await openBrowser(); });
 after(() => b?.close());
 
 const REPORT = JSON.stringify(hostileReport());
+
+/** The hostile report as a stored library; the markup client is kept as "other", as an import does. */
+function hostileLibrary() {
+  const r = hostileReport();
+  return {
+    locations: r.locations.map((l, i) => ({ ...l, client: i === 0 ? 'steam' : 'other', id: `h${i}`, source: 'import', scannedAt: r.generatedAt })),
+    roots: [], drives: r.drives, meta: {}, icons: {}, launchers: {}, launchOverride: {},
+  };
+}
 
 /** Visits every panel and state that shows library text. */
 async function exercisePanels(page) {
@@ -52,6 +62,33 @@ async function exercisePanels(page) {
     await page.click('#clearBtn');
     await page.keyboard.press('Escape');
   }
+}
+
+/** The game views of the desktop host: every game's detail dialog, the shelf and the picker. */
+async function exerciseGameViews(page) {
+  const rows = await page.locator('#tbody tr').count();
+  for (let i = 0; i < rows; i++) {
+    await page.locator(`#tbody tr >> nth=${i} >> [data-act="info"]`).click();
+    assert.equal(await page.locator('#infoDlg').isVisible(), true);
+    const store = page.locator('#infoDlg [data-act="store"]');
+    if (await store.count()) await store.click();
+    await page.keyboard.press('Escape');
+  }
+  await page.click('#tabs [data-page="shelf"]');
+  for (const card of await page.locator('#shelfGrid .gcard').all()) await card.hover();
+  await page.click('#shelfAddBtn');
+  await page.fill('#pickSearch', '<img src=x onerror="window.__pwned=1">');
+  await page.fill('#pickSearch', '');
+  for (const chip of await page.locator('#pickGenres .chip').all()) {
+    await chip.click();
+    await chip.click();
+  }
+  await page.click('#pickAddAll');
+  await page.click('#pickDone');
+  assert.ok(await page.locator('#shelfGrid .gcard').count() >= 4);
+  // Give covers a moment to try their pictures and fall back.
+  await page.waitForTimeout(300);
+  await page.click('#tabs [data-page="installed"]');
 }
 
 async function assertInert(page) {
@@ -113,5 +150,29 @@ test('desktop mode: hostile report, looked-up information and launcher icons sta
   await page.mouse.click(box.x + box.width * 0.1, box.y + box.height * 0.5);
   assert.match(await page.locator('#tip .tline').innerText(), /data-injected="genre/);
   await page.click('#tip [data-act="shelf"]');
+  await exerciseGameViews(page);
+  await assertInert(page);
+});
+
+test('desktop mode: records looked up from hostile web answers stay text in the tooltip, the dialog and the shelf', async () => {
+  const ctx = await b.context();
+  const page = await newPage(ctx, { host: desktopHost({ web: hostileWeb() }), library: { ...hostileLibrary(), shelf: ['other|<b data-injected="shelfkey">\\gone'] } });
+  const T0 = Date.UTC(2025, 5, 1);
+  await page.clock.install({ time: T0 });
+  await page.clock.pauseAt(T0 + 1000);
+  await page.goto(b.url);
+  await page.clock.runFor(60000);
+  await page.waitForFunction(() => Object.keys(JSON.parse(localStorage.getItem('stowly.v1')).meta).length === 4);
+  const meta = Object.values((await page.evaluate(() => JSON.parse(localStorage.getItem('stowly.v1')))).meta);
+  assert.deepEqual(meta.map((m) => m.source).sort(), ['steam', 'steam', 'steam', 'wikidata']);
+  assert.ok(meta.every((m) => /data-injected/.test(m.name)), 'the hostile names were stored as they came');
+  await page.clock.resume();
+  await exercisePanels(page);
+  await exerciseGameViews(page);
+  // Store pages go to the shell only as addresses on the services' own sites.
+  const targets = await page.evaluate(() => window.__hostCalls.filter((c) => c.name === 'launch_game').map((c) => c.args.spec.target));
+  assert.ok(targets.length >= 4, targets.join('\n'));
+  for (const t of targets) assert.match(t, /^https:\/\/(store\.steampowered\.com\/app\/|www\.wikidata\.org\/wiki\/)[^"<>\s]+$/);
+  assert.equal(await page.locator('#shelfGrid .gcard.missing .tn').textContent(), 'gone');
   await assertInert(page);
 });
