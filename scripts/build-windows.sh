@@ -21,6 +21,7 @@ finish() {
 }
 
 if ! cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
         -DCMAKE_TOOLCHAIN_FILE="$root/host/cmake/mingw-w64.cmake" -DSTOWLY_TESTS=ON >"$build/configure.log" 2>&1; then
     cat "$build/configure.log"
     check "configure the Windows build" false

@@ -4,11 +4,9 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <deque>
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -20,6 +18,7 @@
 #include "platform/windows/com.h"
 #include "platform/windows/console.h"
 #include "platform/windows/text.h"
+#include "platform/windows/ui_executor.h"
 
 namespace stowly {
 
@@ -36,7 +35,6 @@ constexpr const char* APP_ORIGIN = "https://stowly.localhost/";
 constexpr const wchar_t* APP_FILTER = L"https://stowly.localhost/*";
 constexpr const wchar_t* PAGE_URI = L"https://stowly.localhost/index.html";
 constexpr const wchar_t* WINDOW_CLASS = L"StowlyMainWindow";
-constexpr UINT WM_RUN_TASKS = WM_APP + 1;
 constexpr int ICON_ID = 32512;
 constexpr auto REVEAL_AFTER = std::chrono::seconds(4);
 
@@ -94,52 +92,6 @@ SIZE frame_size(int width, int height, UINT dpi) {
     return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
-// Runs tasks on the window's thread. One message wakes the thread for all queued tasks, and
-// they are taken one at a time, so a task that opens a modal loop (the folder dialog) still
-// lets later tasks run in the order they were posted.
-class WinUiExecutor final : public UiExecutor {
-public:
-    void attach(HWND window) {
-        std::lock_guard lock(m_mutex);
-        m_window = window;
-        wake_locked();
-    }
-    void detach() {
-        std::lock_guard lock(m_mutex);
-        m_window = nullptr;
-    }
-    void post(Task task) override {
-        std::lock_guard lock(m_mutex);
-        m_tasks.push_back(std::move(task));
-        wake_locked();
-    }
-    void run_pending() {
-        for (;;) {
-            Task task;
-            {
-                std::lock_guard lock(m_mutex);
-                if (m_tasks.empty()) {
-                    m_woken = false;
-                    return;
-                }
-                task = std::move(m_tasks.front());
-                m_tasks.pop_front();
-            }
-            task();
-        }
-    }
-
-private:
-    void wake_locked() {
-        if (m_window && !m_woken && !m_tasks.empty()) m_woken = PostMessageW(m_window, WM_RUN_TASKS, 0, 0);
-    }
-
-    std::mutex m_mutex;
-    std::deque<Task> m_tasks;
-    HWND m_window = nullptr;
-    bool m_woken = false;
-};
-
 class WinApp final : public WindowControl, public EventSink {
 public:
     explicit WinApp(const AppSetup& setup) : m_setup(setup) {}
@@ -166,6 +118,7 @@ public:
     }
 
 private:
+    Result<int> run_window(const Loader& loader);
     Result<Unit> build_window();
     Result<Unit> create_view(const Loader& loader);
     HRESULT on_controller(HRESULT result, ICoreWebView2Controller* controller);
@@ -187,7 +140,7 @@ private:
 
     const AppSetup& m_setup;
     // Shared with the reveal thread, which may wake after the window is gone.
-    std::shared_ptr<WinUiExecutor> m_ui = std::make_shared<WinUiExecutor>();
+    std::shared_ptr<win::WindowExecutor> m_ui = std::make_shared<win::WindowExecutor>();
     WorkerPool m_pool;
     std::unique_ptr<Dispatcher> m_dispatcher;
     HWND m_window = nullptr;
@@ -206,13 +159,22 @@ Result<int> WinApp::run() {
     if (FAILED(apartment.result)) return fail("cannot start COM: " + win::hresult_text(apartment.result));
     Result<Loader> loader = load_webview();
     if (!loader) return std::move(loader).take_error();
+    Result<int> status = run_window(loader.value());
+    // The web view's objects go before the loader that made them and before COM itself.
+    m_view.Reset();
+    m_controller.Reset();
+    m_environment.Reset();
+    return status;
+}
 
+Result<int> WinApp::run_window(const Loader& loader) {
     m_state_file = os::config_dir() / WINDOW_STATE_FILE;
     if (Result<Unit> built = build_window(); !built) return std::move(built).take_error();
     m_ui->attach(m_window);
     m_dispatcher = std::make_unique<Dispatcher>(m_setup.commands(*this, this), *m_ui, m_pool);
-    if (Result<Unit> created = create_view(loader.value()); !created) {
+    if (Result<Unit> created = create_view(loader); !created) {
         DestroyWindow(m_window);
+        m_ui->detach();
         return std::move(created).take_error();
     }
     apply_window_state();
@@ -226,7 +188,10 @@ Result<int> WinApp::run() {
             status = static_cast<int>(message.wParam);
             break;
         }
-        if (got == -1) return fail("the window's message loop failed: " + win::system_error_text(GetLastError()));
+        if (got == -1) {
+            m_ui->detach();
+            return fail("the window's message loop failed: " + win::system_error_text(GetLastError()));
+        }
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
@@ -370,6 +335,16 @@ void WinApp::add_event_handlers() {
                                        .Get(),
                                    &token);
 
+    // A page that asks to close (a script's window.close()) closes the window the ordinary way,
+    // so its state is remembered.
+    m_view->add_WindowCloseRequested(make_handler<ICoreWebView2WindowCloseRequestedEventHandler>(
+                                         [this](ICoreWebView2*, IUnknown*) -> HRESULT {
+                                             if (m_window) PostMessageW(m_window, WM_CLOSE, 0, 0);
+                                             return S_OK;
+                                         })
+                                         .Get(),
+                                     &token);
+
     m_view->AddWebResourceRequestedFilter(APP_FILTER, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
     m_view->add_WebResourceRequested(make_handler<ICoreWebView2WebResourceRequestedEventHandler>(
                                          [this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) -> HRESULT {
@@ -464,7 +439,7 @@ void WinApp::fetch(const Json& message, std::function<void(Result<Json>)> answer
     // Refuse before any work is queued: a refused address never reaches the network.
     if (Result<CheckedUrl> checked = check_fetch_url(request.url, m_setup.fetch.sites); !checked)
         return answer(std::move(checked).take_error());
-    std::shared_ptr<WinUiExecutor> ui = m_ui;
+    std::shared_ptr<win::WindowExecutor> ui = m_ui;
     m_pool.submit([this, ui, request, answer] {
         auto result = std::make_shared<Result<FetchResponse>>(http_fetch(request, m_setup.fetch));
         ui->post([result, answer] {
@@ -531,7 +506,7 @@ void WinApp::save_window_state() {
 }
 
 void WinApp::start_reveal_fallback() {
-    std::shared_ptr<WinUiExecutor> ui = m_ui;
+    std::shared_ptr<win::WindowExecutor> ui = m_ui;
     std::thread([this, ui] {
         std::this_thread::sleep_for(REVEAL_AFTER);
         ui->post([this] {
@@ -552,7 +527,7 @@ LRESULT CALLBACK WinApp::window_proc(HWND window, UINT message, WPARAM wparam, L
 
 LRESULT WinApp::handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
-    case WM_RUN_TASKS:
+    case win::WM_RUN_TASKS:
         m_ui->run_pending();
         return 0;
     case WM_GETMINMAXINFO: {
