@@ -25,3 +25,15 @@ export function later(fn, ms) {
 }
 
 export const now = () => clock.now();
+
+/** Calls `fn` every `ms` until the returned function is called. Built on `later`, so a test clock
+ * needs nothing beyond a timeout. */
+export function every(fn, ms) {
+  let cancel = () => {};
+  const tick = () => {
+    cancel = later(tick, ms);
+    fn();
+  };
+  cancel = later(tick, ms);
+  return () => cancel();
+}

@@ -5,6 +5,8 @@ import { later } from './clock.js';
 import { SITE_URL } from './config.js';
 import { $ } from './dom.js';
 import { wireFilterBar } from './filter-bar.js';
+import { wireFolderScan } from './folder-scan.js';
+import { startSchedule } from './full-scan.js';
 import { updateGameInfo, wireNetworkEvents } from './game-info.js';
 import { wireTable } from './games-table.js';
 import { wireGameActions } from './game-actions.js';
@@ -17,7 +19,9 @@ import { wireTabs } from './pages.js';
 import { openPicker, wirePicker } from './pick-dialog.js';
 import { setFolderAccess } from './progress.js';
 import { redrawTreemap, render } from './render.js';
+import { wireScanPlan } from './scan-plan.js';
 import { wireSearch } from './search.js';
+import { wireSettings } from './settings-dialog.js';
 import { wireShelf } from './shelf-page.js';
 import { load, onSaveFailure } from './storage.js';
 import { state } from './library.js';
@@ -39,6 +43,8 @@ wireSearch(render);
 wireFilterBar(render);
 wireMatrix(render);
 wireLocations();
+wireFolderScan();
+wireScanPlan();
 wireTable();
 wireTreemapTip(redrawTreemap);
 $('#siteBtn').addEventListener('click', (e) => {
@@ -47,6 +53,8 @@ $('#siteBtn').addEventListener('click', (e) => {
 });
 
 if (NATIVE) {
+  wireSettings();
+  startSchedule();
   setTimeout(loadLauncherLogos, 0);
   wireGameActions();
   wireShelf(openPicker);
@@ -68,14 +76,22 @@ render();
 const INFO_START_MS = 1500;
 if (NATIVE && state.locations.length) later(updateGameInfo, INFO_START_MS);
 
+// A hidden window runs no animation frames, and the host keeps the window hidden until the page
+// says it is ready; there the markup is in place and nothing can be painted yet, so a short
+// timer stands in for the two frames.
+const READY_HIDDEN_MS = 30;
+
+function ready() {
+  invoke('app_ready').catch(() => {});
+  const splash = $('#splash');
+  splash.classList.add('gone');
+  setTimeout(() => splash.remove(), 300);
+}
+
 if (NATIVE) {
-  // Two frames after the first render, so the window is revealed with the page already drawn.
-  requestAnimationFrame(() => requestAnimationFrame(() => {
-    invoke('app_ready').catch(() => {});
-    const splash = $('#splash');
-    splash.classList.add('gone');
-    setTimeout(() => splash.remove(), 300);
-  }));
+  // Two frames after the first render, so a visible window shows the page already drawn.
+  if (document.visibilityState === 'hidden') setTimeout(ready, READY_HIDDEN_MS);
+  else requestAnimationFrame(() => requestAnimationFrame(ready));
 }
 
 document.fonts?.ready.then(redrawTreemap);

@@ -1,0 +1,97 @@
+// The decisions of the folder scan that need no folder and no page: the texts of the plan
+// dialog, where a new location lies, how a scan's locations enter the library, the hint about
+// Steam's other libraries and rewriting paths when a location moves.
+import { clientName } from './clients.js';
+import { fmtBytes, plural } from './format.js';
+import { joinPath } from './paths.js';
+
+export const MSG_STOPPED = 'Scan stopped. Nothing was changed.';
+export const MSG_PICK_AGAIN = 'Pick the folder again to rescan it.';
+export const MSG_PATH_UPDATED = 'Path updated.';
+
+const quoted = (name) => `"${name}"`;
+
+/** Title, description and starting path of the plan dialog. */
+export function planTexts(rootName, found, forceManual) {
+  const manual = forceManual || found.length === 0;
+  const n = found.length;
+  const title = manual ? 'Describe this folder' : `${n} ${n === 1 ? 'library' : 'libraries'} found in ${quoted(rootName)}`;
+  let desc;
+  if (forceManual) desc = 'Tell Stowly which launcher these games belong to and whether the folder holds one game or many.';
+  else if (manual) desc = `No known launcher layout was recognised under ${quoted(rootName)}. You can still add it as a library or a single game.`;
+  else desc = 'Sizes are measured by reading every file, so a large library can take a minute or two. The path field helps the dashboard group by drive.';
+  // A browser only knows a drive root by its letter.
+  const path = /^[a-z]$/i.test(rootName) ? `${rootName.toUpperCase()}:\\` : rootName;
+  return { manual, title, desc, path };
+}
+
+export const foundCount = (n) => `${n} ${plural(n, 'game')}`;
+
+/** The location of a detected library; a single game's location is the folder that holds it. */
+export function locationPath(rootPath, rel, kind) {
+  const path = joinPath(rootPath, rel);
+  if (kind !== 'game') return path;
+  const parent = path.replace(/\\[^\\]+$/, '');
+  return parent || rootPath;
+}
+
+export const gamePath = (rootPath, rel) => (rel ? joinPath(rootPath, rel) : rootPath);
+
+export const measuringStage = (client, game, i, total) =>
+  `Measuring ${clientName(client)} · ${game}  (${i} of ${total})`;
+
+export const logText = (bytes, name) => `${fmtBytes(bytes).padStart(10)}  ${name}`;
+
+export const addedText = (locations, games, bytes) =>
+  `Added ${locations} location${locations === 1 ? '' : 's'}, ${games} games, ${fmtBytes(bytes)}.`;
+
+const samePath = (a, b) => String(a ?? '').toLowerCase() === String(b ?? '').toLowerCase();
+
+/**
+ * Puts a scan's locations into the library: the rescanned location goes first (by id, wherever
+ * the new scan found things), then each new location replaces any of its client at its path.
+ */
+export function commitLocations(lib, fresh, replaceId) {
+  let locs = replaceId ? lib.locations.filter((l) => l?.id !== replaceId) : lib.locations;
+  for (const loc of fresh) {
+    locs = locs.filter((l) => !(l?.client === loc.client && samePath(l?.path, loc.path)));
+    locs.push(loc);
+  }
+  lib.locations = locs;
+}
+
+/** The hint about Steam libraries no location covers yet, or null. */
+export function otherLibsHint(lib, found) {
+  const all = [...new Set(found.flatMap((f) => f.otherLibs ?? []))];
+  const missing = all.filter((p) => {
+    const want = p.replace(/[\\/]+$/, '').toLowerCase();
+    return !lib.locations.some((l) => String(l?.path ?? '').toLowerCase().startsWith(want));
+  });
+  if (!missing.length) return null;
+  const n = missing.length;
+  return `Steam's library list also names ${n} other ${n === 1 ? 'library' : 'libraries'}: ${missing.join(', ')}. `
+    + 'Scan those drives too, or run the PowerShell script to cover every drive at once.';
+}
+
+/** Whether `path` is `folder` or lies inside it, ignoring case. */
+export function isUnder(path, folder) {
+  const p = String(path ?? '').toLowerCase();
+  const f = String(folder ?? '').toLowerCase().replace(/[\\/]+$/, '');
+  if (!p.startsWith(f)) return false;
+  return p.length === f.length || p[f.length] === '\\' || p[f.length] === '/';
+}
+
+/**
+ * Moves a location to a new path: its games inside the old folder move with it, games elsewhere
+ * keep their paths. A folder name that merely begins like the old one (D:\Games2 for D:\Games)
+ * is not inside it.
+ */
+export function movePaths(loc, text) {
+  const old = String(loc.path ?? '');
+  const next = String(text ?? '').trim() || old;
+  const cut = old.replace(/[\\/]+$/, '').length;
+  for (const g of loc.games ?? []) {
+    if (old && isUnder(g.path, old)) g.path = next.replace(/[\\/]+$/, '') + String(g.path).slice(cut);
+  }
+  loc.path = next;
+}

@@ -1,0 +1,147 @@
+// The desktop host's full scan of the PC: run on a schedule and on demand, streamed into the
+// progress block when it is the first thing the user sees, quiet otherwise.
+import { NATIVE, invoke, listen } from './bridge.js';
+import { every, later, now } from './clock.js';
+import { $ } from './dom.js';
+import { updateGameInfo } from './game-info.js';
+import { importJson } from './import-export.js';
+import { allGames, scan, state } from './library.js';
+import { gameKey } from './paths.js';
+import { logLine, progress, setCurrent, stage } from './progress.js';
+import { render } from './render.js';
+import { save } from './storage.js';
+import { toast } from './toast.js';
+
+export const AUTO_SCAN_MS = 15 * 60 * 1000;
+export const FIRST_SCAN_MS = 600;
+export const CHECK_MS = 60 * 1000;
+export const FULL_SCAN_STAGE = 'Asking each launcher where its games are (registry and config files, read-only)…';
+
+/** Memory only; both times start at 0 in every run. */
+export const sched = { lastAutoScan: 0, lastScanAt: 0 };
+
+const changeListeners = [];
+/** Called whenever a full scan starts or ends (the Settings dialog redraws then). */
+export function onScanChange(fn) {
+  changeListeners.push(fn);
+}
+const changed = () => changeListeners.forEach((fn) => fn());
+
+const HM = new Intl.DateTimeFormat(undefined, { hour: '2-digit', minute: '2-digit' });
+export const fmtTime = (ms) => HM.format(new Date(ms));
+
+export function scanStatText() {
+  if (scan.running || !sched.lastScanAt) return '';
+  return `Checked at ${fmtTime(sched.lastScanAt)} · checks again every 15 min`;
+}
+
+export function renderScanStat() {
+  $('#scanStat').textContent = scanStatText();
+}
+
+/** The toast for games that a quiet scan found, or null. */
+export function newGamesText(before, after) {
+  const fresh = after.filter((g) => !before.has(gameKey(g)));
+  const names = [...new Map(fresh.map((g) => [gameKey(g), g.name])).values()];
+  if (!names.length) return null;
+  return names.length === 1 ? `New: ${names[0]}` : `${names.length} new games found.`;
+}
+
+/**
+ * After a full scan's report went in: its locations are marked as the PC's own, and earlier
+ * marked locations the report no longer lists are dropped, so a launcher folder whose last game
+ * was uninstalled leaves the dashboard. Imported files and folder scans carry no mark and stay.
+ * @returns {boolean} whether anything was removed
+ */
+export function retireStale(lib, idsBefore) {
+  const kept = lib.locations.filter((l) => {
+    if (!idsBefore.has(l?.id)) {
+      l.fullScan = true;
+      return true;
+    }
+    return !l?.fullScan;
+  });
+  const removed = kept.length !== lib.locations.length;
+  lib.locations = kept;
+  return removed;
+}
+
+function onLine(payload) {
+  const line = String(payload ?? '').trim();
+  if (!line || !scan.visible) return;
+  setCurrent(line);
+  logLine(line);
+}
+
+/** One full scan through the host; ignored while any scan runs. */
+export async function scanPc({ quiet = false } = {}) {
+  if (scan.running) return;
+  Object.assign(scan, { running: true, cancelled: false, files: 0, bytes: 0 });
+  scan.visible = !quiet || state.locations.length === 0;
+  const shown = scan.visible;
+  let unlisten = null;
+  try {
+    if (shown) {
+      progress(true);
+      // The host cannot stop its scanner, so there is nothing for "Stop scan" to do.
+      $('#cancelBtn').hidden = true;
+      stage(FULL_SCAN_STAGE, true);
+      setCurrent('');
+    }
+    $('#settingsBtn').classList.add('busy');
+    changed();
+    unlisten = await listen('scan-line', onLine);
+    const text = await invoke('scan_pc');
+    if (typeof text !== 'string') throw new Error('the host answered no report');
+    const before = allGames();
+    const keys = new Set(before.map(gameKey));
+    const ids = new Set(state.locations.map((l) => l?.id));
+    if (importJson(text, { silent: true }) && retireStale(state, ids)) save();
+    sched.lastScanAt = now();
+    if (quiet && before.length) {
+      const msg = newGamesText(keys, allGames());
+      if (msg) toast(msg);
+    }
+    updateGameInfo();
+  } catch (err) {
+    console.error('Full scan failed:', err);
+  } finally {
+    try {
+      if (typeof unlisten === 'function') unlisten();
+    } catch (err) {
+      console.error('Stopping the scan listener failed:', err);
+    }
+    scan.running = false;
+    scan.visible = false;
+    if (shown) progress(false);
+    $('#settingsBtn').classList.remove('busy');
+    renderScanStat();
+    changed();
+    render();
+  }
+}
+
+const due = () => now() - sched.lastAutoScan >= AUTO_SCAN_MS;
+
+/** The scheduled scan: skipped (and tried again at the next check) while any scan runs. */
+export async function autoScan() {
+  if (!NATIVE || scan.running) return;
+  sched.lastAutoScan = now();
+  await scanPc({ quiet: true });
+}
+
+/** "Check now". */
+export function checkNow() {
+  sched.lastAutoScan = now();
+  return scanPc({ quiet: true });
+}
+
+export function startSchedule() {
+  later(autoScan, FIRST_SCAN_MS);
+  every(() => {
+    if (due()) autoScan();
+  }, CHECK_MS);
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'visible' && due()) autoScan();
+  });
+}

@@ -1,0 +1,308 @@
+// Scanning inside the desktop host: folder scans through list_dir, read_text and measure_dir
+// answered from real folders on disk, the full-scan schedule on a clock the test moves, and the
+// Settings dialog.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { expectToast, newPage, openBrowser, stored } from './harness.js';
+import { fakeDrives, scanHost } from './scan-host.js';
+import { DRIVE, LOOSE, PROGRAM_FILES, treeSize } from '../fixtures/folder-layouts.mjs';
+
+let b;
+let drives;
+before(async () => {
+  b = await openBrowser();
+  drives = fakeDrives({ C: { 'Program Files (x86)': PROGRAM_FILES }, D: DRIVE, E: { Loose: LOOSE } });
+});
+after(async () => {
+  await b?.close();
+  drives?.remove();
+});
+
+const T0 = Date.UTC(2025, 5, 1, 9, 0);
+const STAGE = 'Asking each launcher where its games are (registry and config files, read-only)…';
+const STAT = /^Checked at \d\d\D\d\d( [AP]M)? · checks again every 15 min$/;
+
+/** Opens the page in the host; with `clock` its time moves only when the test says so. */
+async function open({ library, clock = false, measureDelayMs = 0, init } = {}) {
+  const ctx = await b.context();
+  await scanHost(ctx, drives, { measureDelayMs });
+  if (init) await ctx.addInitScript(init);
+  const page = await newPage(ctx, library === undefined ? {} : { library });
+  if (clock) {
+    await page.clock.install({ time: T0 });
+    await page.clock.pauseAt(T0 + 3000);
+  }
+  await page.goto(b.url);
+  if (clock) await page.clock.runFor(100);
+  await page.waitForFunction(() => window.__hostCalls.some((c) => c.name === 'app_ready'));
+  return page;
+}
+
+const calls = (page, name) => page.evaluate((n) => window.__hostCalls.filter((c) => c.name === n), name);
+const scans = async (page) => (await calls(page, 'scan_pc')).length;
+const waitScans = (page, n) => page.waitForFunction((k) => window.__hostCalls.filter((c) => c.name === 'scan_pc').length === k, n);
+const answer = (page, text) => page.evaluate((t) => window.__scan.answer(t), text);
+const emit = (page, line) => page.evaluate((l) => window.__emit('scan-line', l), line);
+const text = (page, sel) => page.evaluate((s) => document.querySelector(s).textContent, sel);
+const visible = (page, sel) => page.locator(sel).isVisible();
+
+/** A scan report: [client, path, game names] per location. */
+const report = (locs, extra = {}) => JSON.stringify({
+  generatedAt: '2025-06-01T09:00:00Z', roots: [], drives: [],
+  locations: locs.map(([client, path, names]) => ({ client, path, games: names.map((n) => ({ name: n, path: `${path}\\${n}`, bytes: 2 ** 30 })) })),
+  ...extra,
+});
+
+/** The first automatic scan of a real-time page, answered as a failure so folder scans may run. */
+async function firstScanFails(page) {
+  await waitScans(page, 1);
+  await page.evaluate(() => window.__scan.fail('no scanner in this test'));
+  await page.waitForFunction(() => !document.getElementById('settingsBtn').classList.contains('busy'));
+}
+
+describe('folder scan in the desktop host', () => {
+  test('the picked folder is named by its full path, so its own children never match parent rules', async () => {
+    const page = await open();
+    await firstScanFails(page);
+    await page.evaluate(() => { window.__pick = 'C:\\Program Files (x86)\\GOG Galaxy'; });
+    await page.click('#scanBtn');
+    await page.locator('#scanDlg').waitFor();
+    assert.deepEqual((await calls(page, 'pickFolder')).map((c) => c.args), ['Pick a drive or a game folder']);
+    assert.equal(await text(page, '#scanTitle'), 'Describe this folder');
+    assert.equal(await page.inputValue('#rootPath'), 'C:\\Program Files (x86)\\GOG Galaxy');
+    await page.keyboard.press('Escape');
+
+    await page.evaluate(() => { window.__pick = 'C:\\Program Files (x86)'; });
+    await page.click('#scanBtn');
+    await page.locator('#scanDlg').waitFor();
+    assert.equal(await text(page, '#scanTitle'), '1 library found in "C:\\Program Files (x86)"');
+    assert.equal(await page.inputValue('#rootPath'), 'C:\\Program Files (x86)');
+    await page.click('#scanDlg button[value="ok"]');
+    await expectToast(page, 'Added 1 location, 1 games, 10.0 B.');
+    const [loc] = (await stored(page)).locations;
+    assert.deepEqual([loc.client, loc.path, loc.source, loc.handleKey], ['gog', 'C:\\Program Files (x86)\\GOG Galaxy\\Games', 'browser', 'C:\\Program Files (x86)|C:\\Program Files (x86)']);
+    assert.deepEqual(loc.games.map((g) => [g.name, g.path, g.bytes, g.files]), [['Gwent', 'C:\\Program Files (x86)\\GOG Galaxy\\Games\\Gwent', 10, 1]]);
+    assert.ok(Date.parse(loc.games[0].lastModified) > Date.UTC(2020, 0, 1));
+    assert.deepEqual((await calls(page, 'measure_dir')).map((c) => c.args), [{ path: 'C:\\Program Files (x86)\\GOG Galaxy\\Games\\Gwent' }]);
+    assert.ok((await calls(page, 'list_dir')).every((c) => c.args.path.startsWith('C:\\Program Files (x86)')));
+    assert.deepEqual(page.errors, []);
+  });
+
+  test('a whole drive: every layout found through the host, Steam names from manifests', async () => {
+    const page = await open();
+    await firstScanFails(page);
+    await page.evaluate(() => { window.__pick = 'D:\\'; });
+    await page.click('#scanBtn');
+    await page.locator('#scanDlg').waitFor();
+    assert.equal(await text(page, '#scanTitle'), '5 libraries found in "D:\\"');
+    await page.press('#rootPath', 'Enter');
+    await page.waitForFunction(() => JSON.parse(localStorage.getItem('stowly.v1') ?? '{"locations":[]}').locations.length === 5);
+    const lib = await stored(page);
+    // The host lists names sorted, so the walk order is fixed here.
+    assert.deepEqual(lib.locations.map((l) => `${l.client} ${l.path} ${l.games.map((g) => g.name).join(',')}`), [
+      'gog D:\\GOG Games Broken,The Witcher',
+      'xbox D:\\XboxGames ',
+      'battlenet D:\\Games Overwatch',
+      'steam D:\\SteamLibrary\\steamapps\\common Half-Life,Portal',
+      'riot D:\\a\\b\\c\\d\\Riot Games VALORANT',
+    ]);
+    assert.equal(lib.locations[3].games[0].bytes, treeSize(DRIVE.SteamLibrary.steamapps.common.hl).bytes);
+    assert.match(await text(page, '#hintText'), /names 1 other library: E:\\SteamLibrary\./);
+  });
+
+  test('a single game described by hand is named by its full path and lives in its parent', async () => {
+    const page = await open();
+    await firstScanFails(page);
+    await page.evaluate(() => { window.__pick = 'E:\\Loose\\Alpha'; });
+    await page.click('#manualBtn');
+    await page.locator('#scanDlg').waitFor();
+    await page.selectOption('#manMode', 'game');
+    await page.selectOption('#manClient', 'itch');
+    await page.click('#scanDlg button[value="ok"]');
+    await expectToast(page, `Added 1 location, 1 games, ${treeSize(LOOSE.Alpha).bytes} B.`);
+    const [loc] = (await stored(page)).locations;
+    assert.deepEqual([loc.client, loc.path, loc.kind, loc.games[0].name, loc.games[0].path], ['itch', 'E:\\Loose', 'game', 'E:\\Loose\\Alpha', 'E:\\Loose\\Alpha']);
+  });
+
+  test('"Stop scan" while measuring takes effect before the next game and changes nothing', async () => {
+    const page = await open({ measureDelayMs: 400 });
+    await firstScanFails(page);
+    await page.evaluate(() => { window.__pick = 'E:\\Loose'; });
+    await page.click('#manualBtn');
+    await page.click('#scanDlg button[value="ok"]');
+    await page.waitForFunction(() => /\(1 of 2\)$/.test(document.getElementById('pstage').textContent));
+    assert.equal(await visible(page, '#cancelBtn'), true);
+    await page.click('#cancelBtn');
+    assert.equal(await text(page, '#pstage'), 'Stopping…');
+    await expectToast(page, 'Scan stopped. Nothing was changed.');
+    assert.equal((await calls(page, 'measure_dir')).length, 1);
+    assert.equal(await stored(page), null, 'nothing was saved');
+    assert.equal(await visible(page, '#progress'), false);
+    assert.equal(await page.locator('#scanBtn').isEnabled(), true);
+  });
+
+  test('a failing folder dialog is reported and starts nothing', async () => {
+    const page = await open();
+    await firstScanFails(page);
+    await page.evaluate(() => { window.__pick = { reject: 'dialog broke' }; });
+    await page.click('#scanBtn');
+    await expectToast(page, 'Could not open folder: dialog broke');
+    assert.equal(await visible(page, '#scanDlg'), false);
+  });
+});
+
+describe('the full-scan schedule', () => {
+  test('first scan at 600 ms shows and streams on an empty library; later ones are quiet, every 15 min and on return', async () => {
+    const page = await open({ clock: true });
+    await page.clock.runFor(400);
+    assert.equal(await scans(page), 0);
+    await page.clock.runFor(200);
+    await waitScans(page, 1);
+    assert.equal(await text(page, '#pstage'), STAGE);
+    assert.equal(await visible(page, '#progress'), true);
+    assert.equal(await visible(page, '#cancelBtn'), false, 'the host cannot stop its scanner');
+    assert.equal(await page.locator('#settingsBtn').getAttribute('class'), 'btn native-only busy');
+    for (const line of ['  Steam: 2 games  ', '', '   ', 'Epic: 1 game']) await emit(page, line);
+    assert.equal(await text(page, '#pcur'), 'Epic: 1 game');
+    assert.equal(await text(page, '#plog'), 'Steam: 2 games\nEpic: 1 game\n');
+    await page.screenshot({ path: `${process.env.STOWLY_SHOTS ?? '/tmp'}/full-scan-first.png` });
+    await answer(page, report([['steam', 'C:\\Steam', ['Alpha', 'Beta']]]));
+    await page.waitForFunction(() => document.getElementById('scanPanel').hidden);
+    assert.equal(await visible(page, '#emptyState'), false);
+    assert.equal(await visible(page, '#progress'), false);
+    assert.match(await text(page, '#scanStat'), STAT);
+    assert.equal(await page.evaluate(() => window.__listeners['scan-line'].length), 0, 'listening only during a scan');
+    assert.equal(await page.locator('#toast').getAttribute('class'), null, 'no toast for a first library');
+    assert.equal(await page.locator('#settingsBtn').getAttribute('class'), 'btn native-only');
+
+    // Return to the window: a scan only when 15 minutes have passed since the last start. The
+    // first start came 600 ms after boot, so that moment falls between two minute checks.
+    await page.clock.runFor(14 * 60000);
+    await page.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
+    assert.equal(await scans(page), 1);
+    await page.clock.runFor(70000);
+    assert.equal(await scans(page), 1, 'the minute check before the 15 minutes were up did nothing');
+    await page.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
+    await waitScans(page, 2);
+    assert.equal(await visible(page, '#progress'), false, 'a later scan runs unseen');
+    const held = await text(page, '#pcur');
+    await emit(page, 'Unseen line');
+    assert.equal(await text(page, '#pcur'), held);
+    await answer(page, report([['steam', 'C:\\Steam', ['Alpha', 'Beta', 'Gamma']], ['epic', 'D:\\Epic', ['Delta']]]));
+    await expectToast(page, '2 new games found.');
+
+    // The minute check starts the next one once 15 minutes have passed.
+    await page.clock.runFor(14 * 60000 + 30000);
+    assert.equal(await scans(page), 2);
+    await page.clock.runFor(90000);
+    await waitScans(page, 3);
+    await answer(page, report([['steam', 'C:\\Steam', ['Alpha', 'Beta', 'Gamma', 'Omega']], ['epic', 'D:\\Epic', ['Delta']]]));
+    await expectToast(page, 'New: Omega');
+    assert.deepEqual(page.errors, []);
+  });
+
+  test('no scan while a folder scan runs; a rejected report counts as a check; stale full-scan locations go, imported ones stay', async () => {
+    const imported = { id: 'mine', client: 'gog', path: 'G:\\GOG', source: 'import', scannedAt: '2025-01-01T00:00:00Z', games: [{ name: 'Kept', path: 'G:\\GOG\\Kept', bytes: 5 }] };
+    const page = await open({ clock: true, library: { locations: [imported] } });
+    await page.clock.runFor(600);
+    await waitScans(page, 1);
+    assert.equal(await visible(page, '#progress'), false, 'quiet on a library with locations');
+    await answer(page, report([['steam', 'C:\\Steam', ['A']], ['epic', 'C:\\Epic', ['Uninstalled']]]));
+    await page.waitForFunction(() => JSON.parse(localStorage.getItem('stowly.v1')).locations.length === 3);
+    await expectToast(page, '2 new games found.');
+
+    // A folder scan holds the running mark from detection through its dialog.
+    // With a library the scan panel is hidden; Settings offers the folder scans.
+    await page.evaluate(() => { window.__pick = 'E:\\Loose'; });
+    await page.click('#settingsBtn');
+    await page.click('#settingsBody [data-act="manual"]');
+    await page.locator('#scanDlg').waitFor();
+    assert.equal(await page.locator('#settingsDlg').isVisible(), false);
+    await page.clock.runFor(17 * 60000);
+    assert.equal(await scans(page), 1, 'skipped while the folder scan runs');
+    await page.keyboard.press('Escape');
+    await page.clock.runFor(60000);
+    await waitScans(page, 2);
+    const statBefore = await text(page, '#scanStat');
+    await answer(page, 'not json');
+    await expectToast(page, 'That file is not valid JSON.');
+    const statAfter = await text(page, '#scanStat');
+    assert.match(statAfter, STAT);
+    assert.notEqual(statAfter, statBefore, 'the rejected report still counts as the latest check');
+
+    // The next report no longer lists the Epic folder: its last game was uninstalled.
+    await page.click('#settingsBtn');
+    await page.click('#settingsBody [data-act="check"]');
+    await waitScans(page, 3);
+    await answer(page, report([['steam', 'C:\\Steam', ['A']]]));
+    await page.waitForFunction(() => JSON.parse(localStorage.getItem('stowly.v1')).locations.length === 2);
+    const lib = await stored(page);
+    assert.deepEqual(lib.locations.map((l) => [l.client, l.path, !!l.fullScan]), [['gog', 'G:\\GOG', false], ['steam', 'C:\\Steam', true]]);
+  });
+});
+
+describe('Settings', () => {
+  test('status LED and lines through a run, the 5 s refresh, figures, launchers, Check now, closing', async () => {
+    const page = await open({ clock: true });
+    await page.click('#settingsBtn');
+    const led = () => page.getAttribute('#settingsBody .led', 'class');
+    const status = async () => [await led(), await text(page, '#settingsBody .stext b'), await text(page, '#settingsBody .stext small')];
+    assert.deepEqual(await status(), ['led due', 'Not checked yet', 'The first check starts when the app opens']);
+    assert.equal(await text(page, '#settingsBody .sset:nth-child(3) p'), 'None reported yet.');
+    assert.deepEqual(await page.locator('#settingsBody h3').allTextContents(), ['Installed games', 'Library', 'Launchers found', 'Folders']);
+
+    await page.clock.runFor(600);
+    await waitScans(page, 1);
+    assert.deepEqual(await status(), ['led busy', 'Checking for installed games…', 'Asking each launcher where its games are']);
+    assert.equal(await page.locator('#settingsBody [data-act="check"]').isDisabled(), true);
+    await emit(page, 'Epic: 1 game');
+    await page.clock.runFor(5000);
+    assert.equal((await status())[2], 'Epic: 1 game', 'refreshed every 5 s');
+
+    await answer(page, report([['steam', 'C:\\Steam', ['A', 'B']], ['epic', 'D:\\Epic', ['C']]],
+      { launchers: { epic: 'C:\\Epic\\Launcher.exe', steam: 'C:\\Steam\\steam.exe', nope: 'C:\\x.exe' } }));
+    await page.waitForFunction(() => document.querySelector('#settingsBody .led').classList.contains('good'));
+    const [, head, line] = await status();
+    assert.equal(head, 'Installed games are up to date');
+    assert.match(line, /^Last check \d\d\D\d\d.* · next in about 15 min$/);
+    assert.deepEqual(await page.locator('#settingsBody .sgrid > div').allInnerTexts(), ['Games\n3', 'Locations\n2', 'Total size\n3.00 GB', 'Game info stored\n0 of 3']);
+    assert.deepEqual(await page.locator('#settingsBody .pill').allInnerTexts(), ['Steam', 'Epic Games']);
+    assert.equal(await page.getAttribute('#settingsBody .pill', 'title'), 'C:\\Steam\\steam.exe');
+
+    await page.clock.runFor(5 * 60000);
+    assert.match((await status())[2], /next in about 10 min$/);
+    await page.clock.runFor(9 * 60000 + 50000);
+    assert.match((await status())[2], /next in about 1 min$/);
+    await page.screenshot({ path: `${process.env.STOWLY_SHOTS ?? '/tmp'}/settings.png` });
+
+    await page.click('#settingsBody [data-act="check"]');
+    await waitScans(page, 2);
+    assert.equal(await led(), 'led busy');
+    await answer(page, report([['steam', 'C:\\Steam', ['A', 'B']]]));
+    await page.waitForFunction(() => document.querySelector('#settingsBody .led').classList.contains('good'));
+
+    await page.mouse.click(8, 8);
+    await page.waitForFunction(() => !document.getElementById('settingsDlg').open);
+    await page.click('#settingsBtn');
+    await page.click('#settingsBody [data-act="manual"]');
+    await page.waitForFunction(() => !document.getElementById('settingsDlg').open);
+    assert.equal((await calls(page, 'pickFolder')).length, 1);
+    await page.click('#settingsBtn');
+    await page.click('#settingsDlg [aria-label="Close"]');
+    await page.waitForFunction(() => !document.getElementById('settingsDlg').open);
+  });
+});
+
+describe('reveal', () => {
+  test('a hidden window runs no animation frames: app_ready comes from a short timer and the splash goes', async () => {
+    const page = await open({
+      init: () => {
+        Object.defineProperty(document, 'visibilityState', { get: () => 'hidden', configurable: true });
+        window.requestAnimationFrame = () => 0;
+      },
+    });
+    // Polled by timer: the test's own waits would otherwise ride on the disabled frames.
+    await page.waitForFunction(() => !document.getElementById('splash'), null, { timeout: 4000, polling: 100 });
+    assert.equal((await calls(page, 'app_ready')).length, 1);
+  });
+});
