@@ -1,6 +1,7 @@
 import { $, $$ } from './dom.js';
 import { ui } from './library.js';
 import { redrawTreemap } from './render.js';
+import { renderShelf } from './shelf-page.js';
 
 export function showPage(page) {
   ui.page = page;
@@ -13,6 +14,7 @@ export function showPage(page) {
     else tab.removeAttribute('aria-current');
   }
   if (page === 'installed') redrawTreemap();
+  else if (page === 'shelf') renderShelf();
   window.scrollTo(0, 0);
 }
 
