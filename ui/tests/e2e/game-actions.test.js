@@ -96,12 +96,13 @@ describe('starting a game', () => {
     assert.deepEqual(await launches(page), []);
   });
 
-  test('a stored override takes precedence over the game\'s own record', async () => {
-    const library = desktopLibrary({ launchOverride: { [KEYS.orbit2]: { kind: 'exe', target: 'D:\\Orbit\\orbit.exe', args: '-windowed' } } });
-    const page = await open({ library });
-    await rowButton(page, 'Orbit Racer 2', 'play').click();
-    await expectToast(page, 'Starting Orbit Racer 2…');
-    assert.deepEqual(await launches(page), [{ kind: 'exe', target: 'D:\\Orbit\\orbit.exe', args: '-windowed', cwd: null }]);
+  test('a stored override takes precedence; an executable starts without asking for its launcher', async () => {
+    const library = desktopLibrary({ launchOverride: { [KEYS.lantern]: { kind: 'exe', target: 'D:\\Keep\\keep.exe', args: '-windowed', cwd: '' } } });
+    const page = await open({ library, answers: { process_running: false } });
+    await rowButton(page, 'Lantern Keep', 'play').click();
+    await expectToast(page, 'Starting Lantern Keep…');
+    assert.deepEqual(await launches(page), [{ kind: 'exe', target: 'D:\\Keep\\keep.exe', args: '-windowed', cwd: null }]);
+    assert.equal(await polls(page), 0);
   });
 });
 
