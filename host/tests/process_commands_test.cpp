@@ -69,21 +69,28 @@ TEST(LaunchGame, PackagedApplicationsStartThroughExplorer) {
     }
 }
 
-TEST(LaunchGame, ProgramsStartThroughStartProcess) {
+// What PowerShell is asked to run for a program start: every text a literal.
+std::string start_command(const std::string& program, const std::string& folder, const std::string& args_part) {
+    return "$s = New-Object System.Diagnostics.ProcessStartInfo; $s.FileName = " + program + "; $s.WorkingDirectory = " +
+           folder + "; " + args_part +
+           "$s.UseShellExecute = $true; try { [void][System.Diagnostics.Process]::Start($s) } catch { "
+           "[Console]::Error.WriteLine($_.Exception.Message); exit 1 }";
+}
+
+TEST(LaunchGame, ProgramsStartDetachedWithLiteralPaths) {
     Launchers programs;
-    std::string game = programs.dir().file("Bob's Games/Game/game.exe", "MZ").string();
-    std::string folder = programs.dir().path().string() + "/Bob's Games/Game";
-    std::string quoted_game = "'" + programs.dir().str() + "/Bob''s Games/Game/game.exe'";
-    std::string quoted_folder = "'" + programs.dir().str() + "/Bob''s Games/Game'";
+    std::string game = programs.dir().file("Bob's Games [GOTY]/Game/game.exe", "MZ").string();
+    std::string quoted_game = "'" + programs.dir().str() + "/Bob''s Games [GOTY]/Game/game.exe'";
+    std::string quoted_folder = "'" + programs.dir().str() + "/Bob''s Games [GOTY]/Game'";
     std::string saves = programs.dir().folder("saves").string();
     struct Case {
         std::optional<std::string> args, cwd;
         std::string command;
     } cases[] = {
-        {std::nullopt, std::nullopt, "Start-Process -FilePath " + quoted_game + " -WorkingDirectory " + quoted_folder},
-        {"   ", programs.dir().str() + "/missing", "Start-Process -FilePath " + quoted_game + " -WorkingDirectory " + quoted_folder},
+        {std::nullopt, std::nullopt, start_command(quoted_game, quoted_folder, "")},
+        {"   ", programs.dir().str() + "/missing", start_command(quoted_game, quoted_folder, "")},
         {" -windowed -lang 'en' ", saves,
-         "Start-Process -FilePath " + quoted_game + " -WorkingDirectory '" + saves + "' -ArgumentList '-windowed -lang ''en'''"},
+         start_command(quoted_game, "'" + saves + "'", "$s.Arguments = '-windowed -lang ''en'''; ")},
     };
     for (const auto& c : cases) {
         auto answer = launch_game(spec("exe", game, c.args, c.cwd));
@@ -101,8 +108,8 @@ TEST(LaunchGame, ProgramFailures) {
     EXPECT_TRUE(programs.nothing_started());
 
     std::string game = programs.dir().file("Game/game.exe").string();
-    programs.program("powershell.exe", "echo 'Start-Process : This command cannot be run.' >&2; exit 1");
-    EXPECT_EQ(launch_game(spec("exe", game)).error(), "Start-Process : This command cannot be run.");
+    programs.program("powershell.exe", "echo 'Exception calling Start: Access is denied' >&2; exit 1");
+    EXPECT_EQ(launch_game(spec("exe", game)).error(), "Exception calling Start: Access is denied");
 }
 
 TEST(LaunchGame, AShellProgramThatCannotBeStartedGivesTheSystemsText) {

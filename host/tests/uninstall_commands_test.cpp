@@ -59,8 +59,10 @@ TEST(UninstallGame, OtherUninstallersStartInTheirOwnFolder) {
     auto answer = uninstall_game({"cmd", "\"" + unins + "\" /SILENT", "ignored", "/ignored"});
     ASSERT_TRUE(answer.ok()) << answer.error();
     EXPECT_EQ(answer.value(), "Started " + unins);
-    EXPECT_EQ(programs.powershell_command(),
-              "Start-Process -FilePath '" + unins + "' -WorkingDirectory '" + foo + "' -ArgumentList '/SILENT'");
+    std::string command = *programs.powershell_command();
+    EXPECT_NE(command.find("$s.FileName = '" + unins + "'; $s.WorkingDirectory = '" + foo + "'; $s.Arguments = '/SILENT'; "),
+              std::string::npos)
+        << command;
 }
 
 TEST(UninstallGame, FailuresAndOtherKinds) {

@@ -15,9 +15,17 @@ Result<Unit> open_uri(const std::string& uri) {
 }
 
 std::string start_process_command(std::string_view program, std::string_view working_folder, std::string_view args) {
-    std::string command = "Start-Process -FilePath " + ps_quote(program) + " -WorkingDirectory " + ps_quote(working_folder);
+    // Start-Process resolves -FilePath as a wildcard pattern, so a folder such as
+    // "Game [GOTY]" would start a program from "Game G" or fail; it has no literal form. The
+    // start information of .NET takes the texts as they are and, through the shell, starts
+    // the program detached just as Start-Process does.
+    std::string command = "$s = New-Object System.Diagnostics.ProcessStartInfo; $s.FileName = " + ps_quote(program) +
+                          "; $s.WorkingDirectory = " + ps_quote(working_folder) + "; ";
     std::string_view trimmed = trim(args);
-    if (!trimmed.empty()) command += " -ArgumentList " + ps_quote(trimmed);
+    if (!trimmed.empty()) command += "$s.Arguments = " + ps_quote(trimmed) + "; ";
+    command +=
+        "$s.UseShellExecute = $true; try { [void][System.Diagnostics.Process]::Start($s) } catch { "
+        "[Console]::Error.WriteLine($_.Exception.Message); exit 1 }";
     return command;
 }
 

@@ -15,10 +15,11 @@ namespace stowly {
 Result<Unit> open_uri(const std::string& uri);
 
 // The PowerShell command that starts a program detached in `working_folder`, with the
-// trimmed argument text when it is not blank.
+// trimmed argument text as its argument string when it is not blank. Every text is a
+// literal: nothing in a path is read as a wildcard.
 std::string start_process_command(std::string_view program, std::string_view working_folder, std::string_view args);
 
-// Starts a program detached through PowerShell. It must be an existing file; it runs in
+// Starts a program detached through PowerShell (never waited for). It must be an existing file; it runs in
 // `cwd` when that names an existing folder, else in its own folder.
 Result<Unit> start_exe(const std::string& program, const std::optional<std::string>& args,
                        const std::optional<std::string>& cwd);
