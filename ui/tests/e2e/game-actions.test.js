@@ -89,6 +89,17 @@ describe('starting a game', () => {
     assert.equal((await launches(page2)).length, 1);
   });
 
+  test('a launcher that cannot be opened fails the launch over to the executable at once', async () => {
+    const page = await open({ answers: { process_running: false, launch_game: { seq: [{ reject: 'The system cannot find the file specified.' }, 'Started'] } } });
+    await rowButton(page, 'Lantern Keep', 'play').click();
+    await page.waitForFunction(() => window.__hostCalls.filter((c) => c.name === 'launch_game').length === 2);
+    assert.deepEqual((await launches(page)).map((l) => [l.kind, l.target]), [
+      ['uri', 'com.epicgames.launcher://'],
+      ['exe', 'C:\\Program Files\\Epic Games\\LanternKeep\\Keep.exe'],
+    ]);
+    assert.equal(await polls(page), 1, 'no waiting for a launcher that was never opened');
+  });
+
   test('no launch record: a message and nothing sent to the host', async () => {
     const page = await open();
     await rowButton(page, 'Arena Tactics', 'play').click();
