@@ -23,6 +23,9 @@ best_of() {
     done
     echo "$best"
 }
+# cpu_of COMMAND...: user + system seconds of one run, which a busy machine disturbs less
+# than the elapsed time.
+cpu_of() { local TIMEFORMAT='%U %S'; { time "$@" >/dev/null 2>&1; } 2>&1 | awk '{ printf "%.2f", $1 + $2 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 
 # 200 x 100 folders of 10 files each: 200,000 files of ten different sizes.
@@ -52,6 +55,9 @@ du_ms=$(best_of du -sb "$tree")
 ours_ms=$(best_of "$stowly" --invoke measure_dir "{\"path\":\"$tree\"}")
 echo "measure_dir: ${ours_ms} ms   du -sb: ${du_ms} ms   on $files files (best of $runs, warm)"
 echo "measure_dir time / du time = $(ratio "$ours_ms" "$du_ms")   (below 1 is faster than du)"
+du_cpu=$(cpu_of du -sb "$tree")
+ours_cpu=$(cpu_of "$stowly" --invoke measure_dir "{\"path\":\"$tree\"}")
+echo "processor time: measure_dir ${ours_cpu} s, du -sb ${du_cpu} s (user + system, one run each)"
 
 # A game-like tree: engines, redistributables, data folders several levels deep, with
 # executables at every depth and many data files.
