@@ -32,7 +32,9 @@ Result<Json> call(const std::string& name, const Json& args) {
     return answer ? std::move(*answer) : Result<Json>(fail("no answer"));
 }
 
-bool starts_with(const std::string& s, const std::string& p) { return s.rfind(p, 0) == 0; }
+bool starts_with(const std::string& s, const std::string& p) {
+    return s.rfind(p, 0) == 0;
+}
 bool ends_with(const std::string& s, const std::string& p) {
     return s.size() >= p.size() && s.compare(s.size() - p.size(), p.size(), p) == 0;
 }
@@ -48,18 +50,23 @@ TEST(Bridge, DecodesArgumentsAsTheTableSays) {
         {"read_text", R"(null)", "invalid args", "command read_text missing required key path"},
         {"exe_icon", R"({"path": "/x", "size": "big"})", "invalid args `size` for command `exe_icon`",
          "string \"big\", expected a whole number"},
-        {"exe_icon", R"({"path": "/x", "size": -3})", "invalid args `size` for command `exe_icon`", "expected a whole number"},
+        {"exe_icon", R"({"path": "/x", "size": -3})", "invalid args `size` for command `exe_icon`",
+         "expected a whole number"},
         {"exe_icon", R"({"path": "/x", "size": 1.5})", "invalid args `size`", "expected a whole number"},
         {"exe_icon", R"({"path": "/x", "size": null})", "", ""},
         {"exe_icon", R"({"path": "/x"})", "", ""},
         {"measure_dir", R"({"path": "/x", "extra": [1, 2]})", "", ""},
-        {"process_running", R"({"names": "steam"})", "invalid args `names` for command `process_running`", "expected a list of strings"},
+        {"process_running", R"({"names": "steam"})", "invalid args `names` for command `process_running`",
+         "expected a list of strings"},
         {"process_running", R"({"names": ["steam", 3]})", "invalid args `names`", "expected a string in the list"},
         {"process_running", R"({"names": []})", "", ""},
-        {"launch_game", R"({"spec": {"kind": "uri"}})", "invalid args `spec` for command `launch_game`", "missing field `target`"},
-        {"launch_game", R"({"spec": {"kind": "uri", "target": "x", "args": 5}})", "invalid args `spec`", "field `args`: invalid type: number 5, expected a string or null"},
+        {"launch_game", R"({"spec": {"kind": "uri"}})", "invalid args `spec` for command `launch_game`",
+         "missing field `target`"},
+        {"launch_game", R"({"spec": {"kind": "uri", "target": "x", "args": 5}})", "invalid args `spec`",
+         "field `args`: invalid type: number 5, expected a string or null"},
         {"launch_game", R"({"spec": {"kind": "uri", "target": "x", "args": null, "cwd": null}})", "", ""},
-        {"uninstall_game", R"({"spec": "cmd"})", "invalid args `spec` for command `uninstall_game`", "expected an object with kind and target"},
+        {"uninstall_game", R"({"spec": "cmd"})", "invalid args `spec` for command `uninstall_game`",
+         "expected an object with kind and target"},
         {"scan_pc", R"({"anything": true})", "", ""},
     };
     for (const DecodeCase& c : cases) {

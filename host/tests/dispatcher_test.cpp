@@ -30,8 +30,11 @@ std::vector<Command> probe_table(Probe& probe) {
         {"sync", RunsOn::UiThread, thread_job},
         {"async", RunsOn::Worker, thread_job},
         {"throws", RunsOn::Worker,
-         [](const Args&) -> Result<Job> { return Job([]() -> Result<Json> { throw std::runtime_error("disk on fire"); }); }},
-        {"throws_oddly", RunsOn::Worker, [](const Args&) -> Result<Job> { return Job([]() -> Result<Json> { throw 42; }); }},
+         [](const Args&) -> Result<Job> {
+             return Job([]() -> Result<Json> { throw std::runtime_error("disk on fire"); });
+         }},
+        {"throws_oddly", RunsOn::Worker,
+         [](const Args&) -> Result<Job> { return Job([]() -> Result<Json> { throw 42; }); }},
         {"waits", RunsOn::Worker,
          [&probe](const Args& args) -> Result<Job> {
              auto tag = args.text("tag");

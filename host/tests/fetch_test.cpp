@@ -19,9 +19,10 @@ protected:
     static void SetUpTestSuite() {
         s_dir = std::filesystem::temp_directory_path() / ("stowly-fetch-" + std::to_string(::getpid()));
         std::filesystem::create_directories(s_dir);
-        std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost "
-                          "-addext subjectAltName=DNS:localhost -keyout '" + (s_dir / "key.pem").string() +
-                          "' -out '" + (s_dir / "cert.pem").string() + "' >/dev/null 2>&1";
+        std::string cmd =
+            "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost "
+            "-addext subjectAltName=DNS:localhost -keyout '" +
+            (s_dir / "key.pem").string() + "' -out '" + (s_dir / "cert.pem").string() + "' >/dev/null 2>&1";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << "openssl is needed to make the test certificate";
 
         std::promise<int> port;
@@ -34,10 +35,13 @@ protected:
     static void TearDownTestSuite() {
         // Quit from inside the server's loop: a quit sent before the loop runs would be lost.
         if (s_loop)
-            g_main_context_invoke(g_main_loop_get_context(s_loop), [](gpointer loop) -> gboolean {
-                g_main_loop_quit(static_cast<GMainLoop*>(loop));
-                return G_SOURCE_REMOVE;
-            }, s_loop);
+            g_main_context_invoke(
+                g_main_loop_get_context(s_loop),
+                [](gpointer loop) -> gboolean {
+                    g_main_loop_quit(static_cast<GMainLoop*>(loop));
+                    return G_SOURCE_REMOVE;
+                },
+                s_loop);
         if (s_server.joinable()) s_server.join();
         std::filesystem::remove_all(s_dir);
     }
@@ -46,10 +50,13 @@ protected:
         GMainContext* context = g_main_context_new();
         g_main_context_push_thread_default(context);
         GError* error = nullptr;
-        GTlsCertificate* cert = g_tls_certificate_new_from_files((s_dir / "cert.pem").c_str(), (s_dir / "key.pem").c_str(), &error);
+        GTlsCertificate* cert =
+            g_tls_certificate_new_from_files((s_dir / "cert.pem").c_str(), (s_dir / "key.pem").c_str(), &error);
         SoupServer* server = soup_server_new("tls-certificate", cert, nullptr);
         soup_server_add_handler(server, nullptr, handle, nullptr, nullptr);
-        if (!cert || !soup_server_listen_local(server, 0, SoupServerListenOptions(SOUP_SERVER_LISTEN_HTTPS | SOUP_SERVER_LISTEN_IPV4_ONLY), &error)) {
+        if (!cert ||
+            !soup_server_listen_local(
+                server, 0, SoupServerListenOptions(SOUP_SERVER_LISTEN_HTTPS | SOUP_SERVER_LISTEN_IPV4_ONLY), &error)) {
             port.set_value(-1);
             return;
         }
@@ -72,7 +79,8 @@ protected:
             soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Location", to.c_str());
         };
         if (p == "/ok") {
-            const char* agent = soup_message_headers_get_one(soup_server_message_get_request_headers(msg), "User-Agent");
+            const char* agent =
+                soup_message_headers_get_one(soup_server_message_get_request_headers(msg), "User-Agent");
             std::string body = std::string("hello ") + (agent ? agent : "");
             soup_message_headers_replace(soup_server_message_get_response_headers(msg), "X-Test", "yes");
             soup_server_message_set_response(msg, "text/plain", SOUP_MEMORY_COPY, body.data(), body.size());
@@ -135,10 +143,10 @@ TEST_F(LocalHttps, FollowsRedirectsOnlyWhileTheyStayOnTheList) {
 
 TEST_F(LocalHttps, RefusedAddressesNeverReachTheNetwork) {
     int before = s_requests;
-    for (std::string bad : {"http://localhost:" + std::to_string(s_port) + "/ok",
-                            "https://127.0.0.1:" + std::to_string(s_port) + "/ok",
-                            "https://localhost:" + std::to_string(s_port) + "@127.0.0.1:" + std::to_string(s_port) + "/ok",
-                            "https://localhost:" + std::to_string(s_port + 1) + "/ok"}) {
+    for (std::string bad :
+         {"http://localhost:" + std::to_string(s_port) + "/ok", "https://127.0.0.1:" + std::to_string(s_port) + "/ok",
+          "https://localhost:" + std::to_string(s_port) + "@127.0.0.1:" + std::to_string(s_port) + "/ok",
+          "https://localhost:" + std::to_string(s_port + 1) + "/ok"}) {
         Result<FetchResponse> response = http_fetch(get(bad), config());
         ASSERT_FALSE(response.ok()) << bad;
         EXPECT_EQ(response.error().rfind("fetch refused: ", 0), 0u) << response.error();

@@ -22,7 +22,8 @@ TEST(WindowState, RoundTripsEveryRememberedKind) {
 
 TEST(WindowState, KeepsOtherWindowsEntriesWhenWriting) {
     std::string previous = R"({"other": {"width": 5, "height": 6}})";
-    std::string text = format_window_state(previous, "main", WindowState{.width = 900, .height = 600, .x = {}, .y = {}});
+    std::string text =
+        format_window_state(previous, "main", WindowState{.width = 900, .height = 600, .x = {}, .y = {}});
     Json doc = Json::parse(text);
     EXPECT_EQ(doc["other"]["width"], 5);
     EXPECT_EQ(doc["main"]["width"], 900);

@@ -11,21 +11,27 @@ const Json* Args::find(std::string_view key) const {
 }
 
 Error Args::invalid(std::string_view key, std::string_view reason) const {
-    return fail("invalid args `" + std::string(key) + "` for command `" + m_command + "`: " +
-                std::string(reason));
+    return fail("invalid args `" + std::string(key) + "` for command `" + m_command + "`: " + std::string(reason));
 }
 
 std::string describe_json(const Json& value) {
     switch (value.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return std::string("boolean `") + (value.get<bool>() ? "true" : "false") + "`";
-    case Json::value_t::string: return "string " + value.dump();
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-    case Json::value_t::number_float: return "number " + value.dump();
-    case Json::value_t::array: return "a list";
-    case Json::value_t::object: return "an object";
-    default: return "an unsupported value";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return std::string("boolean `") + (value.get<bool>() ? "true" : "false") + "`";
+        case Json::value_t::string:
+            return "string " + value.dump();
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned:
+        case Json::value_t::number_float:
+            return "number " + value.dump();
+        case Json::value_t::array:
+            return "a list";
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "an unsupported value";
     }
 }
 
@@ -77,7 +83,8 @@ Result<Spec> Args::spec(std::string_view key) const {
     for (auto [field, out] : {std::pair{"args", &spec.args}, std::pair{"cwd", &spec.cwd}}) {
         auto it = v->find(field);
         if (it == v->end() || it->is_null()) continue;
-        if (!it->is_string()) return invalid(key, std::string("field `") + field + "`: " + wrong_type(*it, "a string or null"));
+        if (!it->is_string())
+            return invalid(key, std::string("field `") + field + "`: " + wrong_type(*it, "a string or null"));
         *out = it->get<std::string>();
     }
     return spec;

@@ -33,9 +33,8 @@ std::optional<WindowState> parse_window_state(const std::string& text, const std
 std::string format_window_state(const std::string& previous_text, const std::string& label, const WindowState& state) {
     Json doc = Json::parse(previous_text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) doc = Json::object();
-    Json w = {{"width", state.width},           {"height", state.height},
-              {"maximized", state.maximized},   {"fullscreen", state.fullscreen},
-              {"decorations", state.decorations}, {"visible", state.visible}};
+    Json w = {{"width", state.width},           {"height", state.height},           {"maximized", state.maximized},
+              {"fullscreen", state.fullscreen}, {"decorations", state.decorations}, {"visible", state.visible}};
     if (state.x && state.y) {
         w["x"] = *state.x;
         w["y"] = *state.y;

@@ -18,8 +18,8 @@
 namespace stowly::os {
 
 struct ProcessSpec {
-    std::string program;              // a bare name is looked up on the search path
-    std::vector<std::string> args;    // the arguments after the program, UTF-8
+    std::string program;            // a bare name is looked up on the search path
+    std::vector<std::string> args;  // the arguments after the program, UTF-8
 };
 
 // How a process ended. Windows: always Exited, with the full 32-bit exit code (exception
@@ -41,7 +41,7 @@ struct RunError {
 struct RunOutcome {
     std::optional<RunError> error;  // set when the process could not be started or waited for
     ExitStatus status;
-    std::string stderr_bytes;       // everything it wrote to standard error, as bytes
+    std::string stderr_bytes;  // everything it wrote to standard error, as bytes
 };
 
 // Receives standard output as it arrives, in chunks of at most 8 KiB, on the calling thread.

@@ -5,8 +5,8 @@
 #include <webkit2/webkit2.h>
 
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -116,7 +116,8 @@ private:
 Result<int> LinuxApp::run() {
     if (!gtk_init_check(nullptr, nullptr)) {
         const char* display = std::getenv("DISPLAY");
-        return fail(std::string("cannot open the display") + (display ? std::string(" ") + display : " (DISPLAY is not set)"));
+        return fail(std::string("cannot open the display") +
+                    (display ? std::string(" ") + display : " (DISPLAY is not set)"));
     }
     m_state_file = os::config_dir() / WINDOW_STATE_FILE;
     build_window();
@@ -128,7 +129,13 @@ Result<int> LinuxApp::run() {
 
     // A polite stop from a service manager or a test closes the window like the user would,
     // so the window state is remembered.
-    g_unix_signal_add(SIGTERM, [](gpointer w) -> gboolean { gtk_window_close(GTK_WINDOW(w)); return G_SOURCE_CONTINUE; }, m_window);
+    g_unix_signal_add(
+        SIGTERM,
+        [](gpointer w) -> gboolean {
+            gtk_window_close(GTK_WINDOW(w));
+            return G_SOURCE_CONTINUE;
+        },
+        m_window);
     gtk_main();
     return 0;
 }
@@ -164,7 +171,8 @@ void LinuxApp::build_window() {
                          return FALSE;
                      }),
                      this);
-    g_signal_connect(m_window, "window-state-event", as_callback(+[](GtkWidget*, GdkEventWindowState* e, LinuxApp* self) -> gboolean {
+    g_signal_connect(m_window, "window-state-event",
+                     as_callback(+[](GtkWidget*, GdkEventWindowState* e, LinuxApp* self) -> gboolean {
                          self->m_state.maximized = e->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
                          self->m_state.fullscreen = e->new_window_state & GDK_WINDOW_STATE_FULLSCREEN;
                          return FALSE;
@@ -197,7 +205,7 @@ void LinuxApp::build_view() {
     webkit_user_content_manager_register_script_message_handler_with_reply(content, "stowly", nullptr);
     g_signal_connect(content, "script-message-with-reply-received::stowly",
                      as_callback(+[](WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                                    LinuxApp* self) -> gboolean {
+                                     LinuxApp* self) -> gboolean {
                          self->on_message(value, reply);
                          return TRUE;
                      }),
@@ -212,9 +220,10 @@ void LinuxApp::build_view() {
                              webkit_application_info_set_version(info, 1, 0, 0);
                              webkit_automation_session_set_application_info(session, info);
                              webkit_application_info_unref(info);
-                             g_signal_connect(session, "create-web-view",
-                                              as_callback(+[](WebKitAutomationSession*, LinuxApp* app) { return app->m_view; }),
-                                              self);
+                             g_signal_connect(
+                                 session, "create-web-view",
+                                 as_callback(+[](WebKitAutomationSession*, LinuxApp* app) { return app->m_view; }),
+                                 self);
                          }),
                          this);
     }
@@ -227,7 +236,8 @@ void LinuxApp::build_view() {
     g_signal_connect(m_view, "decide-policy", G_CALLBACK(&LinuxApp::decide_policy), this);
     // A web view asked to close (by automation ending its session) closes the window the
     // ordinary way, so its state is remembered.
-    g_signal_connect(m_view, "close", as_callback(+[](WebKitWebView*, GtkWidget* window) { gtk_window_close(GTK_WINDOW(window)); }),
+    g_signal_connect(m_view, "close",
+                     as_callback(+[](WebKitWebView*, GtkWidget* window) { gtk_window_close(GTK_WINDOW(window)); }),
                      m_window);
     gtk_container_add(GTK_CONTAINER(m_window), GTK_WIDGET(m_view));
     gtk_widget_show(GTK_WIDGET(m_view));
@@ -249,7 +259,8 @@ void LinuxApp::serve(WebKitURISchemeRequest* request, gpointer self) {
     g_bytes_unref(bytes);
 }
 
-gboolean LinuxApp::decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+gboolean LinuxApp::decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                 gpointer) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
         webkit_policy_decision_ignore(decision);
@@ -336,7 +347,8 @@ void LinuxApp::on_message(JSCValue* value, WebKitScriptMessageReply* reply) {
 
     const std::string op = message["op"];
     if (op == "invoke") {
-        if (!message.contains("name") || !message["name"].is_string()) return answer(fail("malformed message to the host"));
+        if (!message.contains("name") || !message["name"].is_string())
+            return answer(fail("malformed message to the host"));
         Json args = message.contains("args") ? message["args"] : Json::object();
         if (m_log_calls) std::cerr << "stowly: call " << message["name"].get<std::string>() << std::endl;
         return m_dispatcher->call(message["name"], args, answer);
@@ -351,8 +363,8 @@ void LinuxApp::pick_folder(const std::string& title, std::function<void(Result<J
         return answer(*canned ? Json(canned) : Json(nullptr));
     // The dialog runs its own loop; start it after the message handler has returned.
     m_ui.post([this, title, answer] {
-        GtkFileChooserNative* dialog = gtk_file_chooser_native_new(title.c_str(), GTK_WINDOW(m_window),
-                                                                   GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr, nullptr);
+        GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+            title.c_str(), GTK_WINDOW(m_window), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr, nullptr);
         Json chosen = nullptr;
         if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
             if (char* path = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {

@@ -26,7 +26,9 @@ std::string take_error(GError* error) {
     return text;
 }
 
-bool is_redirect(guint status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+bool is_redirect(guint status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 
 }  // namespace
 
@@ -53,7 +55,8 @@ Result<FetchResponse> http_fetch(const FetchRequest& request, const FetchConfig&
         // Redirects are followed here, by hand, so each new address passes the allow-list.
         soup_message_add_flags(message.get(), SOUP_MESSAGE_NO_REDIRECT);
         SoupMessageHeaders* headers = soup_message_get_request_headers(message.get());
-        for (const auto& [name, value] : request.headers) soup_message_headers_replace(headers, name.c_str(), value.c_str());
+        for (const auto& [name, value] : request.headers)
+            soup_message_headers_replace(headers, name.c_str(), value.c_str());
         if (send_body) {
             GBytes* body = g_bytes_new(request.body.data(), request.body.size());
             const char* type = soup_message_headers_get_content_type(headers, nullptr);
@@ -71,7 +74,8 @@ Result<FetchResponse> http_fetch(const FetchRequest& request, const FetchConfig&
         if (is_redirect(status) && location) {
             g_bytes_unref(body);
             if (hop >= MAX_REDIRECTS) return fail("fetch: " + request.url + ": too many redirects");
-            GUri* next = g_uri_parse_relative(soup_message_get_uri(message.get()), location, GUriFlags(SOUP_HTTP_URI_FLAGS), nullptr);
+            GUri* next = g_uri_parse_relative(soup_message_get_uri(message.get()), location,
+                                              GUriFlags(SOUP_HTTP_URI_FLAGS), nullptr);
             if (!next) return fail("fetch: " + address + ": invalid redirect");
             char* next_text = g_uri_to_string(next);
             g_uri_unref(next);
