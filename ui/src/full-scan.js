@@ -89,6 +89,7 @@ export async function scanPc({ quiet = false } = {}) {
       setCurrent('');
     }
     $('#settingsBtn').classList.add('busy');
+    renderScanStat();
     changed();
     unlisten = await listen('scan-line', onLine);
     const text = await invoke('scan_pc');
@@ -96,7 +97,10 @@ export async function scanPc({ quiet = false } = {}) {
     const before = allGames();
     const keys = new Set(before.map(gameKey));
     const ids = new Set(state.locations.map((l) => l?.id));
-    if (importJson(text, { silent: true }) && retireStale(state, ids)) save();
+    if (importJson(text, { silent: true }) && retireStale(state, ids)) {
+      save();
+      render();
+    }
     sched.lastScanAt = now();
     if (quiet && before.length) {
       const msg = newGamesText(keys, allGames());
@@ -117,7 +121,10 @@ export async function scanPc({ quiet = false } = {}) {
     $('#settingsBtn').classList.remove('busy');
     renderScanStat();
     changed();
-    render();
+    // The import has redrawn whatever it changed; only the scan panel, which shows for a visible
+    // scan, still needs a redraw. A failed quiet scan changed nothing, and redrawing then would
+    // only disturb what the user is doing.
+    if (shown) render();
   }
 }
 
@@ -137,11 +144,17 @@ export function checkNow() {
 }
 
 export function startSchedule() {
-  later(autoScan, FIRST_SCAN_MS);
+  // The host reveals its window only after boot, and that first showing is no return to the
+  // window: until the first scan's turn has come, it must not start one ahead of time.
+  let started = false;
+  later(() => {
+    started = true;
+    autoScan();
+  }, FIRST_SCAN_MS);
   every(() => {
     if (due()) autoScan();
   }, CHECK_MS);
   document.addEventListener('visibilitychange', () => {
-    if (document.visibilityState === 'visible' && due()) autoScan();
+    if (started && document.visibilityState === 'visible' && due()) autoScan();
   });
 }

@@ -154,6 +154,8 @@ describe('folder scan in the desktop host', () => {
 describe('the full-scan schedule', () => {
   test('first scan at 600 ms shows and streams on an empty library; later ones are quiet, every 15 min and on return', async () => {
     const page = await open({ clock: true });
+    // The host shows its window after boot: that first showing starts nothing ahead of time.
+    await page.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
     await page.clock.runFor(400);
     assert.equal(await scans(page), 0);
     await page.clock.runFor(200);
