@@ -69,6 +69,10 @@ status=$?
 check "stowly.exe --invoke with an unknown command exits 1 with its error" \
     test $status -eq 1 -a "$(tr -d '\r' <"$build/invoke.err")" = "Command List_Dir not found"
 
+listing=$(cd "$build" && wine "$stowly" --invoke list_dir '{"path": "resources"}' 2>"$build/invoke.err" | tr -d '\r')
+check "stowly.exe --invoke list_dir answers with the folder's JSON (got $listing)" \
+    test "$listing" = '{"dirs":[],"files":["stowly-scan.ps1"]}'
+
 # The zip holds what a user needs to run the application, at the places it looks for them.
 zip=$(ls "$build"/stowly-*-windows-x64.zip 2>/dev/null | head -n 1)
 contents=$(unzip -Z1 "$zip" 2>/dev/null | sort | tr '\n' ' ')
