@@ -3,7 +3,7 @@
 import { spawn } from 'node:child_process';
 import { mkdtemp, mkdir } from 'node:fs/promises';
 import { createServer } from 'node:net';
-import { tmpdir } from 'node:os';
+import { homedir, tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 export const STOWLY_BIN = process.env.STOWLY_BIN;
@@ -40,36 +40,39 @@ async function request(method, url, body) {
 
 // Starts the driver with the app's environment (the driver passes it on to the app it
 // launches) and opens a session on the app.
-export async function startApp({ home, env = {}, path } = {}) {
+export async function startApp({ home, env = {}, path, ready = true } = {}) {
   if (!STOWLY_BIN) throw new Error('STOWLY_BIN must name the stowly executable');
   home ??= await newHome();
   const port = await freePort();
   const appEnv = { ...process.env, HOME: home, WEBKIT_DISABLE_COMPOSITING_MODE: '1', ...env };
   for (const key of ['XDG_CONFIG_HOME', 'XDG_CACHE_HOME', 'XDG_DATA_HOME']) delete appEnv[key];
-  if (path) appEnv.PATH = `${path}:${process.env.PATH}`;
+  // The app gets a home of its own; PowerShell stays reachable from the real one.
+  appEnv.PATH = [path, process.env.PATH, join(homedir(), '.dotnet/tools')].filter(Boolean).join(':');
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], { env: appEnv, stdio: ['ignore', 'ignore', 'pipe'] });
   let driverLog = '';
   driver.stderr.on('data', (d) => { driverLog += d; });
   const base = `http://127.0.0.1:${port}`;
   for (let i = 0; ; i++) {
-    const ready = await fetch(`${base}/status`).then((r) => r.ok, () => false);
-    if (ready) break;
+    const up = await fetch(`${base}/status`).then((r) => r.ok, () => false);
+    if (up) break;
     if (i > 100) throw new Error(`WebKitWebDriver did not start: ${driverLog}`);
     await sleep(100);
   }
   const session = await request('POST', `${base}/session`, {
     capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: STOWLY_BIN, args: ['--automation'] } } },
   });
-  const app = new App(base, session.sessionId, driver, home);
+  const app = new App(base, session.sessionId, driver, home, () => driverLog);
+  await app.waitFor(() => document.readyState !== 'loading' && !!window.stowlyHost, { what: 'the page' });
   // Ready for input once the window shows the page and the start-up cover is gone.
-  await app.waitFor(() => document.readyState === 'complete' && document.visibilityState === 'visible' &&
+  if (ready) await app.waitFor(() => document.readyState === 'complete' && document.visibilityState === 'visible' &&
     !document.querySelector('#splash:not(.gone)'), { what: 'the window to show the page' });
   return app;
 }
 
 export class App {
-  constructor(base, id, driver, home) {
+  constructor(base, id, driver, home, log) {
     this.url = `${base}/session/${id}`;
+    this.log = log;  // what the app and the driver wrote to standard error so far
     this.driver = driver;
     this.home = home;
   }
@@ -103,8 +106,17 @@ export class App {
 
   // A real click, delivered through the web view's input path.
   async click(css) {
+    // Sections far below the fold skip layout until they come near the view; bring the
+    // target there first, as a user scrolling to it would.
+    await this.exec((c) => document.querySelector(c)?.scrollIntoView({ block: 'center' }), css);
+    await sleep(100);
     const el = await request('POST', `${this.url}/element`, { using: 'css selector', value: css });
     await request('POST', `${this.url}/element/${Object.values(el)[0]}/click`, {});
+  }
+
+  async type(css, text) {
+    const el = await request('POST', `${this.url}/element`, { using: 'css selector', value: css });
+    await request('POST', `${this.url}/element/${Object.values(el)[0]}/value`, { text });
   }
 
   async screenshot() {
