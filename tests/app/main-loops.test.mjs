@@ -23,10 +23,14 @@ before(async () => {
 });
 after(async () => { await app?.close(); });
 
-const rows = () => app.exec(() => document.querySelectorAll('#tbody tr:not(.none)').length);
+const rows = async () => {
+  await app.waitFor(() => document.querySelectorAll('#tbody tr:not(.none)').length >= 20,
+    { timeout: 240000, what: 'the sample games in the table' });
+  return app.exec(() => document.querySelectorAll('#tbody tr:not(.none)').length);
+};
 
+// The start-up cover itself lasts a fraction of a second here; the page's own tests cover it.
 test('a first start scans the PC with its progress in view, then fills the dashboard', async () => {
-  assert.ok(await app.exec(() => !!document.getElementById('splash')), 'the start-up cover is there');
   const log = await app.waitFor(() => {
     const p = document.getElementById('progress');
     const text = document.getElementById('plog')?.textContent ?? '';
@@ -35,6 +39,7 @@ test('a first start scans the PC with its progress in view, then fills the dashb
   assert.ok(log.length > 0);
   await app.waitFor(() => document.querySelectorAll('#tbody tr:not(.none)').length >= 20,
     { timeout: 240000, what: 'the sample games in the table' });
+  assert.ok(await app.exec(() => !document.querySelector('#splash:not(.gone)')), 'the start-up cover is gone');
   const tiles = await app.exec(() => document.getElementById('stats').textContent);
   assert.match(tiles, /\d/);
   const painted = await app.exec(() => {
@@ -65,12 +70,14 @@ test('a filter click and a search narrow every panel', async () => {
 });
 
 test('Play on a Steam game hands its URI to the shell', async () => {
+  await rows();
   await app.click('.acts[data-key^="steam|"] [data-act="play"]');
   const calls = await waitForRecord(/rungameid/);
   assert.match(calls, /^rundll32\.exe url\.dll,FileProtocolHandler steam:\/\/rungameid\/\d+$/m);
 });
 
 test('Uninstall on an Epic game shows the hint and calls nothing', async () => {
+  await rows();
   await app.click('.acts[data-key^="epic|"] [data-act="uninstall"]');
   await app.waitFor(() => document.getElementById('confirmDlg').open);
   assert.match(await app.exec(() => document.getElementById('confirmText').textContent), /\S/);
