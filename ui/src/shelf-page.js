@@ -50,15 +50,40 @@ function gamesByKey() {
   return map;
 }
 
+let dragged = null;
+let redrawAfterDrag = false;
+
+/** The focused card's key and, when a button of it has the focus, that button's action. */
+function focusedCard(grid) {
+  const el = document.activeElement;
+  const card = el && grid.contains(el) ? el.closest('.gcard') : null;
+  return card ? { key: card.dataset.key, act: el === card ? null : el.dataset?.act ?? null } : null;
+}
+
+function restoreFocus(grid, was) {
+  const card = $$('.gcard', grid).find((c) => c.dataset.key === was.key);
+  const target = (was.act && card?.querySelector(`[data-act="${was.act}"]`)) || card;
+  target?.focus({ preventScroll: true });
+}
+
 export function renderShelf() {
   const grid = $('#shelfGrid');
   if (!grid) return;
+  // Background work (the lookup, scans) redraws the page at any moment; rebuilding the cards
+  // under a drag would drop it, so the drawing waits for the drag to end.
+  if (dragged != null) {
+    redrawAfterDrag = true;
+    return;
+  }
+  const was = focusedCard(grid);
   const games = gamesByKey();
   const n = state.shelf.length;
   $('#shelfCount').textContent = n ? String(n) : '';
   $('#shelfEmpty').hidden = n > 0;
   grid.innerHTML = state.shelf.map((k) => cardHtml(k, games.get(k))).join('');
   applyShelfRatio(grid);
+  // ...and the keyboard stays on the card it was on.
+  if (was) restoreFocus(grid, was);
   for (const card of $$('.gcard:not(.missing)', grid)) {
     const game = games.get(card.dataset.key);
     coverFor(game, card.querySelector('.cov')).catch((err) => console.warn('Cover failed:', err));
@@ -98,7 +123,6 @@ function act(card, action) {
   return undefined;
 }
 
-let dragged = null;
 const clearMarks = () => {
   for (const c of $$('#shelfGrid .gcard')) c.classList.remove('over-before', 'over-after');
 };
@@ -163,11 +187,16 @@ export function wireShelf(openPicker) {
     e.preventDefault();
     state.shelf = moveKey(state.shelf, dragged, card.dataset.key, inRightHalf(card, e));
     dragged = null;
+    redrawAfterDrag = false;
     save();
     render();
   });
   grid.addEventListener('dragend', () => {
     dragged = null;
     for (const c of $$('#shelfGrid .gcard')) c.classList.remove('dragging', 'over-before', 'over-after');
+    if (redrawAfterDrag) {
+      redrawAfterDrag = false;
+      renderShelf();
+    }
   });
 }

@@ -31,6 +31,7 @@ function png(w, h) {
 }
 const dataUrl = (w, h) => `data:image/png;base64,${png(w, h).toString('base64')}`;
 const ALL = [KEYS.orbit2, KEYS.orbit10, KEYS.lantern, KEYS.arena];
+const T0 = Date.UTC(2025, 5, 1);
 
 /** Opens the Shelf page; `images` maps URLs to PNG sizes the page may load, every other image fails. */
 async function open({ answers, library, images = {} } = {}) {
@@ -39,7 +40,12 @@ async function open({ answers, library, images = {} } = {}) {
     await ctx.route(url, (r) => r.fulfill({ status: 200, contentType: 'image/png', body: png(w, h) }));
   }
   const page = await newPage(ctx, { host: desktopHost({ answers }), library });
+  // The page's clock stands still, so no scan or lookup redraws the shelf behind a test's back
+  // unless the test moves it.
+  await page.clock.install({ time: T0 });
+  await page.clock.pauseAt(T0 + 1000);
   await page.goto(b.url);
+  await page.clock.runFor(100);
   await page.waitForFunction(() => window.__hostCalls.some((c) => c.name === 'app_ready'));
   await page.click('#tabs [data-page="shelf"]');
   return page;
@@ -76,6 +82,31 @@ describe('reordering', () => {
     assert.deepEqual(await cardKeys(page), [KEYS.orbit10, KEYS.orbit2, KEYS.lantern, KEYS.arena]);
     await page.keyboard.press('Alt+ArrowLeft');
     assert.deepEqual((await stored(page)).shelf, [KEYS.orbit10, KEYS.orbit2, KEYS.arena, KEYS.lantern]);
+  });
+
+  test('a redraw by background work keeps the keyboard on its card and waits for a drag to end', async () => {
+    // Every lookup fails, so the run ends a few seconds in with a full redraw.
+    const page = await open({ library: desktopLibrary({ shelf: ALL }) });
+    await card(page, KEYS.orbit10).locator('[data-act="info"]').focus();
+    const grid = await page.locator('#shelfGrid').elementHandle();
+    await page.evaluate((g) => { g.firstElementChild.dataset.old = '1'; }, grid);
+    await page.clock.runFor(10000);
+    await page.waitForFunction(() => !document.querySelector('#shelfGrid [data-old]'), null, { timeout: 3000 });
+    assert.deepEqual(await page.evaluate(() => [document.activeElement?.closest('.gcard')?.dataset.key, document.activeElement?.dataset.act]), [KEYS.orbit10, 'info']);
+
+    // The same redraw during a drag leaves the dragged card in place until the drag ends.
+    await page.evaluate(() => {
+      const first = document.querySelector('#shelfGrid .gcard');
+      first.dataset.old = '1';
+      first.dispatchEvent(new DragEvent('dragstart', { bubbles: true, dataTransfer: new DataTransfer() }));
+      window.dispatchEvent(new Event('online'));
+    });
+    await page.clock.runFor(10000);
+    await page.waitForTimeout(100);
+    assert.equal(await page.locator('#shelfGrid .gcard[data-old].dragging').count(), 1);
+    await page.evaluate(() => document.querySelector('#shelfGrid .gcard[data-old]').dispatchEvent(new DragEvent('dragend', { bubbles: true })));
+    assert.equal(await page.locator('#shelfGrid [data-old], #shelfGrid .dragging').count(), 0);
+    assert.deepEqual(await cardKeys(page), ALL);
   });
 });
 
@@ -195,6 +226,7 @@ describe('covers', () => {
     page = await open({ library, answers: { exe_icon: { reject: 'no icon' } } });
     await page.waitForFunction(() => JSON.parse(localStorage.getItem('stowly.v1')).icons[Object.keys(JSON.parse(localStorage.getItem('stowly.v1')).icons)[0]] === '');
     await page.reload();
+    await page.clock.runFor(100);
     await page.waitForFunction(() => window.__hostCalls.some((c) => c.name === 'app_ready'));
     await page.click('#tabs [data-page="shelf"]');
     await page.waitForTimeout(100);
@@ -214,6 +246,7 @@ describe('the add-games picker', () => {
   test('genre chips, search, "Add" and "Add all shown"', async () => {
     const page = await open({ library: desktopLibrary({ meta }) });
     await page.click('#shelfAddBtn');
+    await page.clock.runFor(50);
     await page.waitForFunction(() => document.activeElement?.id === 'pickSearch');
     assert.deepEqual(await page.locator('#pickGenres .chip').allInnerTexts(), ['Action', 'Racing', 'Strategy']);
     assert.deepEqual(await rows(page), ['Arena Tactics', 'Lantern Keep', 'Orbit Racer 10', 'Orbit Racer 2']);
