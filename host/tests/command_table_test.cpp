@@ -58,7 +58,8 @@ TEST(CommandTable, FileSystemCommandsAnswerJson) {
     EXPECT_EQ(measured["files"], 2);
     EXPECT_TRUE(measured["lastModifiedMs"].is_number_integer());
     EXPECT_EQ(bridge.call("list_exes", {{"path", dir.str()}}).value(), Json::array());
-    EXPECT_EQ(bridge.call("list_dir", {{"path", dir.str() + "/b.txt"}}).error(), dir.str() + "/b.txt: Not a directory (os error 20)");
+    EXPECT_EQ(bridge.call("list_dir", {{"path", dir.str() + "/b.txt"}}).error(),
+              dir.str() + "/b.txt: Not a directory (os error 20)");
 }
 
 TEST(CommandTable, TwoMeasuresStartedTogetherBothComplete) {
@@ -68,7 +69,8 @@ TEST(CommandTable, TwoMeasuresStartedTogetherBothComplete) {
     dir.file("two/b", "22");
     std::vector<Json> answers;
     for (const char* sub : {"one", "two"})
-        bridge.dispatcher.call("measure_dir", {{"path", dir.str() + "/" + sub}}, [&](Result<Json> r) { answers.push_back(r.value()); });
+        bridge.dispatcher.call("measure_dir", {{"path", dir.str() + "/" + sub}},
+                               [&](Result<Json> r) { answers.push_back(r.value()); });
     ASSERT_TRUE(bridge.ui.drain_until([&] { return answers.size() == 2; }));
     std::set<int> sizes{answers[0]["bytes"].get<int>(), answers[1]["bytes"].get<int>()};
     EXPECT_EQ(sizes, (std::set<int>{1, 2}));
@@ -83,13 +85,19 @@ TEST(CommandTable, ArgumentsAreCheckedBeforeAnyWork) {
         Json args;
         std::string error;
     } cases[] = {
-        {"list_dir", Json::object(), "invalid args `path` for command `list_dir`: command list_dir missing required key path"},
+        {"list_dir", Json::object(),
+         "invalid args `path` for command `list_dir`: command list_dir missing required key path"},
         {"List_Dir", {{"path", "/"}}, "Command List_Dir not found"},
-        {"exe_icon", {{"path", "/x"}, {"size", "12"}},
+        {"exe_icon",
+         {{"path", "/x"}, {"size", "12"}},
          "invalid args `size` for command `exe_icon`: invalid type: string \"12\", expected a whole number"},
-        {"launch_game", {{"spec", {{"target", "x"}}}}, "invalid args `spec` for command `launch_game`: missing field `kind`"},
-        {"process_running", {{"names", "upc"}},
-         "invalid args `names` for command `process_running`: invalid type: string \"upc\", expected a list of strings"},
+        {"launch_game",
+         {{"spec", {{"target", "x"}}}},
+         "invalid args `spec` for command `launch_game`: missing field `kind`"},
+        {"process_running",
+         {{"names", "upc"}},
+         "invalid args `names` for command `process_running`: invalid type: string \"upc\", expected a list of "
+         "strings"},
     };
     for (const Case& c : cases) EXPECT_EQ(bridge.call(c.command, c.args).error(), c.error);
     EXPECT_FALSE(programs.args("powershell.exe"));
@@ -108,7 +116,8 @@ TEST(CommandTable, ProcessCommandsThroughTheBridge) {
     Json uri_spec = {{"kind", "uri"}, {"target", "steam://rungameid/220"}, {"args", nullptr}, {"cwd", nullptr}};
     EXPECT_EQ(bridge.call("launch_game", {{"spec", uri_spec}}).value(), "Opened steam://rungameid/220");
     EXPECT_EQ(bridge.call("uninstall_game", {{"spec", uri_spec}}).value(), "Handed to the launcher");
-    EXPECT_EQ(bridge.call("uninstall_game", {{"spec", {{"kind", "hint"}, {"target", "x"}}}}).error(), "unknown uninstall kind hint");
+    EXPECT_EQ(bridge.call("uninstall_game", {{"spec", {{"kind", "hint"}, {"target", "x"}}}}).error(),
+              "unknown uninstall kind hint");
 }
 
 TEST(CommandTable, ScanLinesTravelAsEventsBeforeTheAnswer) {
@@ -125,6 +134,7 @@ TEST(CommandTable, ScanLinesTravelAsEventsBeforeTheAnswer) {
     ::unsetenv("XDG_CACHE_HOME");
     ASSERT_TRUE(report.ok()) << report.error();
     EXPECT_EQ(report.value(), "{\"locations\":[]}\n");
-    std::vector<std::pair<std::string, Json>> expected = {{"scan-line", "Steam"}, {"scan-line", ""}, {"scan-line", "Done"}};
+    std::vector<std::pair<std::string, Json>> expected = {
+        {"scan-line", "Steam"}, {"scan-line", ""}, {"scan-line", "Done"}};
     EXPECT_EQ(bridge.events.events, expected);
 }

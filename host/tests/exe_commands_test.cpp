@@ -40,9 +40,17 @@ TEST(ListExes, TheExtensionIsExeInAnyCaseOfAToZ) {
         const char* name;
         bool offered;
     } cases[] = {
-        {"TOOL.EXE", true},         {"tool.Exe", true},          {"tool.exe.bak", false},     {"tool.com", false},
-        {".exe", false},            {"game", false},             {"Updater.exe", false},      {"GAME_BE.exe", true},
-        {"BattlEye_Launcher.exe", false}, {"\xC3\x84PFEL.EXE", true}, {"INSTALL\xC3\x84.exe", false},
+        {"TOOL.EXE", true},
+        {"tool.Exe", true},
+        {"tool.exe.bak", false},
+        {"tool.com", false},
+        {".exe", false},
+        {"game", false},
+        {"Updater.exe", false},
+        {"GAME_BE.exe", true},
+        {"BattlEye_Launcher.exe", false},
+        {"\xC3\x84PFEL.EXE", true},
+        {"INSTALL\xC3\x84.exe", false},
     };
     for (const Case& c : cases) EXPECT_EQ(is_game_exe_name(c.name), c.offered) << c.name;
 }
@@ -76,7 +84,8 @@ TEST(ListExes, LinksAreNotFollowedAndMissingFoldersGiveNothing) {
 
 TEST(ListExes, TheFortyLargestWithTiesInWalkOrder) {
     std::vector<ExeEntry> entries;
-    for (int i = 0; i < 41; ++i) entries.push_back({"e" + std::to_string(i) + ".exe", "", static_cast<std::uint64_t>(i % 3)});
+    for (int i = 0; i < 41; ++i)
+        entries.push_back({"e" + std::to_string(i) + ".exe", "", static_cast<std::uint64_t>(i % 3)});
     keep_largest(entries, EXE_MAX_ENTRIES);
     ASSERT_EQ(entries.size(), 40u);
     // Size 2 (e2, e5 … e38), then size 1 (e1 … e40), then size 0 (e0 … e39) of which the
@@ -96,16 +105,17 @@ TEST(ListExes, TheFortyLargestWithTiesInWalkOrder) {
 }
 
 TEST(ExeIcon, TheScriptIsTheThirteenStatementsOnOneLine) {
-    EXPECT_EQ(icon_script("/g/Tom's Games/game.exe", 128),
-              "Add-Type -AssemblyName System.Drawing; Add-Type -TypeDefinition 'using System; using "
-              "System.Runtime.InteropServices; public static class PEI { [DllImport(\"user32.dll\", CharSet = "
-              "CharSet.Unicode)] public static extern uint PrivateExtractIcons(string f, int i, int cx, int cy, IntPtr[] "
-              "ph, uint[] pi, uint n, uint fl); }'; $i = $null; $h = New-Object IntPtr[] 1; $id = New-Object UInt32[] 1; "
-              "$n = [PEI]::PrivateExtractIcons('/g/Tom''s Games/game.exe', 0, 128, 128, $h, $id, 1, 0); if ($n -ge 1 "
-              "-and $h[0] -ne [IntPtr]::Zero) { $i = [System.Drawing.Icon]::FromHandle($h[0]) }; if (-not $i) { $i = "
-              "[System.Drawing.Icon]::ExtractAssociatedIcon('/g/Tom''s Games/game.exe') }; if (-not $i) { exit 2 }; $b = "
-              "$i.ToBitmap(); $ms = New-Object IO.MemoryStream; $b.Save($ms, "
-              "[System.Drawing.Imaging.ImageFormat]::Png); [Convert]::ToBase64String($ms.ToArray())");
+    EXPECT_EQ(
+        icon_script("/g/Tom's Games/game.exe", 128),
+        "Add-Type -AssemblyName System.Drawing; Add-Type -TypeDefinition 'using System; using "
+        "System.Runtime.InteropServices; public static class PEI { [DllImport(\"user32.dll\", CharSet = "
+        "CharSet.Unicode)] public static extern uint PrivateExtractIcons(string f, int i, int cx, int cy, IntPtr[] "
+        "ph, uint[] pi, uint n, uint fl); }'; $i = $null; $h = New-Object IntPtr[] 1; $id = New-Object UInt32[] 1; "
+        "$n = [PEI]::PrivateExtractIcons('/g/Tom''s Games/game.exe', 0, 128, 128, $h, $id, 1, 0); if ($n -ge 1 "
+        "-and $h[0] -ne [IntPtr]::Zero) { $i = [System.Drawing.Icon]::FromHandle($h[0]) }; if (-not $i) { $i = "
+        "[System.Drawing.Icon]::ExtractAssociatedIcon('/g/Tom''s Games/game.exe') }; if (-not $i) { exit 2 }; $b = "
+        "$i.ToBitmap(); $ms = New-Object IO.MemoryStream; $b.Save($ms, "
+        "[System.Drawing.Imaging.ImageFormat]::Png); [Convert]::ToBase64String($ms.ToArray())");
 }
 
 TEST(ExeIcon, SizeIsClampedAndThePathReachesPowerShellIntact) {
@@ -122,11 +132,11 @@ TEST(ExeIcon, SizeIsClampedAndThePathReachesPowerShellIntact) {
         EXPECT_EQ(icon.value(), "data:image/png;base64,iVBORw0KGgo=");
         auto args = programs.args("powershell.exe");
         ASSERT_TRUE(args);
-        EXPECT_EQ(*args, (std::vector<std::string>{"-NoProfile", "-NonInteractive", "-ExecutionPolicy", "Bypass", "-Command",
-                                                   icon_script(exe, c.used)}));
+        EXPECT_EQ(*args, (std::vector<std::string>{"-NoProfile", "-NonInteractive", "-ExecutionPolicy", "Bypass",
+                                                   "-Command", icon_script(exe, c.used)}));
         std::string size = std::to_string(c.used);
-        EXPECT_NE(args->back().find("PrivateExtractIcons('" + programs.dir().str() + "/Tom''s Games/game.exe', 0, " + size +
-                                    ", " + size + ","),
+        EXPECT_NE(args->back().find("PrivateExtractIcons('" + programs.dir().str() + "/Tom''s Games/game.exe', 0, " +
+                                    size + ", " + size + ","),
                   std::string::npos);
     }
 }

@@ -18,8 +18,12 @@ TEST(PsQuote, EverySingleQuoteFormIsDoubledInsideTheLiteral) {
         {"''", "''''''"},
         // PowerShell also ends single-quoted literals at the typographic single quotes.
         {"Tom\xE2\x80\x99s", "'Tom\xE2\x80\x99\xE2\x80\x99s'"},
-        {"\xE2\x80\x98x\xE2\x80\x9A\xE2\x80\x9B", "'\xE2\x80\x98\xE2\x80\x98x\xE2\x80\x9A\xE2\x80\x9A\xE2\x80\x9B\xE2\x80\x9B'"},
-        {"\xE2\x80\x9C" "double\xE2\x80\x9D", "'\xE2\x80\x9C" "double\xE2\x80\x9D'"},
+        {"\xE2\x80\x98x\xE2\x80\x9A\xE2\x80\x9B",
+         "'\xE2\x80\x98\xE2\x80\x98x\xE2\x80\x9A\xE2\x80\x9A\xE2\x80\x9B\xE2\x80\x9B'"},
+        {"\xE2\x80\x9C"
+         "double\xE2\x80\x9D",
+         "'\xE2\x80\x9C"
+         "double\xE2\x80\x9D'"},
     };
     for (const Case& c : cases) EXPECT_EQ(ps_quote(c.text), c.literal) << c.text;
 }
@@ -39,8 +43,9 @@ TEST(RunPowershell, StartsPowerShellWithTheSixArgumentsAndNoInput) {
     auto out = run_powershell("Get-Thing 'x y'");
     ASSERT_TRUE(out.ok()) << out.error();
     EXPECT_EQ(out.value(), "/dev/null\n output") << "standard input is the null device; output trimmed at both ends";
-    EXPECT_EQ(*programs.args("powershell.exe"), (std::vector<std::string>{"-NoProfile", "-NonInteractive", "-ExecutionPolicy",
-                                                                          "Bypass", "-Command", "Get-Thing 'x y'"}));
+    EXPECT_EQ(*programs.args("powershell.exe"),
+              (std::vector<std::string>{"-NoProfile", "-NonInteractive", "-ExecutionPolicy", "Bypass", "-Command",
+                                        "Get-Thing 'x y'"}));
 }
 
 TEST(RunPowershell, OutcomesBecomeResultsOrErrorTexts) {
@@ -70,7 +75,8 @@ TEST(RunPowershell, TheHostsOtherDescriptorsDoNotReachTheChild) {
     StandIns programs;
     int open_fd = ::open("/dev/null", O_RDONLY);  // as a library would, without close-on-exec
     int high = ::fcntl(open_fd, F_DUPFD, 60);
-    programs.program("powershell.exe", "if [ -e /proc/$$/fd/" + std::to_string(high) + " ]; then echo leaked; else echo closed; fi");
+    programs.program("powershell.exe",
+                     "if [ -e /proc/$$/fd/" + std::to_string(high) + " ]; then echo leaked; else echo closed; fi");
     auto out = run_powershell("x");
     ::close(high);
     ::close(open_fd);

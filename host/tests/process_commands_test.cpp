@@ -21,7 +21,9 @@ struct Launchers : StandIns {
         program("explorer.exe", "");
         program("powershell.exe", "");
     }
-    bool nothing_started() const { return !args("rundll32.exe", 200ms) && !args("explorer.exe") && !args("powershell.exe"); }
+    bool nothing_started() const {
+        return !args("rundll32.exe", 200ms) && !args("explorer.exe") && !args("powershell.exe");
+    }
 };
 
 }  // namespace
@@ -29,7 +31,8 @@ struct Launchers : StandIns {
 TEST(LaunchGame, UrisAreHandedToTheShell) {
     struct Case {
         std::string uri;
-    } cases[] = {{"steam://rungameid/220"}, {"com.epicgames.launcher://"}, {"ms-settings:appsfeatures"}, {"x://a b\rc"}};
+    } cases[] = {
+        {"steam://rungameid/220"}, {"com.epicgames.launcher://"}, {"ms-settings:appsfeatures"}, {"x://a b\rc"}};
     for (const Case& c : cases) {
         Launchers programs;
         auto answer = launch_game(spec("uri", c.uri));
@@ -71,8 +74,8 @@ TEST(LaunchGame, PackagedApplicationsStartThroughExplorer) {
 
 // What PowerShell is asked to run for a program start: every text a literal.
 std::string start_command(const std::string& program, const std::string& folder, const std::string& args_part) {
-    return "$s = New-Object System.Diagnostics.ProcessStartInfo; $s.FileName = " + program + "; $s.WorkingDirectory = " +
-           folder + "; " + args_part +
+    return "$s = New-Object System.Diagnostics.ProcessStartInfo; $s.FileName = " + program +
+           "; $s.WorkingDirectory = " + folder + "; " + args_part +
            "$s.UseShellExecute = $true; try { [void][System.Diagnostics.Process]::Start($s) } catch { "
            "[Console]::Error.WriteLine($_.Exception.Message); exit 1 }";
 }
@@ -120,8 +123,11 @@ TEST(LaunchGame, AShellProgramThatCannotBeStartedGivesTheSystemsText) {
 }
 
 TEST(ProcessRunning, OnlyPlainNamesAreAskedAbout) {
-    EXPECT_EQ(usable_process_names({"Battle.net", "evil'name", "x;y", "", "Upc", "Epic Games_1-2", "\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0",
-                                    "a\xE2\x80\x99" "b", "$(x)", "\xFF"}),
+    EXPECT_EQ(usable_process_names({"Battle.net", "evil'name", "x;y", "", "Upc", "Epic Games_1-2",
+                                    "\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0",
+                                    "a\xE2\x80\x99"
+                                    "b",
+                                    "$(x)", "\xFF"}),
               (std::vector<std::string>{"Battle.net", "Upc", "Epic Games_1-2", "\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0"}));
     EXPECT_EQ(process_query({"upc", "UbisoftConnect"}),
               "if (Get-Process -Name 'upc','UbisoftConnect' -ErrorAction SilentlyContinue) { '1' } else { '0' }");

@@ -27,8 +27,10 @@ struct Scanner : StandIns {
         ::setenv("XDG_CACHE_HOME", (dir().path() / "cache root" / "nested").c_str(), 1);
     }
     ~Scanner() {
-        if (old_cache.empty()) ::unsetenv("XDG_CACHE_HOME");
-        else ::setenv("XDG_CACHE_HOME", old_cache.c_str(), 1);
+        if (old_cache.empty())
+            ::unsetenv("XDG_CACHE_HOME");
+        else
+            ::setenv("XDG_CACHE_HOME", old_cache.c_str(), 1);
     }
     void powershell(const std::string& body) { program("powershell.exe", std::string(FIND_REPORT) + body); }
     std::filesystem::path cache() const { return dir().path() / "cache root" / "nested" / "com.tarnwick.stowly"; }
@@ -69,16 +71,22 @@ TEST(ScanPc, StreamsEveryLineAndAnswersTheReportLeavingNothingBehind) {
     EXPECT_TRUE(command.ends_with(".json' -NoClipboard")) << command;
     std::vector<std::string> args = *s.args("powershell.exe");
     args.pop_back();
-    EXPECT_EQ(args, (std::vector<std::string>{"-NoProfile", "-NonInteractive", "-ExecutionPolicy", "Bypass", "-Command"}));
+    EXPECT_EQ(args,
+              (std::vector<std::string>{"-NoProfile", "-NonInteractive", "-ExecutionPolicy", "Bypass", "-Command"}));
 }
 
 TEST(ScanPc, LinesArriveWhileTheScannerStillRuns) {
     Scanner s;
     std::string go = (s.dir().path() / "go").string();
-    s.powershell("echo first\n"
-                 "i=0; while [ ! -e '" + go + "' ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done\n"
-                 "if [ -e '" + go + "' ]; then echo streamed; else echo buffered; fi\n"
-                 "echo '{}' > \"$report\"");
+    s.powershell(
+        "echo first\n"
+        "i=0; while [ ! -e '" +
+        go +
+        "' ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done\n"
+        "if [ -e '" +
+        go +
+        "' ]; then echo streamed; else echo buffered; fi\n"
+        "echo '{}' > \"$report\"");
     auto report = scan_pc(s.places, [&](const std::string& line) {
         s.lines.push_back(line);
         if (line == "first") std::ofstream(go) << "";

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "commands/fs_commands.h"
 #include "commands/file_time.h"
+#include "commands/fs_commands.h"
 #include "commands/system_error.h"
 #include "commands/text.h"
 
@@ -13,12 +13,18 @@ TEST(Text, InvalidUtf8BecomesOneReplacementPerInvalidPart) {
     } cases[] = {
         {"plain", "plain"},
         {"caf\xC3\xA9", "caf\xC3\xA9"},
-        {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},
-        {"\xC3", "\xEF\xBF\xBD"},                                // cut short at the end
-        {"\xE2\x82" "x", "\xEF\xBF\xBD" "x"},                    // a truncated sequence is one part
+        {"a\xFF"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},
+        {"\xC3", "\xEF\xBF\xBD"},  // cut short at the end
+        {"\xE2\x82"
+         "x",
+         "\xEF\xBF\xBD"
+         "x"},                                                     // a truncated sequence is one part
         {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // an encoded surrogate is not UTF-8
-        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                // overlong
-        {"\xF0\x9F\x8E\xAE", "\xF0\x9F\x8E\xAE"},                // a four-byte character stays
+        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // overlong
+        {"\xF0\x9F\x8E\xAE", "\xF0\x9F\x8E\xAE"},                  // a four-byte character stays
     };
     for (const Case& c : cases) {
         EXPECT_EQ(lossy_utf8(c.bytes), c.text) << testing::PrintToString(c.bytes);
@@ -29,7 +35,9 @@ TEST(Text, InvalidUtf8BecomesOneReplacementPerInvalidPart) {
 TEST(Text, UnpairedSurrogatesFromWindowsNamesBecomeReplacements) {
     EXPECT_EQ(lossy_utf8_from_utf16(u"G\u00E4me"), "G\xC3\xA4me");
     EXPECT_EQ(lossy_utf8_from_utf16(std::u16string{u'a', 0xD83C, 0xDFAE}), "a\xF0\x9F\x8E\xAE");
-    EXPECT_EQ(lossy_utf8_from_utf16(std::u16string{u'a', 0xD83C, u'b'}), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(lossy_utf8_from_utf16(std::u16string{u'a', 0xD83C, u'b'}),
+              "a\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(lossy_utf8_from_utf16(std::u16string{0xDFAE}), "\xEF\xBF\xBD");
 }
 
@@ -38,12 +46,12 @@ TEST(Text, FullUnicodeLowerCasing) {
         std::string text, lower;
     } cases[] = {
         {"GAME.EXE", "game.exe"},
-        {"\xC3\x84PFEL", "\xC3\xA4pfel"},                  // Ä
-        {"\xC4\xB0", "i\xCC\x87"},                         // İ lower-cases to two characters
-        {"\xCE\x9F\xCE\xA3", "\xCE\xBF\xCF\x82"},          // ΟΣ: a word-final sigma
-        {"\xCE\xA3\xCE\x9F", "\xCF\x83\xCE\xBF"},          // ΣΟ: not final
+        {"\xC3\x84PFEL", "\xC3\xA4pfel"},                                          // Ä
+        {"\xC4\xB0", "i\xCC\x87"},                                                 // İ lower-cases to two characters
+        {"\xCE\x9F\xCE\xA3", "\xCE\xBF\xCF\x82"},                                  // ΟΣ: a word-final sigma
+        {"\xCE\xA3\xCE\x9F", "\xCF\x83\xCE\xBF"},                                  // ΣΟ: not final
         {"\xD0\x98\xD0\x93\xD0\xA0\xD0\x90", "\xD0\xB8\xD0\xB3\xD1\x80\xD0\xB0"},  // ИГРА
-        {"\xE2\x85\xA0", "\xE2\x85\xB0"},                  // Roman numeral one
+        {"\xE2\x85\xA0", "\xE2\x85\xB0"},                                          // Roman numeral one
     };
     for (const Case& c : cases) EXPECT_EQ(unicode_lower(c.text), c.lower) << c.text;
     EXPECT_EQ(ascii_lower("\xC3\x84XE"), "\xC3\x84xe") << "only A to Z";
@@ -57,8 +65,10 @@ TEST(Text, TrimRemovesUnicodeWhiteSpaceButNotAByteOrderMark) {
 }
 
 TEST(Text, LettersAndDigitsOfAnyScript) {
-    for (char32_t c : {U'a', U'Z', U'7', U'\u00E9', U'\u0416', U'\u4E2D', U'\u0663'}) EXPECT_TRUE(is_letter_or_digit(c)) << static_cast<unsigned>(c);
-    for (char32_t c : {U' ', U'\'', U';', U'$', U'\u2019', U'\u00A0', U'`'}) EXPECT_FALSE(is_letter_or_digit(c)) << static_cast<unsigned>(c);
+    for (char32_t c : {U'a', U'Z', U'7', U'\u00E9', U'\u0416', U'\u4E2D', U'\u0663'})
+        EXPECT_TRUE(is_letter_or_digit(c)) << static_cast<unsigned>(c);
+    for (char32_t c : {U' ', U'\'', U';', U'$', U'\u2019', U'\u00A0', U'`'})
+        EXPECT_FALSE(is_letter_or_digit(c)) << static_cast<unsigned>(c);
 }
 
 TEST(ListDir, NamesSortByLowerCaseBytesWithTiesInListingOrder) {
@@ -81,9 +91,9 @@ TEST(ReadImage, MediaTypeFromTheLastComponentsExtension) {
         const char* path;
         const char* type;
     } cases[] = {
-        {"/g/cover.PNG", "image/png"}, {"/g/cover.png", "image/png"}, {"/g/x.WebP", "image/webp"},
-        {"/g/a.gif", "image/gif"},     {"/g/.png", "image/jpeg"},     {"/g/cover.jpeg", "image/jpeg"},
-        {"/g/cover.bmp", "image/jpeg"}, {"/g/cover", "image/jpeg"},   {"/g.png/cover", "image/jpeg"},
+        {"/g/cover.PNG", "image/png"},     {"/g/cover.png", "image/png"},      {"/g/x.WebP", "image/webp"},
+        {"/g/a.gif", "image/gif"},         {"/g/.png", "image/jpeg"},          {"/g/cover.jpeg", "image/jpeg"},
+        {"/g/cover.bmp", "image/jpeg"},    {"/g/cover", "image/jpeg"},         {"/g.png/cover", "image/jpeg"},
         {"C:\\g\\cover.png", "image/png"}, {"/g/cover.png.bak", "image/jpeg"},
     };
     for (const Case& c : cases) EXPECT_EQ(image_media_type(c.path), c.type) << c.path;

@@ -31,7 +31,8 @@ TEST(UninstallCommandLine, SplitsByTheFirstRuleThatApplies) {
 TEST(UninstallCommandLine, WindowsInstallerByName) {
     for (const char* p : {"MsiExec.exe", "C:\\Windows\\System32\\msiexec.EXE", "msiexec", "MSIEXEC"})
         EXPECT_TRUE(is_windows_installer(p)) << p;
-    for (const char* p : {"msiexec2.exe", "C:\\msiexec\\unins.exe", "msiexe"}) EXPECT_FALSE(is_windows_installer(p)) << p;
+    for (const char* p : {"msiexec2.exe", "C:\\msiexec\\unins.exe", "msiexe"})
+        EXPECT_FALSE(is_windows_installer(p)) << p;
 }
 
 TEST(UninstallGame, WindowsInstallerRunsThroughStartProcessAndIsWaitedFor) {
@@ -60,8 +61,9 @@ TEST(UninstallGame, OtherUninstallersStartInTheirOwnFolder) {
     ASSERT_TRUE(answer.ok()) << answer.error();
     EXPECT_EQ(answer.value(), "Started " + unins);
     std::string command = *programs.powershell_command();
-    EXPECT_NE(command.find("$s.FileName = '" + unins + "'; $s.WorkingDirectory = '" + foo + "'; $s.Arguments = '/SILENT'; "),
-              std::string::npos)
+    EXPECT_NE(
+        command.find("$s.FileName = '" + unins + "'; $s.WorkingDirectory = '" + foo + "'; $s.Arguments = '/SILENT'; "),
+        std::string::npos)
         << command;
 }
 
@@ -97,7 +99,9 @@ TEST(UninstallGame, PackagesAndLauncherUris) {
     programs.program("powershell.exe", "exit 1");
     EXPECT_EQ(uninstall_game({"appx", "Gone.Package", {}, {}}).error(), "PowerShell exited with exit code: 1");
 
-    EXPECT_EQ(uninstall_game({"uri", "com.epicgames.launcher://apps/x?action=uninstall", {}, {}}).value(), "Handed to the launcher");
-    EXPECT_EQ(programs.args("rundll32.exe", 5s),
-              (std::vector<std::string>{"url.dll,FileProtocolHandler", "com.epicgames.launcher://apps/x?action=uninstall"}));
+    EXPECT_EQ(uninstall_game({"uri", "com.epicgames.launcher://apps/x?action=uninstall", {}, {}}).value(),
+              "Handed to the launcher");
+    EXPECT_EQ(
+        programs.args("rundll32.exe", 5s),
+        (std::vector<std::string>{"url.dll,FileProtocolHandler", "com.epicgames.launcher://apps/x?action=uninstall"}));
 }

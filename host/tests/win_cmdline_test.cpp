@@ -16,8 +16,10 @@ std::vector<std::string> split_like_windows(const std::string& line) {
     std::string program;
     bool quoted = false;
     for (; i < line.size() && (quoted || (line[i] != ' ' && line[i] != '\t')); ++i) {
-        if (line[i] == '"') quoted = !quoted;
-        else program += line[i];
+        if (line[i] == '"')
+            quoted = !quoted;
+        else
+            program += line[i];
     }
     out.push_back(program);
     while (true) {
@@ -30,8 +32,10 @@ std::vector<std::string> split_like_windows(const std::string& line) {
             while (i < line.size() && line[i] == '\\') ++backslashes, ++i;
             if (i < line.size() && line[i] == '"') {
                 arg.append(backslashes / 2, '\\');
-                if (backslashes % 2) arg += '"';
-                else quoted = !quoted;
+                if (backslashes % 2)
+                    arg += '"';
+                else
+                    quoted = !quoted;
                 ++i;
             } else {
                 arg.append(backslashes, '\\');
@@ -54,8 +58,8 @@ TEST(WindowsCommandLine, QuotesOnlyWhatNeedsQuotingAndEscapesBackslashesBeforeQu
         {"a b", "\"a b\""},
         {"say \"hi\"", "\"say \\\"hi\\\"\""},
         {"C:\\Program Files\\", "\"C:\\Program Files\\\\\""},  // a trailing backslash must not escape the closing quote
-        {"C:\\Games\\x", "C:\\Games\\x"},                     // backslashes alone stay single
-        {"a\\\"b", "\"a\\\\\\\"b\""},                         // backslash before a quote: doubled, then the escape
+        {"C:\\Games\\x", "C:\\Games\\x"},                      // backslashes alone stay single
+        {"a\\\"b", "\"a\\\\\\\"b\""},                          // backslash before a quote: doubled, then the escape
         {"tab\there", "\"tab\there\""},
     };
     for (const Case& c : cases) EXPECT_EQ(windows_quote_argument(c.argument), c.quoted) << c.argument;

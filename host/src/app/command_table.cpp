@@ -80,12 +80,15 @@ Command app_ready(HostContext context) {
 
 std::vector<Command> command_table(HostContext context) {
     return {
-        {"list_dir", RunsOn::UiThread,
-         with_path([](const std::string& path) { return answer(list_dir(path), [](const DirListing& l) { return to_json(l); }); })},
+        {"list_dir", RunsOn::UiThread, with_path([](const std::string& path) {
+             return answer(list_dir(path), [](const DirListing& l) { return to_json(l); });
+         })},
         {"read_text", RunsOn::UiThread, with_path([](const std::string& path) { return answer(read_text(path)); })},
         {"read_image", RunsOn::UiThread, with_path([](const std::string& path) { return answer(read_image(path)); })},
-        {"measure_dir", RunsOn::Worker, with_path([](const std::string& path) -> Result<Json> { return to_json(measure_dir(path)); })},
-        {"list_exes", RunsOn::Worker, with_path([](const std::string& path) -> Result<Json> { return to_json(list_exes(path)); })},
+        {"measure_dir", RunsOn::Worker,
+         with_path([](const std::string& path) -> Result<Json> { return to_json(measure_dir(path)); })},
+        {"list_exes", RunsOn::Worker,
+         with_path([](const std::string& path) -> Result<Json> { return to_json(list_exes(path)); })},
         {"exe_icon", RunsOn::Worker, decode_exe_icon},
         {"launch_game", RunsOn::Worker, with_spec(launch_game)},
         {"uninstall_game", RunsOn::Worker, with_spec(uninstall_game)},

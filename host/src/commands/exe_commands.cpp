@@ -23,7 +23,8 @@ bool is_excluded_exe_dir(std::string_view name) {
 }
 
 void keep_largest(std::vector<ExeEntry>& entries, std::size_t limit) {
-    std::stable_sort(entries.begin(), entries.end(), [](const ExeEntry& a, const ExeEntry& b) { return a.bytes > b.bytes; });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const ExeEntry& a, const ExeEntry& b) { return a.bytes > b.bytes; });
     if (entries.size() > limit) entries.resize(limit);
 }
 
@@ -67,7 +68,8 @@ std::string icon_script(std::string_view path, unsigned size) {
     const std::string statements[] = {
         "Add-Type -AssemblyName System.Drawing",
         "Add-Type -TypeDefinition 'using System; using System.Runtime.InteropServices; public static class PEI { "
-        "[DllImport(\"user32.dll\", CharSet = CharSet.Unicode)] public static extern uint PrivateExtractIcons(string f, "
+        "[DllImport(\"user32.dll\", CharSet = CharSet.Unicode)] public static extern uint PrivateExtractIcons(string "
+        "f, "
         "int i, int cx, int cy, IntPtr[] ph, uint[] pi, uint n, uint fl); }'",
         "$i = $null",
         "$h = New-Object IntPtr[] 1",

@@ -14,15 +14,17 @@ namespace stowly {
 
 // Executables whose lower-cased file name contains one of these are auxiliary programs
 // (installers, redistributables, crash reporters, anti-cheat services, updaters), not games.
+// clang-format off
 inline constexpr std::array<std::string_view, 27> EXCLUDED_EXE_WORDS = {
-    "unins",     "uninst",       "setup",      "install",       "crash",           "report",       "redist",
-    "vcredist",  "dxsetup",      "dotnet",     "cleanup",       "easyanticheat",   "eac_",         "battleye",
-    "beservice", "unitycrashhandler", "ue4prereq", "ueprereq",  "bssndrpt",        "quicksfv",     "touchup",
-    "activation", "launcher_helper", "sendfeedback", "update",  "patcher",         "diag"};
+    "unins", "uninst", "setup", "install", "crash", "report", "redist", "vcredist", "dxsetup",
+    "dotnet", "cleanup", "easyanticheat", "eac_", "battleye", "beservice", "unitycrashhandler",
+    "ue4prereq", "ueprereq", "bssndrpt", "quicksfv", "touchup", "activation", "launcher_helper",
+    "sendfeedback", "update", "patcher", "diag"};
 
 // Folders whose lower-cased name is one of these hold no game executables worth offering.
-inline constexpr std::array<std::string_view, 7> EXCLUDED_EXE_DIRS = {"redist",  "_commonredist", "directx", "vcredist",
-                                                                      "dotnet",  "support",       "engine"};
+inline constexpr std::array<std::string_view, 7> EXCLUDED_EXE_DIRS = {
+    "redist", "_commonredist", "directx", "vcredist", "dotnet", "support", "engine"};
+// clang-format on
 
 inline constexpr unsigned EXE_MAX_DEPTH = 3;
 inline constexpr std::size_t EXE_MAX_ENTRIES = 40;

@@ -166,7 +166,8 @@ DirMeasure walk(PendingFolders& pending) {
                 } else if (entry.kind == os::EntryKind::File) {
                     totals.bytes += entry.size;
                     totals.files += 1;
-                    if (entry.modified_ms && (!totals.last_modified_ms || *entry.modified_ms > *totals.last_modified_ms))
+                    if (entry.modified_ms &&
+                        (!totals.last_modified_ms || *entry.modified_ms > *totals.last_modified_ms))
                         totals.last_modified_ms = entry.modified_ms;
                 }
             }

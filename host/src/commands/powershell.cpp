@@ -36,7 +36,8 @@ std::string status_text(const os::ExitStatus& status) {
 }
 
 os::ProcessSpec powershell_process(std::string command_text) {
-    return {"powershell.exe", {"-NoProfile", "-NonInteractive", "-ExecutionPolicy", "Bypass", "-Command", std::move(command_text)}};
+    return {"powershell.exe",
+            {"-NoProfile", "-NonInteractive", "-ExecutionPolicy", "Bypass", "-Command", std::move(command_text)}};
 }
 
 Result<std::string> powershell_result(const os::RunOutcome& outcome, std::string_view stdout_bytes) {

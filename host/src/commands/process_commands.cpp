@@ -64,7 +64,8 @@ Result<std::string> launch_game(const Spec& spec) {
         // Explorer reads its argument with rules of its own (commas, switches, relative parts),
         // so only the characters of real application ids reach it.
         if (!is_safe_app_id(spec.target)) return fail("bad application id");
-        auto started = os::start_detached({"explorer.exe", {"shell:AppsFolder\\" + spec.target}}, os::StdStreams::Inherited);
+        auto started =
+            os::start_detached({"explorer.exe", {"shell:AppsFolder\\" + spec.target}}, os::StdStreams::Inherited);
         if (!started) return fail(started.error());
         return "Started " + spec.target;
     }

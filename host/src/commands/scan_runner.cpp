@@ -49,8 +49,8 @@ std::string valid_lines(std::string_view bytes) {
 }
 
 std::string report_file_name(std::int64_t seconds_since_1970, std::uint32_t process_id, std::uint64_t sequence) {
-    return "scan-" + std::to_string(seconds_since_1970 < 0 ? 0 : seconds_since_1970) + "-" + std::to_string(process_id) +
-           "-" + std::to_string(sequence) + ".json";
+    return "scan-" + std::to_string(seconds_since_1970 < 0 ? 0 : seconds_since_1970) + "-" +
+           std::to_string(process_id) + "-" + std::to_string(sequence) + ".json";
 }
 
 std::string scanner_command(std::string_view script_path, std::string_view report_path) {
@@ -95,11 +95,13 @@ Result<std::string> scan_pc(const ScannerPlaces& places, const ScanLineSink& on_
             // A line the page could not be sent must not end the scan.
         }
     });
-    os::RunOutcome outcome = os::run_process(powershell_process(scanner_command(text_from_path(script), text_from_path(report))),
-                                             [&](std::string_view bytes) { lines.feed(bytes); });
+    os::RunOutcome outcome =
+        os::run_process(powershell_process(scanner_command(text_from_path(script), text_from_path(report))),
+                        [&](std::string_view bytes) { lines.feed(bytes); });
     lines.finish();
     if (outcome.error) {
-        if (outcome.error->stage == os::RunStage::Start) return fail("could not start PowerShell: " + outcome.error->text);
+        if (outcome.error->stage == os::RunStage::Start)
+            return fail("could not start PowerShell: " + outcome.error->text);
         return fail(outcome.error->text);
     }
 

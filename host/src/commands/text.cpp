@@ -70,16 +70,15 @@ char32_t lower_single(char32_t c) {
     using namespace unicode;
     // The runs are sorted by their first code point.
     const LowerRun* end = LOWER_RUNS + LOWER_RUN_COUNT;
-    const LowerRun* run = std::upper_bound(LOWER_RUNS, end, c, [](char32_t v, const LowerRun& r) { return v < r.first; });
+    const LowerRun* run =
+        std::upper_bound(LOWER_RUNS, end, c, [](char32_t v, const LowerRun& r) { return v < r.first; });
     if (run == LOWER_RUNS) return c;
     --run;
     if (c > run->last || (c - run->first) % run->step != 0) return c;
     return static_cast<char32_t>(static_cast<std::int32_t>(c) + run->delta);
 }
 
-bool is_letter(char32_t c) {
-    return is_letter_or_digit(c) && !(c >= '0' && c <= '9');
-}
+bool is_letter(char32_t c) { return is_letter_or_digit(c) && !(c >= '0' && c <= '9'); }
 
 }  // namespace
 
@@ -144,8 +143,8 @@ std::u32string to_code_points(std::string_view text) {
 }
 
 bool is_white_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
-           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 std::string_view trim(std::string_view text) {
@@ -179,7 +178,8 @@ std::string ascii_lower(std::string_view text) {
 bool is_letter_or_digit(char32_t c) {
     using namespace unicode;
     const Range* end = LETTERS_AND_DIGITS + LETTER_AND_DIGIT_COUNT;
-    const Range* r = std::upper_bound(LETTERS_AND_DIGITS, end, c, [](char32_t v, const Range& x) { return v < x.first; });
+    const Range* r =
+        std::upper_bound(LETTERS_AND_DIGITS, end, c, [](char32_t v, const Range& x) { return v < x.first; });
     return r != LETTERS_AND_DIGITS && c <= (r - 1)->last;
 }
 
@@ -198,8 +198,9 @@ std::string unicode_lower(std::string_view text) {
             append_utf8(out, after_letter && !before_letter ? U'\u03C2' : U'\u03C3');
             continue;
         }
-        const auto* special = std::find_if(unicode::LOWER_SPECIALS, unicode::LOWER_SPECIALS + unicode::LOWER_SPECIAL_COUNT,
-                                           [c](const unicode::LowerSpecial& s) { return s.code == c; });
+        const auto* special =
+            std::find_if(unicode::LOWER_SPECIALS, unicode::LOWER_SPECIALS + unicode::LOWER_SPECIAL_COUNT,
+                         [c](const unicode::LowerSpecial& s) { return s.code == c; });
         if (special != unicode::LOWER_SPECIALS + unicode::LOWER_SPECIAL_COUNT) {
             for (char32_t l : special->lower)
                 if (l) append_utf8(out, l);
@@ -220,13 +221,16 @@ std::string text_from_path(const std::filesystem::path& path) {
     if constexpr (sizeof(native[0]) == 1) {
         return lossy_utf8(std::string_view(reinterpret_cast<const char*>(native.data()), native.size()));
     } else {
-        return lossy_utf8_from_utf16(std::u16string_view(reinterpret_cast<const char16_t*>(native.data()), native.size()));
+        return lossy_utf8_from_utf16(
+            std::u16string_view(reinterpret_cast<const char16_t*>(native.data()), native.size()));
     }
 }
 
 std::string join_text(std::string_view folder, std::string_view name) {
     std::string out(folder);
-    auto is_separator = [](char c) { return c == '/' || c == static_cast<char>(std::filesystem::path::preferred_separator); };
+    auto is_separator = [](char c) {
+        return c == '/' || c == static_cast<char>(std::filesystem::path::preferred_separator);
+    };
     if (!out.empty() && !is_separator(out.back())) out += static_cast<char>(std::filesystem::path::preferred_separator);
     out += name;
     return out;

@@ -17,7 +17,8 @@ CommandLineParts split_uninstall_command(std::string_view command_line) {
     if (exe != std::string::npos)
         return {std::string(line.substr(0, exe + 4)), std::string(trim(line.substr(exe + 4)))};
     std::size_t blank = line.find(' ');
-    if (blank != std::string_view::npos) return {std::string(line.substr(0, blank)), std::string(line.substr(blank + 1))};
+    if (blank != std::string_view::npos)
+        return {std::string(line.substr(0, blank)), std::string(line.substr(blank + 1))};
     return {std::string(line), ""};
 }
 

@@ -8,6 +8,7 @@
 #include "commands/file_time.h"
 #include "commands/system_error.h"
 #include "platform/fs.h"
+#include "platform/linux/drive_map.h"
 
 namespace stowly::os {
 
@@ -41,7 +42,7 @@ EntryKind kind_of(const struct stat& st, dev_t folder_device) {
 }  // namespace
 
 Result<std::vector<DirEntry>> list_folder(const std::filesystem::path& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = ::open(native_path(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return fail(errno_text(errno));
     std::unique_ptr<DIR, DirCloser> dir(::fdopendir(fd));
     if (!dir) {
@@ -81,7 +82,7 @@ Result<std::vector<DirEntry>> list_folder(const std::filesystem::path& folder) {
 
 PathKind path_kind(const std::filesystem::path& path) {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return PathKind::Missing;
+    if (::stat(native_path(path).c_str(), &st) != 0) return PathKind::Missing;
     if (S_ISREG(st.st_mode)) return PathKind::File;
     if (S_ISDIR(st.st_mode)) return PathKind::Folder;
     return PathKind::Other;
@@ -89,12 +90,12 @@ PathKind path_kind(const std::filesystem::path& path) {
 
 Result<std::uint64_t> file_size(const std::filesystem::path& path) {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return fail(errno_text(errno));
+    if (::stat(native_path(path).c_str(), &st) != 0) return fail(errno_text(errno));
     return static_cast<std::uint64_t>(st.st_size);
 }
 
 Result<std::string> read_file(const std::filesystem::path& path, std::uint64_t limit) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    Fd fd(::open(native_path(path).c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) return fail(errno_text(errno));
     std::string bytes;
     char buffer[64 * 1024];

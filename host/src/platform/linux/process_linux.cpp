@@ -60,7 +60,9 @@ public:
         ::posix_spawn_file_actions_addclosefrom_np(&m_actions, 3);
         return &m_actions;
     }
-    void null_device(int target, int flags) { ::posix_spawn_file_actions_addopen(&m_actions, target, "/dev/null", flags, 0); }
+    void null_device(int target, int flags) {
+        ::posix_spawn_file_actions_addopen(&m_actions, target, "/dev/null", flags, 0);
+    }
     void dup_to(int fd, int target) { ::posix_spawn_file_actions_adddup2(&m_actions, fd, target); }
 
 private:
@@ -94,7 +96,8 @@ Result<ExitStatus> wait_for(pid_t pid) {
     while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) return fail(errno_text(errno));
     }
-    if (WIFSIGNALED(status)) return ExitStatus{ExitStatus::How::Signalled, static_cast<std::uint32_t>(WTERMSIG(status))};
+    if (WIFSIGNALED(status))
+        return ExitStatus{ExitStatus::How::Signalled, static_cast<std::uint32_t>(WTERMSIG(status))};
     return ExitStatus{ExitStatus::How::Exited, static_cast<std::uint32_t>(WEXITSTATUS(status))};
 }
 
