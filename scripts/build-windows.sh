@@ -39,6 +39,8 @@ unset DISPLAY WAYLAND_DISPLAY
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "preparing the Wine prefix (first run only)"
     wineboot --init >/dev/null 2>&1
+    # Windows are made, sized and shown without any display: the window tests need no X server.
+    wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
     wineserver --wait
 fi
 

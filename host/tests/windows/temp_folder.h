@@ -13,6 +13,9 @@ public:
         GetTempPathW(MAX_PATH + 1, base);
         m_path = std::filesystem::path(base) /
                  (L"stowly-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++s_count));
+        // Process ids come round again; a folder left by an earlier run must not leak in.
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
         std::filesystem::create_directories(m_path);
     }
     ~TempFolder() {

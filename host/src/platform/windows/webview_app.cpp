@@ -4,19 +4,17 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <thread>
 
-#include "core/window_state.h"
 #include "platform/app_host.h"
 #include "platform/fetch.h"
 #include "platform/os.h"
 #include "platform/windows/bridge_script.h"
 #include "platform/windows/com.h"
 #include "platform/windows/console.h"
+#include "platform/windows/main_window.h"
 #include "platform/windows/text.h"
 #include "platform/windows/ui_executor.h"
 
@@ -34,8 +32,6 @@ using win::make_handler;
 constexpr const char* APP_ORIGIN = "https://stowly.localhost/";
 constexpr const wchar_t* APP_FILTER = L"https://stowly.localhost/*";
 constexpr const wchar_t* PAGE_URI = L"https://stowly.localhost/index.html";
-constexpr const wchar_t* WINDOW_CLASS = L"StowlyMainWindow";
-constexpr int ICON_ID = 32512;
 constexpr auto REVEAL_AFTER = std::chrono::seconds(4);
 
 using CreateEnvironment = HRESULT(STDAPICALLTYPE*)(PCWSTR, PCWSTR, ICoreWebView2EnvironmentOptions*,
@@ -83,34 +79,14 @@ Result<Loader> load_webview() {
 
 bool is_app_uri(LPCWSTR uri) { return uri && win::to_utf8(uri).rfind(APP_ORIGIN, 0) == 0; }
 
-int scaled(int logical, UINT dpi) { return MulDiv(logical, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI); }
-
-// The outer size of a window whose content area is width × height logical pixels.
-SIZE frame_size(int width, int height, UINT dpi) {
-    RECT rect{0, 0, scaled(width, dpi), scaled(height, dpi)};
-    AdjustWindowRectExForDpi(&rect, WS_OVERLAPPEDWINDOW, FALSE, 0, dpi);
-    return {rect.right - rect.left, rect.bottom - rect.top};
-}
-
 class WinApp final : public WindowControl, public EventSink {
 public:
     explicit WinApp(const AppSetup& setup) : m_setup(setup) {}
 
     Result<int> run();
 
-    void show(Focus focus) override {
-        if (!IsWindowVisible(m_window)) {
-            int command = m_show_maximized ? SW_SHOWMAXIMIZED : focus == Focus::Take ? SW_SHOW : SW_SHOWNOACTIVATE;
-            ShowWindow(m_window, command);
-        } else if (IsIconic(m_window) && focus == Focus::Take) {
-            ShowWindow(m_window, SW_RESTORE);
-        }
-        if (focus == Focus::Take) {
-            SetForegroundWindow(m_window);
-            if (m_controller) m_controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
-        }
-    }
-    bool is_visible() const override { return IsWindowVisible(m_window); }
+    void show(Focus focus) override { m_window.show(focus); }
+    bool is_visible() const override { return m_window.is_visible(); }
 
     void emit(std::string_view event, const Json& payload) override {
         Json message = {{"event", std::string(event)}, {"payload", payload}};
@@ -119,39 +95,28 @@ public:
 
 private:
     Result<int> run_window(const Loader& loader);
-    Result<Unit> build_window();
     Result<Unit> create_view(const Loader& loader);
     HRESULT on_controller(HRESULT result, ICoreWebView2Controller* controller);
     void configure_view();
     void add_event_handlers();
     HRESULT abandon(std::string why);
-    void apply_window_state();
-    void save_window_state();
     void start_reveal_fallback();
-    void remember_placement();
     void serve(ICoreWebView2WebResourceRequestedEventArgs* args);
     void on_message(const Json& message);
     void pick_folder(const std::string& title, std::function<void(Result<Json>)> answer);
     void fetch(const Json& message, std::function<void(Result<Json>)> answer);
     void post_to_page(const Json& message);
-    LRESULT handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-
-    static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-
     const AppSetup& m_setup;
     // Shared with the reveal thread, which may wake after the window is gone.
     std::shared_ptr<win::WindowExecutor> m_ui = std::make_shared<win::WindowExecutor>();
     WorkerPool m_pool;
     std::unique_ptr<Dispatcher> m_dispatcher;
-    HWND m_window = nullptr;
+    win::MainWindow m_window{m_setup.window, os::config_dir() / WINDOW_STATE_FILE, *m_ui};
     ComPtr<ICoreWebView2Environment> m_environment;
     ComPtr<ICoreWebView2Controller> m_controller;
     ComPtr<ICoreWebView2> m_view;
     std::optional<std::string> m_startup_error;
-    std::filesystem::path m_state_file;
     bool m_log_calls = std::getenv("STOWLY_LOG_CALLS") != nullptr;  // lets tests see what the page asked
-    bool m_show_maximized = false;
-    WindowState m_state;  // the last size and position while neither maximised nor minimised
 };
 
 Result<int> WinApp::run() {
@@ -168,16 +133,29 @@ Result<int> WinApp::run() {
 }
 
 Result<int> WinApp::run_window(const Loader& loader) {
-    m_state_file = os::config_dir() / WINDOW_STATE_FILE;
-    if (Result<Unit> built = build_window(); !built) return std::move(built).take_error();
-    m_ui->attach(m_window);
+    if (Result<Unit> built = m_window.create(); !built) return std::move(built).take_error();
+    m_window.set_hooks({
+        [this] {
+            if (m_controller) m_controller->put_Bounds(m_window.content_bounds());
+        },
+        [this] {
+            if (m_controller) m_controller->NotifyParentWindowPositionChanged();
+        },
+        [this] {
+            if (m_controller) m_controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+        },
+        [this] {
+            if (m_controller) m_controller->Close();
+            m_view.Reset();
+            m_controller.Reset();
+        },
+    });
     m_dispatcher = std::make_unique<Dispatcher>(m_setup.commands(*this, this), *m_ui, m_pool);
     if (Result<Unit> created = create_view(loader); !created) {
-        DestroyWindow(m_window);
-        m_ui->detach();
+        DestroyWindow(m_window.handle());
         return std::move(created).take_error();
     }
-    apply_window_state();
+    m_window.restore_state();
     start_reveal_fallback();
 
     MSG message{};
@@ -189,46 +167,13 @@ Result<int> WinApp::run_window(const Loader& loader) {
             break;
         }
         if (got == -1) {
-            m_ui->detach();
             return fail("the window's message loop failed: " + win::system_error_text(GetLastError()));
         }
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    m_ui->detach();
     if (m_startup_error) return fail(*m_startup_error);
     return status;
-}
-
-Result<Unit> WinApp::build_window() {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW type{};
-    type.cbSize = sizeof type;
-    type.lpfnWndProc = &WinApp::window_proc;
-    type.hInstance = instance;
-    type.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(ICON_ID));
-    type.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(ICON_ID), IMAGE_ICON,
-                                                 GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
-    type.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // the arrow
-    type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    type.lpszClassName = WINDOW_CLASS;
-    if (!RegisterClassExW(&type) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-        return fail("cannot register the window class: " + win::system_error_text(GetLastError()));
-
-    const WindowConfig& config = m_setup.window;
-    UINT dpi = GetDpiForSystem();
-    SIZE size = frame_size(config.width, config.height, dpi);
-    RECT work{};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    int x = work.left + std::max(0L, (work.right - work.left - size.cx) / 2);
-    int y = work.top + std::max(0L, (work.bottom - work.top - size.cy) / 2);
-    std::wstring title = win::to_wide(config.title);
-    m_window = CreateWindowExW(0, WINDOW_CLASS, title.c_str(), WS_OVERLAPPEDWINDOW, x, y, size.cx, size.cy, nullptr,
-                               nullptr, instance, this);
-    if (!m_window) return fail("cannot create the window: " + win::system_error_text(GetLastError()));
-    m_state.width = config.width;
-    m_state.height = config.height;
-    return Unit{};
 }
 
 Result<Unit> WinApp::create_view(const Loader& loader) {
@@ -240,7 +185,7 @@ Result<Unit> WinApp::create_view(const Loader& loader) {
             m_environment = environment;
             auto ready = make_handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
                 [this](HRESULT result, ICoreWebView2Controller* controller) { return on_controller(result, controller); });
-            HRESULT started = environment->CreateCoreWebView2Controller(m_window, ready.Get());
+            HRESULT started = environment->CreateCoreWebView2Controller(m_window.handle(), ready.Get());
             if (FAILED(started)) return abandon("cannot create the web view: " + win::hresult_text(started));
             return S_OK;
         });
@@ -251,21 +196,19 @@ Result<Unit> WinApp::create_view(const Loader& loader) {
 
 HRESULT WinApp::abandon(std::string why) {
     if (!m_startup_error) m_startup_error = std::move(why);
-    if (m_window) DestroyWindow(m_window);
+    if (m_window.handle()) DestroyWindow(m_window.handle());
     return S_OK;
 }
 
 HRESULT WinApp::on_controller(HRESULT result, ICoreWebView2Controller* controller) {
     if (FAILED(result) || !controller) return abandon("cannot create the web view: " + win::hresult_text(result));
-    if (!m_window) return S_OK;
+    if (!m_window.handle()) return S_OK;
     m_controller = controller;
     if (HRESULT got = m_controller->get_CoreWebView2(&m_view); FAILED(got) || !m_view)
         return abandon("cannot create the web view: " + win::hresult_text(got));
     configure_view();
     add_event_handlers();
-    RECT bounds{};
-    GetClientRect(m_window, &bounds);
-    m_controller->put_Bounds(bounds);
+    m_controller->put_Bounds(m_window.content_bounds());
 
     // The bridge must be in place before the page's first script, so the page is loaded only
     // once the script is registered.
@@ -339,7 +282,7 @@ void WinApp::add_event_handlers() {
     // so its state is remembered.
     m_view->add_WindowCloseRequested(make_handler<ICoreWebView2WindowCloseRequestedEventHandler>(
                                          [this](ICoreWebView2*, IUnknown*) -> HRESULT {
-                                             if (m_window) PostMessageW(m_window, WM_CLOSE, 0, 0);
+                                             if (m_window.handle()) PostMessageW(m_window.handle(), WM_CLOSE, 0, 0);
                                              return S_OK;
                                          })
                                          .Get(),
@@ -413,7 +356,7 @@ void WinApp::pick_folder(const std::string& title, std::function<void(Result<Jso
         dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
         std::wstring caption = win::to_wide(title);
         if (!caption.empty()) dialog->SetTitle(caption.c_str());
-        result = dialog->Show(m_window);
+        result = dialog->Show(m_window.handle());
         if (result == HRESULT_FROM_WIN32(ERROR_CANCELLED)) return answer(Json(nullptr));
         if (FAILED(result)) return answer(fail("the folder dialog failed: " + win::hresult_text(result)));
         ComPtr<IShellItem> item;
@@ -450,61 +393,6 @@ void WinApp::fetch(const Json& message, std::function<void(Result<Json>)> answer
     });
 }
 
-void WinApp::remember_placement() {
-    if (IsIconic(m_window) || IsZoomed(m_window)) return;
-    RECT frame{}, client{};
-    GetWindowRect(m_window, &frame);
-    GetClientRect(m_window, &client);
-    UINT dpi = GetDpiForWindow(m_window);
-    m_state.width = MulDiv(client.right - client.left, USER_DEFAULT_SCREEN_DPI, static_cast<int>(dpi));
-    m_state.height = MulDiv(client.bottom - client.top, USER_DEFAULT_SCREEN_DPI, static_cast<int>(dpi));
-    m_state.x = frame.left;
-    m_state.y = frame.top;
-}
-
-void WinApp::apply_window_state() {
-    std::ifstream in(m_state_file);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::optional<WindowState> state = parse_window_state(text.str(), m_setup.window.label);
-    if (!state) return;
-    const WindowConfig& config = m_setup.window;
-    m_state = *state;
-    UINT dpi = GetDpiForWindow(m_window);
-    SIZE size = frame_size(std::max(state->width, config.min_width), std::max(state->height, config.min_height), dpi);
-    RECT frame{};
-    GetWindowRect(m_window, &frame);
-    int x = frame.left, y = frame.top;
-    // A remembered position on a monitor that is no longer there would hide the window.
-    if (state->x && state->y) {
-        RECT wanted{*state->x, *state->y, *state->x + size.cx, *state->y + size.cy};
-        if (MonitorFromRect(&wanted, MONITOR_DEFAULTTONULL)) x = *state->x, y = *state->y;
-    }
-    SetWindowPos(m_window, nullptr, x, y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-    // The host never puts its window into full screen, and its frame is always the system's,
-    // so of the remembered flags only maximised and visible apply here.
-    m_state.fullscreen = false;
-    m_state.decorations = true;
-    m_show_maximized = state->maximized;
-    if (state->visible) show(Focus::Take);
-}
-
-void WinApp::save_window_state() {
-    WindowState state = m_state;
-    state.maximized = IsZoomed(m_window);
-    state.visible = IsWindowVisible(m_window);
-    std::ifstream in(m_state_file);
-    std::stringstream previous;
-    previous << in.rdbuf();
-    in.close();
-    std::string text = format_window_state(previous.str(), m_setup.window.label, state);
-    // Write beside and rename, so a crash mid-write never leaves a broken file behind.
-    std::filesystem::path temp = m_state_file;
-    temp += ".tmp";
-    std::ofstream(temp, std::ios::trunc | std::ios::binary) << text;
-    MoveFileExW(temp.c_str(), m_state_file.c_str(), MOVEFILE_REPLACE_EXISTING);
-}
-
 void WinApp::start_reveal_fallback() {
     std::shared_ptr<win::WindowExecutor> ui = m_ui;
     std::thread([this, ui] {
@@ -513,66 +401,6 @@ void WinApp::start_reveal_fallback() {
             if (!is_visible()) show(Focus::Leave);
         });
     }).detach();
-}
-
-LRESULT CALLBACK WinApp::window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-        auto* app = static_cast<WinApp*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
-        app->m_window = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(app));
-    }
-    auto* app = reinterpret_cast<WinApp*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    return app ? app->handle(window, message, wparam, lparam) : DefWindowProcW(window, message, wparam, lparam);
-}
-
-LRESULT WinApp::handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    switch (message) {
-    case win::WM_RUN_TASKS:
-        m_ui->run_pending();
-        return 0;
-    case WM_GETMINMAXINFO: {
-        SIZE least = frame_size(m_setup.window.min_width, m_setup.window.min_height, GetDpiForWindow(m_window));
-        reinterpret_cast<MINMAXINFO*>(lparam)->ptMinTrackSize = {least.cx, least.cy};
-        return 0;
-    }
-    case WM_SIZE:
-        if (m_controller && wparam != SIZE_MINIMIZED) {
-            RECT bounds{};
-            GetClientRect(m_window, &bounds);
-            m_controller->put_Bounds(bounds);
-        }
-        remember_placement();
-        return 0;
-    case WM_MOVE:
-        remember_placement();
-        if (m_controller) m_controller->NotifyParentWindowPositionChanged();
-        return 0;
-    case WM_DPICHANGED: {
-        const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
-        SetWindowPos(m_window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-        return 0;
-    }
-    case WM_SETFOCUS:
-        if (m_controller) m_controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
-        return 0;
-    case WM_CLOSE:
-        save_window_state();
-        DestroyWindow(m_window);
-        return 0;
-    case WM_ENDSESSION:
-        if (wparam) save_window_state();
-        return 0;
-    case WM_DESTROY:
-        if (m_controller) m_controller->Close();
-        m_view.Reset();
-        m_controller.Reset();
-        m_window = nullptr;
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProcW(window, message, wparam, lparam);
-    }
 }
 
 }  // namespace
