@@ -46,6 +46,17 @@ const emit = (page, line) => page.evaluate((l) => window.__emit('scan-line', l),
 const text = (page, sel) => page.evaluate((s) => document.querySelector(s).textContent, sel);
 const visible = (page, sel) => page.locator(sel).isVisible();
 
+/** Lets the page finish what the last event started; its timers are stopped, messages are not. */
+const settle = (page) => page.evaluate(async () => {
+  for (let i = 0; i < 3; i++) {
+    await new Promise((resolve) => {
+      const ch = new MessageChannel();
+      ch.port1.onmessage = resolve;
+      ch.port2.postMessage(0);
+    });
+  }
+});
+
 /** A scan report: [client, path, game names] per location. */
 const report = (locs, extra = {}) => JSON.stringify({
   generatedAt: '2025-06-01T09:00:00Z', roots: [], drives: [],
@@ -85,6 +96,15 @@ describe('folder scan in the desktop host', () => {
     assert.ok(Date.parse(loc.games[0].lastModified) > Date.UTC(2020, 0, 1));
     assert.deepEqual((await calls(page, 'measure_dir')).map((c) => c.args), [{ path: 'C:\\Program Files (x86)\\GOG Galaxy\\Games\\Gwent' }]);
     assert.ok((await calls(page, 'list_dir')).every((c) => c.args.path.startsWith('C:\\Program Files (x86)')));
+
+    // Rescan finds the folder again through the stored record, without the folder dialog.
+    await page.click(`.loc[data-loc="${loc.id}"] [data-act="rescan"]`);
+    await page.locator('#scanDlg').waitFor();
+    assert.equal(await page.inputValue('#rootPath'), 'C:\\Program Files (x86)');
+    assert.equal((await calls(page, 'pickFolder')).length, 2);
+    await page.click('#scanDlg button[value="ok"]');
+    await page.waitForFunction((id) => !JSON.parse(localStorage.getItem('stowly.v1')).locations.some((l) => l.id === id), loc.id);
+    assert.equal((await stored(page)).locations.length, 1);
     assert.deepEqual(page.errors, []);
   });
 
@@ -223,6 +243,8 @@ describe('the full-scan schedule', () => {
     await page.clock.runFor(17 * 60000);
     assert.equal(await scans(page), 1, 'skipped while the folder scan runs');
     await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !document.getElementById('scanDlg').open);
+    await settle(page);
     await page.clock.runFor(60000);
     await waitScans(page, 2);
     const statBefore = await text(page, '#scanStat');

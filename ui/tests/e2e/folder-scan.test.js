@@ -43,6 +43,8 @@ describe('scanning a drive in the browser', () => {
     assert.equal(await page.locator('#foundList .found-row').last().innerText(), 'Riot\na\\b\\c\\d\\Riot Games\n1 game', 'the deepest comes last');
     await shot(page, 'scan-plan-found');
     await measureBtn(page).click();
+    // Measuring a whole drive may take a while on a busy machine; the toast comes with the save.
+    await page.waitForFunction(() => JSON.parse(localStorage.getItem('stowly.v1') ?? '{"locations":[]}').locations.length === 5, null, { timeout: 15000 });
     const total = [GOG, COMMON, DRIVE.Games, DRIVE.a.b.c.d['Riot Games'].VALORANT].reduce((n, t) => n + treeSize(t).bytes, 0);
     await expectToast(page, `Added 5 locations, 6 games, ${fmtBytes(total)}.`);
     const lib = await stored(page);
@@ -95,6 +97,31 @@ describe('scanning a drive in the browser', () => {
     assert.deepEqual(log, [
       `${fmtBytes(treeSize(GOG.Witcher).bytes).padStart(10)}  The Witcher`, `${fmtBytes(treeSize(GOG.Broken).bytes).padStart(10)}  Broken`,
     ].sort());
+  });
+});
+
+describe('stopping a folder scan', () => {
+  test('"Stop scan" as measuring begins: nothing reaches the library, the block hides', async () => {
+    const page = await open({ locations: [] });
+    await pickerAnswers(page, 'd', { 'EA Games': { One: { 'a.bin': 'a' }, Two: { 'b.bin': 'b' } } });
+    // Pressed from inside the page the moment the first game's stage shows, so the walk cannot
+    // finish first.
+    await page.evaluate(() => {
+      const stageEl = document.getElementById('pstage');
+      new MutationObserver((_, obs) => {
+        if (!/^Measuring EA · .*\(1 of 2\)$/.test(stageEl.textContent)) return;
+        obs.disconnect();
+        document.getElementById('cancelBtn').click();
+        window.__stageAfterStop = stageEl.textContent;
+      }).observe(stageEl, { childList: true, characterData: true, subtree: true });
+    });
+    await page.click('#scanBtn');
+    await measureBtn(page).click();
+    await expectToast(page, 'Scan stopped. Nothing was changed.');
+    assert.equal(await page.evaluate(() => window.__stageAfterStop), 'Stopping…');
+    assert.deepEqual((await stored(page))?.locations ?? [], []);
+    assert.equal(await page.locator('#progress').isVisible(), false);
+    assert.equal(await page.locator('#cancelBtn').isVisible(), false);
   });
 });
 

@@ -154,3 +154,31 @@ describe('locations and games of a scan', () => {
     assert.deepEqual([root.path, root.games[0].path], ['F:\\', 'F:\\Foo']);
   });
 });
+
+describe('paced progress while measuring', () => {
+  test('at most one update per 120 ms, with the whole scan\'s totals and the label', async () => {
+    const { useClock } = await import('../../src/clock.js');
+    const { scan } = await import('../../src/library.js');
+    const { tick } = await import('../../src/measure.js');
+    const { fmtInt } = await import('../../src/format.js');
+    const pcur = { textContent: '' };
+    globalThis.document = { querySelector: (sel) => (sel === '#pcur' ? pcur : null) };
+    let t = 10000;
+    useClock({ setTimeout, clearTimeout, now: () => t });
+    try {
+      Object.assign(scan, { files: 1234, bytes: 1536, lastUi: 0 });
+      await tick('Half-Life');
+      assert.equal(pcur.textContent, `${fmtInt(1234)} files · 1.50 KB · Half-Life`);
+      scan.files = 2000;
+      t += 120;
+      await tick('Portal');
+      assert.equal(pcur.textContent, `${fmtInt(1234)} files · 1.50 KB · Half-Life`, 'not again within 120 ms');
+      t += 1;
+      await tick('');
+      assert.equal(pcur.textContent, `${fmtInt(2000)} files · 1.50 KB`);
+    } finally {
+      useClock();
+      delete globalThis.document;
+    }
+  });
+});
