@@ -1,5 +1,6 @@
 // Every wait the page makes on purpose (lookup pacing, rate-limit pauses, waiting for a
-// launcher) goes through here, so tests can run minutes of waiting in no time.
+// launcher, the scan schedule and the Settings refresh) goes through here, so tests can run
+// minutes of waiting in no time.
 
 const realClock = {
   // Looked up on each call rather than captured, so a clock installed into the page later
