@@ -41,7 +41,9 @@ TEST(ListDirOnWindows, SortsFoldersAndFilesByName) {
     Result<DirListing> listing = list_dir(text(temp.path()));
     ASSERT_TRUE(listing.ok()) << listing.error();
     EXPECT_EQ(listing->dirs, (std::vector<std::string>{"Config", "steamapps"}));
-    EXPECT_EQ(listing->files, (std::vector<std::string>{"readme.TXT", "steam.exe", "\xc3\x89" "diteur.txt"}));
+    EXPECT_EQ(listing->files, (std::vector<std::string>{"readme.TXT", "steam.exe",
+                                                        "\xc3\x89"
+                                                        "diteur.txt"}));
 }
 
 TEST(ListDirOnWindows, TakesForwardSlashesAndATrailingSeparator) {
@@ -81,7 +83,8 @@ TEST(ReadTextOnWindows, ReadsSmallFilesAndRefusesLargeOnes) {
 
     Result<std::string> missing = read_text(text(temp.path() / L"missing.acf"));
     ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(missing.error(), text(temp.path() / L"missing.acf") + ": " + win::system_error_text(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(missing.error(),
+              text(temp.path() / L"missing.acf") + ": " + win::system_error_text(ERROR_FILE_NOT_FOUND));
 }
 
 TEST(ReadImageOnWindows, GivesADataUrl) {

@@ -216,8 +216,8 @@ TEST(ReadFile, ReadsUpToOneByteBeyondTheLimit) {
 TEST(ReadFile, ReadsFilesOthersHaveOpenForWriting) {
     TempFolder temp;
     std::filesystem::path file = temp.write(L"log.txt", "line");
-    HANDLE writer = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                nullptr);
+    HANDLE writer = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                0, nullptr);
     ASSERT_NE(writer, INVALID_HANDLE_VALUE);
     Result<std::string> read = os::read_file(file, 100);
     CloseHandle(writer);

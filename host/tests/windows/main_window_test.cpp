@@ -33,7 +33,8 @@ void place(const MainWindow& window, int x, int y, int width, int height) {
     UINT dpi = GetDpiForWindow(window.handle());
     RECT rect{0, 0, MulDiv(width, static_cast<int>(dpi), 96), MulDiv(height, static_cast<int>(dpi), 96)};
     AdjustWindowRectExForDpi(&rect, WS_OVERLAPPEDWINDOW, FALSE, 0, dpi);
-    SetWindowPos(window.handle(), nullptr, x, y, rect.right - rect.left, rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window.handle(), nullptr, x, y, rect.right - rect.left, rect.bottom - rect.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 Json read_json(const std::filesystem::path& file) {

@@ -137,8 +137,8 @@ TEST(StartDetached, StartsWithoutWaiting) {
         }
         EXPECT_TRUE(seen);
     }
-    Result<Unit> missing = os::start_detached({win::to_utf8((temp.path() / L"missing.exe").native()), {}},
-                                              os::StdStreams::NullDevice);
+    Result<Unit> missing =
+        os::start_detached({win::to_utf8((temp.path() / L"missing.exe").native()), {}}, os::StdStreams::NullDevice);
     ASSERT_FALSE(missing.ok());
     EXPECT_NE(missing.error().find(" (os error "), std::string::npos) << missing.error();
 }

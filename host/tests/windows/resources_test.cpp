@@ -16,8 +16,10 @@ std::filesystem::path executable() { return os::executable_dir().parent_path() /
 class Resources : public testing::Test {
 protected:
     void SetUp() override {
-        m_module = LoadLibraryExW(executable().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-        ASSERT_NE(m_module, nullptr) << "cannot open " << executable() << ": " << win::system_error_text(GetLastError());
+        m_module =
+            LoadLibraryExW(executable().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        ASSERT_NE(m_module, nullptr) << "cannot open " << executable() << ": "
+                                     << win::system_error_text(GetLastError());
     }
     void TearDown() override {
         if (m_module) FreeLibrary(m_module);

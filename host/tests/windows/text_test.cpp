@@ -22,7 +22,9 @@ TEST(TextConversion, Utf16ToUtf8) {
         {"two-byte", L"Caf\u00e9", "Caf\xc3\xa9"},
         {"three-byte", L"\u30b2\u30fc\u30e0", "\xe3\x82\xb2\xe3\x83\xbc\xe3\x83\xa0"},
         {"surrogate pair", std::wstring{0xD83C, 0xDFAE}, "\xf0\x9f\x8e\xae"},
-        {"lone high surrogate", std::wstring{L'a', 0xD83C, L'b'}, "a\xef\xbf\xbd" "b"},
+        {"lone high surrogate", std::wstring{L'a', 0xD83C, L'b'},
+         "a\xef\xbf\xbd"
+         "b"},
         {"lone low surrogate", std::wstring{L'a', 0xDFAE}, "a\xef\xbf\xbd"},
         {"high surrogate at the end", std::wstring{L'x', 0xD800}, "x\xef\xbf\xbd"},
         {"two high surrogates", std::wstring{0xD800, 0xD800, 0xDC00}, "\xef\xbf\xbd\xf0\x90\x80\x80"},
@@ -38,7 +40,9 @@ TEST(TextConversion, Utf8ToUtf16) {
         {"two-byte", L"Caf\u00e9", "Caf\xc3\xa9"},
         {"four-byte", std::wstring{0xD83C, 0xDFAE}, "\xf0\x9f\x8e\xae"},
         {"highest code point", std::wstring{0xDBFF, 0xDFFF}, "\xf4\x8f\xbf\xbf"},
-        {"stray continuation bytes", L"a\ufffd\ufffdb", "a\x80\x80" "b"},
+        {"stray continuation bytes", L"a\ufffd\ufffdb",
+         "a\x80\x80"
+         "b"},
         {"truncated sequence before a character", L"\ufffd\u20ac", "\xe2\x82\xe2\x82\xac"},
         {"truncated at the end", L"a\ufffd", "a\xf0\x9f\x8e"},
         {"overlong slash", L"\ufffd\ufffd", "\xc0\xaf"},
@@ -50,7 +54,8 @@ TEST(TextConversion, Utf8ToUtf16) {
 }
 
 TEST(TextConversion, ValidTextSurvivesTheRoundTrip) {
-    const std::string texts[] = {"plain", "\xc3\xa9t\xc3\xa9", "\xe6\xbc\xa2\xe5\xad\x97", "\xf0\x9f\x8e\xae \xf0\x9f\x95\xb9"};
+    const std::string texts[] = {"plain", "\xc3\xa9t\xc3\xa9", "\xe6\xbc\xa2\xe5\xad\x97",
+                                 "\xf0\x9f\x8e\xae \xf0\x9f\x95\xb9"};
     for (const std::string& text : texts) EXPECT_EQ(to_utf8(to_wide(text)), text);
 }
 

@@ -30,7 +30,8 @@ public:
         type.hInstance = GetModuleHandleW(nullptr);
         type.lpszClassName = L"StowlyExecutorTest";
         RegisterClassW(&type);
-        m_window = CreateWindowExW(0, type.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, type.hInstance, nullptr);
+        m_window =
+            CreateWindowExW(0, type.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, type.hInstance, nullptr);
         SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&executor));
         executor.attach(m_window);
     }

@@ -19,8 +19,9 @@ std::uint64_t whole(DWORD high, DWORD low) { return (std::uint64_t(high) << 32) 
 // Opens a path for its facts only, following links; folders need the backup flag to open.
 win::Handle open_for_facts(const std::filesystem::path& path) {
     std::wstring native = win::long_path(path.native());
-    return win::Handle(CreateFileW(native.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return win::Handle(CreateFileW(native.c_str(), FILE_READ_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
 }  // namespace

@@ -64,8 +64,8 @@ Result<Unit> MainWindow::create() {
     std::wstring title = to_wide(m_config.title);
     m_state.width = m_config.width;
     m_state.height = m_config.height;
-    HWND window =
-        CreateWindowExW(0, WINDOW_CLASS, title.c_str(), STYLE, x, y, size.cx, size.cy, nullptr, nullptr, instance, this);
+    HWND window = CreateWindowExW(0, WINDOW_CLASS, title.c_str(), STYLE, x, y, size.cx, size.cy, nullptr, nullptr,
+                                  instance, this);
     if (!window) return fail("cannot create the window: " + system_error_text(GetLastError()));
     m_tasks.attach(window);
     return Unit{};
@@ -108,7 +108,8 @@ void MainWindow::restore_state() {
     if (!state) return;
     m_state = *state;
     UINT dpi = GetDpiForWindow(m_window);
-    SIZE size = frame_size(std::max(state->width, m_config.min_width), std::max(state->height, m_config.min_height), dpi);
+    SIZE size =
+        frame_size(std::max(state->width, m_config.min_width), std::max(state->height, m_config.min_height), dpi);
     RECT frame{};
     GetWindowRect(m_window, &frame);
     int x = frame.left, y = frame.top;
@@ -151,46 +152,46 @@ LRESULT CALLBACK MainWindow::window_proc(HWND window, UINT message, WPARAM wpara
 
 LRESULT MainWindow::handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
-    case WM_RUN_TASKS:
-        m_tasks.run_pending();
-        return 0;
-    case WM_GETMINMAXINFO: {
-        SIZE least = frame_size(m_config.min_width, m_config.min_height, GetDpiForWindow(window));
-        reinterpret_cast<MINMAXINFO*>(lparam)->ptMinTrackSize = {least.cx, least.cy};
-        return 0;
-    }
-    case WM_SIZE:
-        if (wparam != SIZE_MINIMIZED && m_hooks.resized) m_hooks.resized();
-        remember_placement();
-        return 0;
-    case WM_MOVE:
-        remember_placement();
-        if (m_hooks.moved) m_hooks.moved();
-        return 0;
-    case WM_DPICHANGED: {
-        const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
-        SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-        return 0;
-    }
-    case WM_SETFOCUS:
-        if (m_hooks.focused) m_hooks.focused();
-        return 0;
-    case WM_CLOSE:
-        save_state();
-        DestroyWindow(window);
-        return 0;
-    case WM_ENDSESSION:
-        if (wparam) save_state();
-        return 0;
-    case WM_DESTROY:
-        m_tasks.detach();
-        if (m_hooks.destroying) m_hooks.destroying();
-        m_window = nullptr;
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProcW(window, message, wparam, lparam);
+        case WM_RUN_TASKS:
+            m_tasks.run_pending();
+            return 0;
+        case WM_GETMINMAXINFO: {
+            SIZE least = frame_size(m_config.min_width, m_config.min_height, GetDpiForWindow(window));
+            reinterpret_cast<MINMAXINFO*>(lparam)->ptMinTrackSize = {least.cx, least.cy};
+            return 0;
+        }
+        case WM_SIZE:
+            if (wparam != SIZE_MINIMIZED && m_hooks.resized) m_hooks.resized();
+            remember_placement();
+            return 0;
+        case WM_MOVE:
+            remember_placement();
+            if (m_hooks.moved) m_hooks.moved();
+            return 0;
+        case WM_DPICHANGED: {
+            const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+            SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
+        case WM_SETFOCUS:
+            if (m_hooks.focused) m_hooks.focused();
+            return 0;
+        case WM_CLOSE:
+            save_state();
+            DestroyWindow(window);
+            return 0;
+        case WM_ENDSESSION:
+            if (wparam) save_state();
+            return 0;
+        case WM_DESTROY:
+            m_tasks.detach();
+            if (m_hooks.destroying) m_hooks.destroying();
+            m_window = nullptr;
+            PostQuitMessage(0);
+            return 0;
+        default:
+            return DefWindowProcW(window, message, wparam, lparam);
     }
 }
 

@@ -1,6 +1,6 @@
 // Per-user folders and process facts on Windows.
-#include <windows.h>
 #include <shlobj.h>
+#include <windows.h>
 
 #include <optional>
 
@@ -74,7 +74,8 @@ Result<Unit> create_folders(const std::filesystem::path& folder) {
     if (CreateDirectoryW(folder.c_str(), nullptr)) return Unit{};
     DWORD code = GetLastError();
     attributes = GetFileAttributesW(folder.c_str());
-    if (code == ERROR_ALREADY_EXISTS && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    if (code == ERROR_ALREADY_EXISTS && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return Unit{};
     return fail(win::system_error_text(code));
 }

@@ -40,7 +40,8 @@ std::optional<std::wstring> find_program(const std::wstring& program) {
     for (std::size_t start = 0; start <= path.size();) {
         std::size_t end = path.find(L';', start);
         std::wstring folder = path.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
-        if (folder.size() >= 2 && folder.front() == L'"' && folder.back() == L'"') folder = folder.substr(1, folder.size() - 2);
+        if (folder.size() >= 2 && folder.front() == L'"' && folder.back() == L'"')
+            folder = folder.substr(1, folder.size() - 2);
         if (!folder.empty()) folders.push_back(folder);
         if (end == std::wstring::npos) break;
         start = end + 1;
@@ -117,7 +118,8 @@ Started create(const ProcessSpec& spec, const Streams& streams) {
 
 win::Handle null_device(DWORD access) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    return win::Handle(CreateFileW(L"NUL", access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr));
+    return win::Handle(
+        CreateFileW(L"NUL", access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr));
 }
 
 // A pipe whose write end the child inherits and whose read end stays with the host.
@@ -156,11 +158,13 @@ RunOutcome run_process(const ProcessSpec& spec, const OutputSink& on_stdout) {
     std::thread drain([&] {
         char buffer[CHUNK];
         DWORD read = 0;
-        while (ReadFile(err_read.get(), buffer, CHUNK, &read, nullptr) && read > 0) outcome.stderr_bytes.append(buffer, read);
+        while (ReadFile(err_read.get(), buffer, CHUNK, &read, nullptr) && read > 0)
+            outcome.stderr_bytes.append(buffer, read);
     });
     char buffer[CHUNK];
     DWORD read = 0;
-    while (ReadFile(out_read.get(), buffer, CHUNK, &read, nullptr) && read > 0) on_stdout(std::string_view(buffer, read));
+    while (ReadFile(out_read.get(), buffer, CHUNK, &read, nullptr) && read > 0)
+        on_stdout(std::string_view(buffer, read));
     drain.join();
 
     DWORD code = 0;

@@ -66,13 +66,15 @@ Result<Loader> load_webview() {
     std::filesystem::path path = os::executable_dir() / "WebView2Loader.dll";
     Loader loader;
     loader.module.reset(LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
-    if (!loader.module) return fail("cannot load " + win::to_utf8(path.native()) + ": " + win::system_error_text(GetLastError()));
+    if (!loader.module)
+        return fail("cannot load " + win::to_utf8(path.native()) + ": " + win::system_error_text(GetLastError()));
     loader.create = symbol<CreateEnvironment>(loader.module.get(), "CreateCoreWebView2EnvironmentWithOptions");
     auto version = symbol<BrowserVersion>(loader.module.get(), "GetAvailableCoreWebView2BrowserVersionString");
     if (!loader.create || !version) return fail("WebView2Loader.dll lacks the functions the host needs");
     CoTaskString found;
     HRESULT result = version(nullptr, found.out());
-    if (FAILED(result)) return fail("the Microsoft Edge WebView2 runtime is not installed: " + win::hresult_text(result));
+    if (FAILED(result))
+        return fail("the Microsoft Edge WebView2 runtime is not installed: " + win::hresult_text(result));
     if (!found.text) return fail("the Microsoft Edge WebView2 runtime is not installed");
     return loader;
 }
@@ -184,7 +186,9 @@ Result<Unit> WinApp::create_view(const Loader& loader) {
                 return abandon("cannot start the web view: " + win::hresult_text(result));
             m_environment = environment;
             auto ready = make_handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
-                [this](HRESULT result, ICoreWebView2Controller* controller) { return on_controller(result, controller); });
+                [this](HRESULT result, ICoreWebView2Controller* controller) {
+                    return on_controller(result, controller);
+                });
             HRESULT started = environment->CreateCoreWebView2Controller(m_window.handle(), ready.Get());
             if (FAILED(started)) return abandon("cannot create the web view: " + win::hresult_text(started));
             return S_OK;
@@ -219,7 +223,8 @@ HRESULT WinApp::on_controller(HRESULT result, ICoreWebView2Controller* controlle
             if (m_view) m_view->Navigate(PAGE_URI);
             return S_OK;
         });
-    if (HRESULT added_result = m_view->AddScriptToExecuteOnDocumentCreated(bridge.c_str(), added.Get()); FAILED(added_result))
+    if (HRESULT added_result = m_view->AddScriptToExecuteOnDocumentCreated(bridge.c_str(), added.Get());
+        FAILED(added_result))
         return abandon("cannot give the page its bridge: " + win::hresult_text(added_result));
     // From here on failures are the page's business; a console borrowed from a terminal
     // would only tie the window's life to that terminal.
@@ -247,17 +252,17 @@ void WinApp::configure_view() {
 void WinApp::add_event_handlers() {
     EventRegistrationToken token{};
     m_view->add_WebMessageReceived(
-        make_handler<ICoreWebView2WebMessageReceivedEventHandler>(
-            [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) -> HRESULT {
-                // Only the app's own page may use the bridge; anything else gets no answer at all.
-                CoTaskString source;
-                if (FAILED(args->get_Source(source.out())) || !is_app_uri(source.text)) return S_OK;
-                CoTaskString json;
-                if (FAILED(args->get_WebMessageAsJson(json.out())) || !json.text) return S_OK;
-                on_message(Json::parse(win::to_utf8(json.text), nullptr, false));
-                return S_OK;
-            })
-            .Get(),
+        make_handler<ICoreWebView2WebMessageReceivedEventHandler>([this](ICoreWebView2*,
+                                                                         ICoreWebView2WebMessageReceivedEventArgs* args)
+                                                                      -> HRESULT {
+            // Only the app's own page may use the bridge; anything else gets no answer at all.
+            CoTaskString source;
+            if (FAILED(args->get_Source(source.out())) || !is_app_uri(source.text)) return S_OK;
+            CoTaskString json;
+            if (FAILED(args->get_WebMessageAsJson(json.out())) || !json.text) return S_OK;
+            on_message(Json::parse(win::to_utf8(json.text), nullptr, false));
+            return S_OK;
+        }).Get(),
         &token);
 
     // The window only ever shows the app's own page: links, dropped files and scripts that try
@@ -280,22 +285,22 @@ void WinApp::add_event_handlers() {
 
     // A page that asks to close (a script's window.close()) closes the window the ordinary way,
     // so its state is remembered.
-    m_view->add_WindowCloseRequested(make_handler<ICoreWebView2WindowCloseRequestedEventHandler>(
-                                         [this](ICoreWebView2*, IUnknown*) -> HRESULT {
-                                             if (m_window.handle()) PostMessageW(m_window.handle(), WM_CLOSE, 0, 0);
-                                             return S_OK;
-                                         })
-                                         .Get(),
-                                     &token);
+    m_view->add_WindowCloseRequested(
+        make_handler<ICoreWebView2WindowCloseRequestedEventHandler>([this](ICoreWebView2*, IUnknown*) -> HRESULT {
+            if (m_window.handle()) PostMessageW(m_window.handle(), WM_CLOSE, 0, 0);
+            return S_OK;
+        }).Get(),
+        &token);
 
     m_view->AddWebResourceRequestedFilter(APP_FILTER, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
-    m_view->add_WebResourceRequested(make_handler<ICoreWebView2WebResourceRequestedEventHandler>(
-                                         [this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) -> HRESULT {
-                                             serve(args);
-                                             return S_OK;
-                                         })
-                                         .Get(),
-                                     &token);
+    m_view->add_WebResourceRequested(
+        make_handler<ICoreWebView2WebResourceRequestedEventHandler>(
+            [this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) -> HRESULT {
+                serve(args);
+                return S_OK;
+            })
+            .Get(),
+        &token);
 }
 
 void WinApp::serve(ICoreWebView2WebResourceRequestedEventArgs* args) {
@@ -307,9 +312,8 @@ void WinApp::serve(ICoreWebView2WebResourceRequestedEventArgs* args) {
         const std::string& html = m_setup.page_html;
         ComPtr<IStream> stream;
         stream.Attach(SHCreateMemStream(reinterpret_cast<const BYTE*>(html.data()), static_cast<UINT>(html.size())));
-        m_environment->CreateWebResourceResponse(stream.Get(), 200, L"OK",
-                                                 L"Content-Type: text/html; charset=utf-8\r\nCache-Control: no-store",
-                                                 &response);
+        m_environment->CreateWebResourceResponse(
+            stream.Get(), 200, L"OK", L"Content-Type: text/html; charset=utf-8\r\nCache-Control: no-store", &response);
     } else {
         m_environment->CreateWebResourceResponse(nullptr, 404, L"Not Found", L"", &response);
     }
@@ -327,13 +331,15 @@ void WinApp::on_message(const Json& message) {
     if (!message.is_object() || !message.contains("id")) return;  // nothing to answer to
     Json id = message["id"];
     auto answer = [this, id](Result<Json> result) {
-        post_to_page(result.ok() ? Json{{"id", id}, {"value", result.value()}} : Json{{"id", id}, {"error", result.error()}});
+        post_to_page(result.ok() ? Json{{"id", id}, {"value", result.value()}}
+                                 : Json{{"id", id}, {"error", result.error()}});
     };
     if (!message.contains("op") || !message["op"].is_string()) return answer(fail("malformed message to the host"));
 
     const std::string op = message["op"];
     if (op == "invoke") {
-        if (!message.contains("name") || !message["name"].is_string()) return answer(fail("malformed message to the host"));
+        if (!message.contains("name") || !message["name"].is_string())
+            return answer(fail("malformed message to the host"));
         Json args = message.contains("args") ? message["args"] : Json::object();
         if (m_log_calls) std::cerr << "stowly: call " << message["name"].get<std::string>() << std::endl;
         return m_dispatcher->call(message["name"], args, answer);
@@ -361,7 +367,8 @@ void WinApp::pick_folder(const std::string& title, std::function<void(Result<Jso
         if (FAILED(result)) return answer(fail("the folder dialog failed: " + win::hresult_text(result)));
         ComPtr<IShellItem> item;
         CoTaskString path;
-        if (FAILED(dialog->GetResult(&item)) || FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, path.out())) || !path.text)
+        if (FAILED(dialog->GetResult(&item)) || FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, path.out())) ||
+            !path.text)
             return answer(Json(nullptr));
         answer(Json(win::to_utf8(path.text)));
     });

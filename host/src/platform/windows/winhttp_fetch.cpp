@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/fetch.h"
+#include "platform/windows/redirect.h"
 #include "platform/windows/text.h"
 
 namespace stowly {
@@ -25,7 +26,9 @@ Error failed(const std::string& address, const char* step) {
     return fail("fetch: " + address + ": " + step + ": " + win::system_error_text(code));
 }
 
-bool is_redirect(DWORD status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+bool is_redirect(DWORD status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 
 std::string lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -60,9 +63,11 @@ std::map<std::string, std::string> parse_headers(const std::string& raw) {
     return headers;
 }
 
-// A Location header against the address it answered: absolute, scheme-relative,
-// host-relative or relative to the current path.
-std::string resolve(const CheckedUrl& base, const std::string& location) {
+}  // namespace
+
+namespace win {
+
+std::string resolve_redirect(const CheckedUrl& base, const std::string& location) {
     std::size_t colon = location.find(':');
     std::size_t delimiter = location.find_first_of("/?#");
     if (colon != std::string::npos && (delimiter == std::string::npos || colon < delimiter)) return location;
@@ -73,7 +78,7 @@ std::string resolve(const CheckedUrl& base, const std::string& location) {
     return origin + path.substr(0, path.rfind('/') + 1) + location;
 }
 
-}  // namespace
+}  // namespace win
 
 Result<FetchResponse> http_fetch(const FetchRequest& request, const FetchConfig& config) {
     Result<CheckedUrl> url = check_fetch_url(request.url, config.sites);
@@ -119,7 +124,7 @@ Result<FetchResponse> http_fetch(const FetchRequest& request, const FetchConfig&
         std::wstring location = query_text(handle.get(), WINHTTP_QUERY_LOCATION);
         if (is_redirect(status) && !location.empty()) {
             if (hop >= MAX_REDIRECTS) return fail("fetch: " + request.url + ": too many redirects");
-            Result<CheckedUrl> checked = check_fetch_url(resolve(current, win::to_utf8(location)), config.sites);
+            Result<CheckedUrl> checked = check_fetch_url(win::resolve_redirect(current, win::to_utf8(location)), config.sites);
             if (!checked) return std::move(checked).take_error();
             current = checked.value();
             if (status == 303 || ((status == 301 || status == 302) && method == "POST")) {
