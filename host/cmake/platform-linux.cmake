@@ -4,6 +4,7 @@ pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.1 gtk+-3.0 libsou
 # The OS seam: folders, files and processes, without the window toolkit.
 add_library(stowly_os STATIC
   src/platform/linux/fs_linux.cpp
+  src/platform/linux/drive_map.cpp
   src/platform/linux/os_linux.cpp
   src/platform/linux/process_linux.cpp
 )

@@ -38,7 +38,7 @@ expect list_dir 1 '' "$work/nope: No such file or directory (os error 2)" "{\"pa
 expect read_text 0 '"hello"' '' "{\"path\":\"$work/tree/Game/b.txt\"}"
 expect read_image 0 '"data:image/jpeg;base64,aGVsbG8="' '' "{\"path\":\"$work/tree/Game/b.txt\"}"
 expect measure_dir 0 '{"bytes":2064,"files":4,"lastModifiedMs":1577934245678}' '' "{\"path\":\"$work/tree/Game\"}"
-expect list_exes 0 "[{\"bytes\":2048,\"name\":\"Game.exe\",\"path\":\"$work/tree/Game/Game.exe\"}]" '' "{\"path\":\"$work/tree\"}"
+expect list_exes 0 "[{\"name\":\"Game.exe\",\"path\":\"$work/tree/Game/Game.exe\",\"bytes\":2048}]" '' "{\"path\":\"$work/tree\"}"
 
 stand_in powershell.exe 'echo iVBORw0K'
 expect exe_icon 0 '"data:image/png;base64,iVBORw0K"' '' "{\"path\":\"$work/tree/Game/Game.exe\",\"size\":8}"

@@ -3,5 +3,6 @@
 #include <nlohmann/json.hpp>
 
 namespace stowly {
-using Json = nlohmann::json;
+// Members keep the order they were written in: some results have a fixed member order.
+using Json = nlohmann::ordered_json;
 }
