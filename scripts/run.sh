@@ -13,6 +13,8 @@ cmake --build "$build" --target stowly >&2
 # instead: a stand-in powershell.exe on its PATH runs the real scanner against it.
 if ! command -v powershell.exe >/dev/null 2>&1; then
   export PATH="$root/scanner/sample-pc/bin:$PATH"
+  # The sample's drive letters live in folders; the host reads "D:\…" paths from there.
+  export STOWLY_DRIVES="${STOWLY_SAMPLE_PC:-$root/scanner/sample-pc/out}/drives"
   echo "Showing a sample PC: on Linux the scanner reads a generated sample of every launcher." >&2
 fi
 
@@ -30,7 +32,7 @@ xvfb-run -a -s '-screen 0 1920x1200x24' bash -c '
   # the filled dashboard.
   for _ in $(seq 600); do grep -q "call app_ready" "$log" && break; sleep 0.1; done
   for _ in $(seq 1200); do grep -q "call scan_pc" "$log" && break; sleep 0.1; done
-  for _ in $(seq 1200); do [ -z "$(pgrep -f "stowly-sca[n].ps1")" ] && break; sleep 0.1; done
+  for _ in $(seq 1200); do [ -z "$(pgrep -P "$pid" -f powershell)" ] && break; sleep 0.1; done
   sleep 3
   id=$(xdotool search --onlyvisible --name "^Stowly$" | head -n 1)
   [ -n "$id" ] && import -window "$id" "$STOWLY_SHOT"

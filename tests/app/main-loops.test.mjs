@@ -10,6 +10,7 @@ import { newHome, startApp } from './driver.mjs';
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '../..');
 const path = [join(root, 'scanner/sample-pc/bin'), join(here, 'stand-ins/recording')].join(':');
+const sampleDrives = join(process.env.STOWLY_SAMPLE_PC ?? join(root, 'scanner/sample-pc/out'), 'drives');
 
 let app;
 let home;
@@ -19,7 +20,7 @@ before(async () => {
   home = await newHome();
   record = join(home, 'calls.txt');
   await writeFile(record, '');
-  app = await startApp({ home, path, env: { STOWLY_TEST_RECORD: record, STOWLY_LOG_CALLS: '1' }, ready: false });
+  app = await startApp({ home, path, env: { STOWLY_TEST_RECORD: record, STOWLY_LOG_CALLS: '1', STOWLY_DRIVES: sampleDrives }, ready: false });
 });
 after(async () => { await app?.close(); });
 
@@ -94,4 +95,55 @@ async function waitForRecord(pattern) {
     await new Promise((r) => setTimeout(r, 200));
   }
   throw new Error(`no recorded call matching ${pattern}: ${await readFile(record, 'utf8')}`);
+}
+
+test('the shelf takes games, shows local cover art and reorders by drag', async () => {
+  await rows();
+  // Two Steam games: the sample PC has cover art files for Steam games.
+  const picks = await app.exec(() => [...document.querySelectorAll('#tbody tr')]
+    .map((tr, i) => ({ i: i + 1, key: tr.querySelector('.acts')?.dataset.key }))
+    .filter((r) => r.key?.startsWith('steam|')).slice(0, 2));
+  assert.equal(picks.length, 2);
+  for (const p of picks) await app.click(`#tbody tr:nth-child(${p.i}) [data-act="shelf"]`);
+  await app.click('#tabs [data-page="shelf"]');
+  const order = () => app.exec(() => [...document.querySelectorAll('#shelfGrid .gcard')].map((c) => c.dataset.key));
+  await app.waitFor(() => document.querySelectorAll('#shelfGrid .gcard').length === 2, { what: 'two shelf cards' });
+  const first = await order();
+  assert.deepEqual([...first].sort(), picks.map((p) => p.key).sort());
+
+  await app.waitFor(() => [...document.querySelectorAll('#shelfGrid .gcard img.art')]
+    .some((img) => img.src.startsWith('data:image/')), { what: 'a cover read from the local art file' });
+  assert.match(app.log(), /call read_image/);
+
+  // A real drag with the X pointer: the first card onto the right half of the second.
+  const rects = await app.exec(() => [...document.querySelectorAll('#shelfGrid .gcard')].map((c) => {
+    const r = c.getBoundingClientRect();
+    return { x: r.x, y: r.y, w: r.width, h: r.height };
+  }));
+  await dragWithPointer(rects[0], rects[1]);
+  await app.waitFor((was) => {
+    const now = [...document.querySelectorAll('#shelfGrid .gcard')].map((c) => c.dataset.key);
+    return now.length === 2 && now[0] === was[1] && now[1] === was[0];
+  }, { args: [first], what: 'the dragged card to move after its neighbour' });
+});
+
+async function dragWithPointer(from, to) {
+  const { execFileSync } = await import('node:child_process');
+  const id = execFileSync('xdotool', ['search', '--onlyvisible', '--name', '^Stowly$']).toString().trim().split('\n')[0];
+  const geo = execFileSync('xdotool', ['getwindowgeometry', '--shell', id]).toString();
+  const wx = Number(/X=(\d+)/.exec(geo)[1]);
+  const wy = Number(/Y=(\d+)/.exec(geo)[1]);
+  const sx = Math.round(wx + from.x + from.w / 2);
+  const sy = Math.round(wy + from.y + from.h / 2);
+  const tx = Math.round(wx + to.x + to.w * 0.8);
+  const ty = Math.round(wy + to.y + to.h / 2);
+  const x = (...args) => execFileSync('xdotool', args.map(String));
+  x('mousemove', sx, sy);
+  x('mousedown', 1);
+  for (let i = 1; i <= 10; i++) {
+    x('mousemove', Math.round(sx + ((tx - sx) * i) / 10), Math.round(sy + ((ty - sy) * i) / 10));
+    await new Promise((r) => setTimeout(r, 60));
+  }
+  await new Promise((r) => setTimeout(r, 200));
+  x('mouseup', 1);
 }
