@@ -139,7 +139,13 @@ async function dragWithPointer(from, to) {
   const ty = Math.round(wy + to.y + to.h / 2);
   const x = (...args) => execFileSync('xdotool', args.map(String));
   x('mousemove', sx, sy);
+  await new Promise((r) => setTimeout(r, 100));
   x('mousedown', 1);
+  // A few small steps first: the toolkit starts a drag only past its threshold.
+  for (let i = 1; i <= 5; i++) {
+    x('mousemove', sx + i * 3, sy + i);
+    await new Promise((r) => setTimeout(r, 50));
+  }
   for (let i = 1; i <= 10; i++) {
     x('mousemove', Math.round(sx + ((tx - sx) * i) / 10), Math.round(sy + ((ty - sy) * i) / 10));
     await new Promise((r) => setTimeout(r, 60));
