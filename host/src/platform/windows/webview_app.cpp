@@ -105,6 +105,7 @@ private:
     void start_reveal_fallback();
     void serve(ICoreWebView2WebResourceRequestedEventArgs* args);
     void on_message(const Json& message);
+    void dispatch(const Json& message, const std::function<void(Result<Json>)>& answer);
     void pick_folder(const std::string& title, std::function<void(Result<Json>)> answer);
     void fetch(const Json& message, std::function<void(Result<Json>)> answer);
     void post_to_page(const Json& message);
@@ -185,6 +186,7 @@ Result<Unit> WinApp::create_view(const Loader& loader) {
             if (FAILED(result) || !environment)
                 return abandon("cannot start the web view: " + win::hresult_text(result));
             m_environment = environment;
+            if (!m_window.handle()) return S_OK;  // closed before the web view was ready
             auto ready = make_handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
                 [this](HRESULT result, ICoreWebView2Controller* controller) {
                     return on_controller(result, controller);
@@ -335,7 +337,16 @@ void WinApp::on_message(const Json& message) {
                                  : Json{{"id", id}, {"error", result.error()}});
     };
     if (!message.contains("op") || !message["op"].is_string()) return answer(fail("malformed message to the host"));
+    // A member of the wrong type makes the JSON library throw; it must not escape into the
+    // web view's callback.
+    try {
+        dispatch(message, answer);
+    } catch (const std::exception& e) {
+        answer(fail(std::string("malformed message to the host: ") + e.what()));
+    }
+}
 
+void WinApp::dispatch(const Json& message, const std::function<void(Result<Json>)>& answer) {
     const std::string op = message["op"];
     if (op == "invoke") {
         if (!message.contains("name") || !message["name"].is_string())
