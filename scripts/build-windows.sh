@@ -55,6 +55,13 @@ while IFS= read -r program; do
     check "$name under Wine" test $status -eq 0
 done < <(find "$build" -name '*_tests.exe' -not -path '*/wineprefix/*' | sort)
 
+# The page's side of the bridge, against a stand-in for the web view's message channel.
+node --test "$root/host/tests/windows/bridge_script.test.mjs" >"$build/bridge_script.log" 2>&1
+status=$?
+grep -E '^# (pass|fail) ' "$build/bridge_script.log" | sed 's/^/bridge script: /'
+[ $status -eq 0 ] || grep -E -A12 '^not ok' "$build/bridge_script.log" | head -n 60
+check "the bridge script's promises and events" test $status -eq 0
+
 # There is no web view runtime under Wine: the executable must say so and end with 101.
 stowly=$build/stowly.exe
 (cd "$build" && wine "$stowly" >"$build/no-runtime.out" 2>"$build/no-runtime.err")
