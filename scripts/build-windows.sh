@@ -15,6 +15,8 @@ check() {  # check NAME COMMAND...
     if "$@"; then passed=$((passed + 1)); echo "ok: $name"; else failed=$((failed + 1)); echo "FAILED: $name"; fi
 }
 finish() {
+    # Let this prefix's Wine server end on its own before we report.
+    [ -n "${WINEPREFIX:-}" ] && wineserver -w 2>/dev/null
     echo "$passed passed, $failed failed"
     [ "$failed" -eq 0 ]
     exit $?
@@ -32,6 +34,11 @@ if ! cmake --build "$build"; then
     finish
 fi
 check "build the Windows executable, zip and tests" true
+
+if ! command -v wine >/dev/null || ! command -v node >/dev/null; then
+    check "wine and node are installed (scripts/setup.sh installs them)" false
+    finish
+fi
 
 # Wine in a prefix of its own, without the .NET and HTML add-ons it would offer to install.
 export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
