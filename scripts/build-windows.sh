@@ -46,7 +46,10 @@ unset DISPLAY WAYLAND_DISPLAY
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "preparing the Wine prefix (first run only)"
     wineboot --init >/dev/null 2>&1
-    # Windows are made, sized and shown without any display: the window tests need no X server.
+    wineserver --wait
+fi
+# Windows are made, sized and shown without any display: the window tests need no X server.
+if ! grep -q '"Graphics"="null"' "$WINEPREFIX/user.reg" 2>/dev/null; then
     wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
     wineserver --wait
 fi
