@@ -15,11 +15,12 @@ TEST(DriveMap, ReadsDriveLetterPathsFromTheDrivesFolder) {
         {"E:/Mixed\\seps", "/pc", "/pc/E/Mixed/seps"},
         {"D:", "/pc", "/pc/D"},
         {R"(D:\)", "/pc", "/pc/D/"},
-        // Not drive paths, or no drives folder: left alone.
+        // Not drive paths, or no drives folder: only the separators change.
         {"/home/me/games", "/pc", "/home/me/games"},
+        {R"(/home/me/Lib\steamapps\common)", "/pc", "/home/me/Lib/steamapps/common"},
+        {R"(/home/me/Lib\steamapps)", "", "/home/me/Lib/steamapps"},
         {"D:relative", "/pc", "D:relative"},
-        {"1:\\x", "/pc", "1:\\x"},
-        {R"(D:\Games)", "", R"(D:\Games)"},
+        {R"(D:\Games)", "", "D:/Games"},
     };
     for (const Case& c : cases) EXPECT_EQ(map_drive_path(c.path, c.root), c.mapped) << c.path;
 }
