@@ -102,6 +102,22 @@ TEST(RunProcess, BareNamesAreFoundInTheSystemFolders) {
     EXPECT_EQ(without_extension.outcome.status.code, 7u);
 }
 
+TEST(RunProcess, BareNamesAreFoundOnTheSearchPath) {
+    TempFolder temp;
+    std::filesystem::path folder = temp.path() / L"tools with spaces";
+    std::filesystem::create_directory(folder);
+    ASSERT_TRUE(CopyFileW(win::to_wide(child()).c_str(), (folder / L"stowly-helper.exe").c_str(), FALSE));
+    wchar_t previous[32767];
+    DWORD length = GetEnvironmentVariableW(L"PATH", previous, 32767);
+    // Quoted entries are how a folder holding a semicolon or spaces may be written.
+    std::wstring path = L"C:\\nowhere;\"" + folder.native() + L"\";" + std::wstring(previous, length);
+    SetEnvironmentVariableW(L"PATH", path.c_str());
+    Ran ran = run("stowly-helper", {"exit", "5"});
+    SetEnvironmentVariableW(L"PATH", std::wstring(previous, length).c_str());
+    ASSERT_FALSE(ran.outcome.error) << ran.outcome.error->text;
+    EXPECT_EQ(ran.outcome.status.code, 5u);
+}
+
 TEST(RunProcess, BareNamesAreNotTakenFromTheCurrentFolder) {
     TempFolder temp;
     ASSERT_TRUE(CopyFileW(win::to_wide(child()).c_str(), (temp.path() / L"stowly-planted.exe").c_str(), FALSE));
