@@ -32,6 +32,7 @@ xvfb-run -a -s '-screen 0 1920x1200x24' bash -c '
   # the filled dashboard.
   for _ in $(seq 600); do grep -q "call app_ready" "$log" && break; sleep 0.1; done
   for _ in $(seq 1200); do grep -q "call scan_pc" "$log" && break; sleep 0.1; done
+  for _ in $(seq 100); do [ -n "$(pgrep -P "$pid" -f powershell)" ] && break; sleep 0.1; done
   for _ in $(seq 1200); do [ -z "$(pgrep -P "$pid" -f powershell)" ] && break; sleep 0.1; done
   sleep 3
   id=$(xdotool search --onlyvisible --name "^Stowly$" | head -n 1)
