@@ -17,6 +17,7 @@ namespace stowly {
 namespace {
 
 bool g_attached = false;
+UINT g_previous_code_page = 0;
 
 // A stream the parent handed over (a pipe or a file) is kept as it is.
 bool has_stream(DWORD which) {
@@ -32,6 +33,9 @@ void attach_parent_console() {
     g_attached = true;
     if (!out) std::freopen("CONOUT$", "w", stdout);
     if (!err) std::freopen("CONOUT$", "w", stderr);
+    // Results and names are UTF-8; the terminal gets its own code page back when we let go.
+    g_previous_code_page = GetConsoleOutputCP();
+    SetConsoleOutputCP(CP_UTF8);
 }
 
 void release_parent_console() {
@@ -39,6 +43,7 @@ void release_parent_console() {
     g_attached = false;
     std::fflush(stdout);
     std::fflush(stderr);
+    if (g_previous_code_page) SetConsoleOutputCP(g_previous_code_page);
     FreeConsole();
 }
 
@@ -54,5 +59,6 @@ int wmain(int argc, wchar_t** argv) {
     int status = stowly_main(argc, pointers.data());
     std::fflush(stdout);
     std::fflush(stderr);
+    stowly::release_parent_console();
     return status;
 }
