@@ -92,6 +92,12 @@ listing=$(cd "$build" && wine "$stowly" --invoke list_dir '{"path": "resources"}
 check "stowly.exe --invoke list_dir answers with the folder's JSON (got $listing)" \
     test "$listing" = '{"dirs":[],"files":["stowly-scan.ps1"]}'
 
+# Arguments reach the commands as UTF-8 whatever their characters (Wine reads its own command
+# line in the locale's encoding, hence the UTF-8 locale).
+mkdir -p "$build/invoke-tést" && printf 'ok' >"$build/invoke-tést/ünï 🎮.txt"
+text=$(cd "$build" && LC_ALL=C.UTF-8 wine "$stowly" --invoke read_text '{"path": "invoke-tést\\ünï 🎮.txt"}' 2>&1 | tr -d '\r')
+check "stowly.exe --invoke read_text takes a path beyond ASCII (got $text)" test "$text" = '"ok"'
+
 # The zip holds what a user needs to run the application, at the places it looks for them.
 zip=$(ls "$build"/stowly-*-windows-x64.zip 2>/dev/null | head -n 1)
 contents=$(unzip -Z1 "$zip" 2>/dev/null | sort | tr '\n' ' ')
