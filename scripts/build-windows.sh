@@ -3,7 +3,7 @@
 # and the executable itself under Wine.
 # usage: scripts/build-windows.sh [BUILD_DIR]     (default: build-win/ in the repository)
 # Prints one line per check and "N passed, N failed" at the end; exits 1 when anything failed
-# (a build failure included), 0 otherwise.
+# (a build failure included, or a Wine run that outlived its time limit), 0 otherwise.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-win}
@@ -58,7 +58,7 @@ fi
 while IFS= read -r program; do
     name=$(basename "$program" .exe)
     log=$build/$name.log
-    (cd "$(dirname "$program")" && wine "$program" --gtest_brief=1) >"$log" 2>&1
+    (cd "$(dirname "$program")" && timeout -k 10 600 wine "$program" --gtest_brief=1) >"$log" 2>&1
     status=$?
     grep -E '^\[  (PASSED|FAILED) |^\[  FAILED  \]|^\[==========\]' "$log" | sed "s/^/$name: /"
     [ $status -eq 0 ] || { grep -E -B5 'Failure|FAILED' "$log" | head -n 60; }
@@ -74,28 +74,38 @@ check "the bridge script's promises and events" test $status -eq 0
 
 # There is no web view runtime under Wine: the executable must say so and end with 101.
 stowly=$build/stowly.exe
-(cd "$build" && wine "$stowly" >"$build/no-runtime.out" 2>"$build/no-runtime.err")
+(cd "$build" && timeout -k 10 60 wine "$stowly" >"$build/no-runtime.out" 2>"$build/no-runtime.err")
 status=$?
 check "stowly.exe without a web view runtime exits 101 (got $status)" test $status -eq 101
 check "and says why on standard error: $(head -n 1 "$build/no-runtime.err")" \
     grep -q '^error while running Stowly: the Microsoft Edge WebView2 runtime is not installed: ' "$build/no-runtime.err"
 
+# With a loader that finds a runtime which then fails to start: the window is made, the answer
+# arrives through the message loop, and the process still ends with 101 and the reason.
+(cd "$build/stand-in-runtime" && timeout -k 10 60 wine ./stowly.exe >/dev/null 2>"$build/stand-in.err")
+status=$?
+check "stowly.exe whose web view fails to start exits 101 (got $status)" test $status -eq 101
+check "and says why: $(grep '^error' "$build/stand-in.err" | tr -d '\r')" \
+    grep -q '^error while running Stowly: cannot start the web view: .* (os error 5)' "$build/stand-in.err"
+check "the web view keeps its data in the per-user folder: $(grep 'data folder' "$build/stand-in.err" | tr -d '\r')" \
+    grep -q 'data folder .*\\AppData\\Local\\com\.tarnwick\.stowly\\webview' "$build/stand-in.err"
+
 # Commands run without a window and answer on standard output.
-version=$(cd "$build" && wine "$stowly" --version 2>/dev/null | tr -d '\r')
+version=$(cd "$build" && timeout -k 10 60 wine "$stowly" --version 2>/dev/null | tr -d '\r')
 check "stowly.exe --version prints \"Stowly 1.0.0\" (got \"$version\")" test "$version" = "Stowly 1.0.0"
-(cd "$build" && wine "$stowly" --invoke List_Dir '{}' >/dev/null 2>"$build/invoke.err")
+(cd "$build" && timeout -k 10 60 wine "$stowly" --invoke List_Dir '{}' >/dev/null 2>"$build/invoke.err")
 status=$?
 check "stowly.exe --invoke with an unknown command exits 1 with its error" \
     test $status -eq 1 -a "$(tr -d '\r' <"$build/invoke.err")" = "Command List_Dir not found"
 
-listing=$(cd "$build" && wine "$stowly" --invoke list_dir '{"path": "resources"}' 2>"$build/invoke.err" | tr -d '\r')
+listing=$(cd "$build" && timeout -k 10 60 wine "$stowly" --invoke list_dir '{"path": "resources"}' 2>"$build/invoke.err" | tr -d '\r')
 check "stowly.exe --invoke list_dir answers with the folder's JSON (got $listing)" \
     test "$listing" = '{"dirs":[],"files":["stowly-scan.ps1"]}'
 
 # Arguments reach the commands as UTF-8 whatever their characters (Wine reads its own command
 # line in the locale's encoding, hence the UTF-8 locale).
 mkdir -p "$build/invoke-tést" && printf 'ok' >"$build/invoke-tést/ünï 🎮.txt"
-text=$(cd "$build" && LC_ALL=C.UTF-8 wine "$stowly" --invoke read_text '{"path": "invoke-tést\\ünï 🎮.txt"}' 2>&1 | tr -d '\r')
+text=$(cd "$build" && LC_ALL=C.UTF-8 timeout -k 10 60 wine "$stowly" --invoke read_text '{"path": "invoke-tést\\ünï 🎮.txt"}' 2>&1 | tr -d '\r')
 check "stowly.exe --invoke read_text takes a path beyond ASCII (got $text)" test "$text" = '"ok"'
 
 # The zip holds what a user needs to run the application, at the places it looks for them.
