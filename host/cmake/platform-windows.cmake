@@ -32,6 +32,7 @@ add_library(stowly_os STATIC
 target_link_libraries(stowly_os PUBLIC stowly_pure stowly_win_text shell32 ole32)
 
 add_library(stowly_platform STATIC
+  src/platform/windows/bridge_messages.cpp
   src/platform/windows/main_window.cpp
   src/platform/windows/ui_executor.cpp
   src/platform/windows/webview_app.cpp

@@ -11,6 +11,7 @@
 #include "platform/app_host.h"
 #include "platform/fetch.h"
 #include "platform/os.h"
+#include "platform/windows/bridge_messages.h"
 #include "platform/windows/bridge_script.h"
 #include "platform/windows/com.h"
 #include "platform/windows/console.h"
@@ -26,10 +27,8 @@ using win::ComPtr;
 using win::CoTaskString;
 using win::make_handler;
 
-// The page is served from a fixed https address that never reaches the network: every request
-// below it is answered from memory. A .localhost name resolves to the machine itself without
-// asking any name server, should a request ever slip past the filter.
-constexpr const char* APP_ORIGIN = "https://stowly.localhost/";
+// Below the app's origin (bridge_messages.h). A .localhost name resolves to the machine itself
+// without asking any name server, should a request ever slip past the filter.
 constexpr const wchar_t* APP_FILTER = L"https://stowly.localhost/*";
 constexpr const wchar_t* PAGE_URI = L"https://stowly.localhost/index.html";
 constexpr auto REVEAL_AFTER = std::chrono::seconds(4);
@@ -79,7 +78,7 @@ Result<Loader> load_webview() {
     return loader;
 }
 
-bool is_app_uri(LPCWSTR uri) { return uri && win::to_utf8(uri).rfind(APP_ORIGIN, 0) == 0; }
+bool is_app_uri(LPCWSTR uri) { return uri && win::is_app_uri(win::to_utf8(uri)); }
 
 class WinApp final : public WindowControl, public EventSink {
 public:
@@ -91,8 +90,7 @@ public:
     bool is_visible() const override { return m_window.is_visible(); }
 
     void emit(std::string_view event, const Json& payload) override {
-        Json message = {{"event", std::string(event)}, {"payload", payload}};
-        post_to_page(message);
+        post_to_page(win::event_message(event, payload));
     }
 
 private:
@@ -332,10 +330,7 @@ void WinApp::post_to_page(const Json& message) {
 void WinApp::on_message(const Json& message) {
     if (!message.is_object() || !message.contains("id")) return;  // nothing to answer to
     Json id = message["id"];
-    auto answer = [this, id](Result<Json> result) {
-        post_to_page(result.ok() ? Json{{"id", id}, {"value", result.value()}}
-                                 : Json{{"id", id}, {"error", result.error()}});
-    };
+    auto answer = [this, id](Result<Json> result) { post_to_page(win::answer_message(id, result)); };
     if (!message.contains("op") || !message["op"].is_string()) return answer(fail("malformed message to the host"));
     // A member of the wrong type makes the JSON library throw; it must not escape into the
     // web view's callback.

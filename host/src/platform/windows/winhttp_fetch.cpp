@@ -124,7 +124,8 @@ Result<FetchResponse> http_fetch(const FetchRequest& request, const FetchConfig&
         std::wstring location = query_text(handle.get(), WINHTTP_QUERY_LOCATION);
         if (is_redirect(status) && !location.empty()) {
             if (hop >= MAX_REDIRECTS) return fail("fetch: " + request.url + ": too many redirects");
-            Result<CheckedUrl> checked = check_fetch_url(win::resolve_redirect(current, win::to_utf8(location)), config.sites);
+            Result<CheckedUrl> checked =
+                check_fetch_url(win::resolve_redirect(current, win::to_utf8(location)), config.sites);
             if (!checked) return std::move(checked).take_error();
             current = checked.value();
             if (status == 303 || ((status == 301 || status == 302) && method == "POST")) {
