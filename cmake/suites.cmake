@@ -19,3 +19,7 @@ find_program(XVFB_RUN xvfb-run REQUIRED)
 add_test(NAME app.e2e COMMAND ${XVFB_RUN} -a -s "-screen 0 1920x1200x24"
          ${NODE} --test --test-concurrency=1 ${STOWLY_ROOT}/tests/app/)
 set_tests_properties(app.e2e PROPERTIES TIMEOUT 900 ENVIRONMENT "STOWLY_BIN=$<TARGET_FILE:stowly>")
+
+# The Windows executable, cross-built with mingw-w64, its zip, and its tests under Wine.
+add_test(NAME windows COMMAND ${STOWLY_ROOT}/scripts/build-windows.sh ${CMAKE_BINARY_DIR}/windows)
+set_tests_properties(windows PROPERTIES TIMEOUT 1500)
