@@ -14,7 +14,7 @@ add_library(stowly_platform STATIC
   src/platform/linux/gtk_app.cpp
   src/platform/linux/soup_fetch.cpp
 )
-target_link_libraries(stowly_platform PUBLIC stowly_core stowly_os stowly_icon PkgConfig::WEBKIT)
+target_link_libraries(stowly_platform PUBLIC stowly_app stowly_core stowly_os stowly_icon PkgConfig::WEBKIT)
 
 stowly_page_library(stowly_page ${STOWLY_PAGE_HTML})
 

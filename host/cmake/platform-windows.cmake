@@ -43,7 +43,7 @@ target_include_directories(stowly_platform PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/windows/compat)
 # The SDK header carries pragmas for another compiler.
 target_compile_options(stowly_platform PRIVATE -Wno-unknown-pragmas)
-target_link_libraries(stowly_platform PUBLIC stowly_core stowly_os stowly_win_text
+target_link_libraries(stowly_platform PUBLIC stowly_app stowly_core stowly_os stowly_win_text
   ole32 oleaut32 uuid shell32 shlwapi user32 advapi32 version winhttp)
 
 stowly_page_library(stowly_page ${STOWLY_PAGE_HTML})

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/bridge_router.h"
 #include "core/window_state.h"
 #include "icon_data.h"
 #include "platform/app_host.h"
@@ -96,7 +97,6 @@ private:
     void start_reveal_fallback();
     void on_message(JSCValue* value, WebKitScriptMessageReply* reply);
     void pick_folder(const std::string& title, std::function<void(Result<Json>)> answer);
-    void fetch(const Json& message, std::function<void(Result<Json>)> answer);
 
     static void serve(WebKitURISchemeRequest* request, gpointer self);
     static gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
@@ -109,7 +109,7 @@ private:
     WebKitWebView* m_view = nullptr;
     WebKitWebContext* m_context = nullptr;
     std::filesystem::path m_state_file;
-    bool m_log_calls = std::getenv("STOWLY_LOG_CALLS") != nullptr;  // lets tests see what the page asked
+    BridgeServices m_bridge;
     WindowState m_state;  // the last size and position while neither maximised nor full screen
 };
 
@@ -123,6 +123,13 @@ Result<int> LinuxApp::run() {
     build_window();
     build_view();
     m_dispatcher = std::make_unique<Dispatcher>(m_setup.commands(*this, this), m_ui, m_pool);
+    m_bridge.dispatcher = m_dispatcher.get();
+    m_bridge.pool = &m_pool;
+    m_bridge.post_to_ui = [this](Task task) { m_ui.post(std::move(task)); };
+    m_bridge.pick_folder = [this](const std::string& title, Reply answer) { pick_folder(title, std::move(answer)); };
+    m_bridge.http = [this](const FetchRequest& request) { return http_fetch(request, m_setup.fetch); };
+    m_bridge.sites = m_setup.fetch.sites;
+    m_bridge.log_calls = std::getenv("STOWLY_LOG_CALLS") != nullptr;
     webkit_web_view_load_uri(m_view, PAGE_URI);
     apply_window_state();
     start_reveal_fallback();
@@ -342,20 +349,7 @@ void LinuxApp::on_message(JSCValue* value, WebKitScriptMessageReply* reply) {
     char* text = jsc_value_to_json(value, 0);
     Json message = Json::parse(text ? text : "", nullptr, false);
     g_free(text);
-    if (!message.is_object() || !message.contains("op") || !message["op"].is_string())
-        return answer(fail("malformed message to the host"));
-
-    const std::string op = message["op"];
-    if (op == "invoke") {
-        if (!message.contains("name") || !message["name"].is_string())
-            return answer(fail("malformed message to the host"));
-        Json args = message.contains("args") ? message["args"] : Json::object();
-        if (m_log_calls) std::cerr << "stowly: call " << message["name"].get<std::string>() << std::endl;
-        return m_dispatcher->call(message["name"], args, answer);
-    }
-    if (op == "pickFolder") return pick_folder(message.value("title", ""), answer);
-    if (op == "fetch") return fetch(message, answer);
-    answer(fail("unknown host operation " + op));
+    handle_bridge_message(message, m_bridge, answer);
 }
 
 void LinuxApp::pick_folder(const std::string& title, std::function<void(Result<Json>)> answer) {
@@ -374,31 +368,6 @@ void LinuxApp::pick_folder(const std::string& title, std::function<void(Result<J
         }
         g_object_unref(dialog);
         answer(chosen);
-    });
-}
-
-void LinuxApp::fetch(const Json& message, std::function<void(Result<Json>)> answer) {
-    FetchRequest request;
-    if (!message.contains("url") || !message["url"].is_string()) return answer(fail("fetch needs a url"));
-    request.url = message["url"];
-    request.method = message.value("method", "GET");
-    if (message.contains("headers") && message["headers"].is_object())
-        for (auto& [key, value] : message["headers"].items())
-            if (value.is_string()) request.headers[key] = value;
-    if (message.contains("body") && message["body"].is_string()) {
-        request.body = message["body"];
-        request.has_body = true;
-    }
-    // Refuse before any work is queued: a refused address never reaches the network.
-    if (Result<CheckedUrl> checked = check_fetch_url(request.url, m_setup.fetch.sites); !checked)
-        return answer(std::move(checked).take_error());
-    m_pool.submit([this, request, answer] {
-        auto result = std::make_shared<Result<FetchResponse>>(http_fetch(request, m_setup.fetch));
-        m_ui.post([result, answer] {
-            if (!result->ok()) return answer(fail(result->error()));
-            const FetchResponse& r = result->value();
-            answer(Json{{"status", r.status}, {"headers", r.headers}, {"body", r.body}});
-        });
     });
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/bridge_router.h"
 #include "platform/app_host.h"
 #include "platform/fetch.h"
 #include "platform/os.h"
@@ -103,9 +104,7 @@ private:
     void start_reveal_fallback();
     void serve(ICoreWebView2WebResourceRequestedEventArgs* args);
     void on_message(const Json& message);
-    void dispatch(const Json& message, const std::function<void(Result<Json>)>& answer);
     void pick_folder(const std::string& title, std::function<void(Result<Json>)> answer);
-    void fetch(const Json& message, std::function<void(Result<Json>)> answer);
     void post_to_page(const Json& message);
     const AppSetup& m_setup;
     // Shared with the reveal thread, which may wake after the window is gone.
@@ -117,7 +116,7 @@ private:
     ComPtr<ICoreWebView2Controller> m_controller;
     ComPtr<ICoreWebView2> m_view;
     std::optional<std::string> m_startup_error;
-    bool m_log_calls = std::getenv("STOWLY_LOG_CALLS") != nullptr;  // lets tests see what the page asked
+    BridgeServices m_bridge;
 };
 
 Result<int> WinApp::run() {
@@ -152,6 +151,14 @@ Result<int> WinApp::run_window(const Loader& loader) {
         },
     });
     m_dispatcher = std::make_unique<Dispatcher>(m_setup.commands(*this, this), *m_ui, m_pool);
+    m_bridge.dispatcher = m_dispatcher.get();
+    m_bridge.pool = &m_pool;
+    // The shared executor outlives the window: a fetch may finish after it is gone.
+    m_bridge.post_to_ui = [ui = m_ui](Task task) { ui->post(std::move(task)); };
+    m_bridge.pick_folder = [this](const std::string& title, Reply answer) { pick_folder(title, std::move(answer)); };
+    m_bridge.http = [this](const FetchRequest& request) { return http_fetch(request, m_setup.fetch); };
+    m_bridge.sites = m_setup.fetch.sites;
+    m_bridge.log_calls = std::getenv("STOWLY_LOG_CALLS") != nullptr;
     if (Result<Unit> created = create_view(loader); !created) {
         DestroyWindow(m_window.handle());
         return std::move(created).take_error();
@@ -330,29 +337,9 @@ void WinApp::post_to_page(const Json& message) {
 void WinApp::on_message(const Json& message) {
     if (!message.is_object() || !message.contains("id")) return;  // nothing to answer to
     Json id = message["id"];
-    auto answer = [this, id](Result<Json> result) { post_to_page(win::answer_message(id, result)); };
-    if (!message.contains("op") || !message["op"].is_string()) return answer(fail("malformed message to the host"));
-    // A member of the wrong type makes the JSON library throw; it must not escape into the
-    // web view's callback.
-    try {
-        dispatch(message, answer);
-    } catch (const std::exception& e) {
-        answer(fail(std::string("malformed message to the host: ") + e.what()));
-    }
-}
-
-void WinApp::dispatch(const Json& message, const std::function<void(Result<Json>)>& answer) {
-    const std::string op = message["op"];
-    if (op == "invoke") {
-        if (!message.contains("name") || !message["name"].is_string())
-            return answer(fail("malformed message to the host"));
-        Json args = message.contains("args") ? message["args"] : Json::object();
-        if (m_log_calls) std::cerr << "stowly: call " << message["name"].get<std::string>() << std::endl;
-        return m_dispatcher->call(message["name"], args, answer);
-    }
-    if (op == "pickFolder") return pick_folder(message.value("title", ""), answer);
-    if (op == "fetch") return fetch(message, answer);
-    answer(fail("unknown host operation " + op));
+    handle_bridge_message(message, m_bridge, [this, id](Result<Json> result) {
+        post_to_page(win::answer_message(id, result));
+    });
 }
 
 void WinApp::pick_folder(const std::string& title, std::function<void(Result<Json>)> answer) {
@@ -377,32 +364,6 @@ void WinApp::pick_folder(const std::string& title, std::function<void(Result<Jso
             !path.text)
             return answer(Json(nullptr));
         answer(Json(win::to_utf8(path.text)));
-    });
-}
-
-void WinApp::fetch(const Json& message, std::function<void(Result<Json>)> answer) {
-    FetchRequest request;
-    if (!message.contains("url") || !message["url"].is_string()) return answer(fail("fetch needs a url"));
-    request.url = message["url"];
-    request.method = message.value("method", "GET");
-    if (message.contains("headers") && message["headers"].is_object())
-        for (auto& [key, value] : message["headers"].items())
-            if (value.is_string()) request.headers[key] = value;
-    if (message.contains("body") && message["body"].is_string()) {
-        request.body = message["body"];
-        request.has_body = true;
-    }
-    // Refuse before any work is queued: a refused address never reaches the network.
-    if (Result<CheckedUrl> checked = check_fetch_url(request.url, m_setup.fetch.sites); !checked)
-        return answer(std::move(checked).take_error());
-    std::shared_ptr<win::WindowExecutor> ui = m_ui;
-    m_pool.submit([this, ui, request, answer] {
-        auto result = std::make_shared<Result<FetchResponse>>(http_fetch(request, m_setup.fetch));
-        ui->post([result, answer] {
-            if (!result->ok()) return answer(fail(result->error()));
-            const FetchResponse& r = result->value();
-            answer(Json{{"status", r.status}, {"headers", r.headers}, {"body", r.body}});
-        });
     });
 }
 

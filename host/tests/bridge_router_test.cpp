@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <optional>
+#include <thread>
+
+#include "app/bridge_router.h"
+#include "test_executor.h"
+
+using namespace stowly;
+using stowly::testing::TestUi;
+
+namespace {
+
+// A bridge with one command, a folder dialog that answers at once and a recording fetch.
+struct Bridge {
+    TestUi ui;
+    WorkerPool pool;
+    Dispatcher dispatcher{{{"echo", RunsOn::UiThread,
+                            [](const Args& args) -> Result<Job> {
+                                auto text = args.text("text");
+                                if (!text) return std::move(text).take_error();
+                                return Job([t = text.value()]() -> Result<Json> { return Json(t); });
+                            }}},
+                          ui,
+                          pool};
+    std::atomic<int> fetches{0};
+    std::thread::id fetched_on;
+    BridgeServices services;
+
+    Bridge() {
+        services.dispatcher = &dispatcher;
+        services.pool = &pool;
+        services.post_to_ui = [this](Task t) { ui.post(std::move(t)); };
+        services.pick_folder = [](const std::string& title, Reply answer) { answer(Json("picked for " + title)); };
+        services.http = [this](const FetchRequest& request) -> Result<FetchResponse> {
+            ++fetches;
+            fetched_on = std::this_thread::get_id();
+            return FetchResponse{200, {{"x-method", request.method}}, request.body};
+        };
+        services.sites = {{"lookup.test", 443}};
+    }
+
+    // Every message gets exactly one answer; returns it.
+    Result<Json> send(const Json& message) {
+        int answers = 0;
+        std::optional<Result<Json>> answer;
+        handle_bridge_message(message, services, [&](Result<Json> r) {
+            ++answers;
+            answer = std::move(r);
+        });
+        EXPECT_TRUE(ui.drain_until([&] { return answers > 0; }));
+        EXPECT_FALSE(ui.drain_until([&] { return answers > 1; }, std::chrono::milliseconds(50)));
+        return answer ? std::move(*answer) : Result<Json>(fail("no answer"));
+    }
+};
+
+}  // namespace
+
+TEST(BridgeRouter, AnswersMalformedMessagesWithAnErrorInsteadOfThrowing) {
+    Bridge bridge;
+    for (const char* text : {R"(null)", R"([])", R"({})", R"({"op": 5})", R"({"op": "invoke"})",
+                             R"({"op": "invoke", "name": ["echo"]})", R"({"op": "pickFolder", "title": 12})",
+                             R"({"op": "fetch"})", R"({"op": "fetch", "url": 3})", R"({"op": "teleport"})"}) {
+        Result<Json> answer = bridge.send(Json::parse(text));
+        EXPECT_FALSE(answer.ok()) << text;
+    }
+}
+
+TEST(BridgeRouter, RoutesInvokeAndThePickerToTheirHandlers) {
+    Bridge bridge;
+    Result<Json> echoed = bridge.send({{"op", "invoke"}, {"name", "echo"}, {"args", {{"text", "hi"}}}});
+    ASSERT_TRUE(echoed.ok()) << echoed.error();
+    EXPECT_EQ(echoed.value(), "hi");
+    Result<Json> missing = bridge.send({{"op", "invoke"}, {"name", "echo"}});
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error(), "invalid args `text` for command `echo`: command echo missing required key text");
+    Result<Json> picked = bridge.send({{"op", "pickFolder"}, {"title", "Pick a drive or a game folder"}});
+    ASSERT_TRUE(picked.ok());
+    EXPECT_EQ(picked.value(), "picked for Pick a drive or a game folder");
+}
+
+TEST(BridgeRouter, FetchesAllowedAddressesOnAWorkerAndRefusesOthersWithoutTrying) {
+    Bridge bridge;
+    Result<Json> refused = bridge.send({{"op", "fetch"}, {"url", "https://elsewhere.test/x"}});
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().rfind("fetch refused: ", 0), 0u);
+    EXPECT_EQ(bridge.fetches, 0);
+
+    Result<Json> fetched = bridge.send({{"op", "fetch"},
+                                        {"url", "https://lookup.test/api"},
+                                        {"method", "POST"},
+                                        {"body", "q=1"},
+                                        {"headers", {{"A", "b"}}}});
+    ASSERT_TRUE(fetched.ok()) << fetched.error();
+    EXPECT_EQ(fetched.value()["status"], 200);
+    EXPECT_EQ(fetched.value()["body"], "q=1");
+    EXPECT_EQ(fetched.value()["headers"]["x-method"], "POST");
+    EXPECT_EQ(bridge.fetches, 1);
+    EXPECT_NE(bridge.fetched_on, std::this_thread::get_id()) << "the request must not hold the UI thread";
+}
