@@ -18,7 +18,7 @@ target_link_libraries(stowly_platform PUBLIC stowly_app stowly_core stowly_os st
 
 stowly_page_library(stowly_page ${STOWLY_PAGE_HTML})
 
-add_executable(stowly src/app/main.cpp)
+add_executable(stowly src/platform/linux/entry.cpp src/app/run_main.cpp)
 target_link_libraries(stowly PRIVATE stowly_app stowly_platform stowly_page)
 set_target_properties(stowly PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
@@ -32,7 +32,7 @@ add_custom_command(TARGET stowly POST_BUILD
 # window tests (a page that never says it is ready, one that probes the bridge).
 function(stowly_test_host name html)
   stowly_page_library(stowly_page_${name} ${html})
-  add_executable(stowly-${name} src/app/main.cpp)
+  add_executable(stowly-${name} src/platform/linux/entry.cpp src/app/run_main.cpp)
   target_link_libraries(stowly-${name} PRIVATE stowly_app stowly_platform stowly_page_${name})
   set_target_properties(stowly-${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-hosts)
 endfunction()

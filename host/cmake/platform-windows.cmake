@@ -57,13 +57,10 @@ configure_file(windows/stowly.rc.in ${CMAKE_CURRENT_BINARY_DIR}/stowly.rc @ONLY)
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/stowly.rc PROPERTIES
   OBJECT_DEPENDS "${STOWLY_ICON_FILE};${STOWLY_MANIFEST_FILE}")
 
-# app/main.cpp holds the start-up shared by every system; on Windows it runs under the wide
-# entry point of entry.cpp, which hands it UTF-8 arguments.
-set_source_files_properties(src/app/main.cpp PROPERTIES COMPILE_DEFINITIONS main=stowly_main)
-
+# The wide entry point of entry.cpp hands the shared start-up UTF-8 arguments.
 add_executable(stowly WIN32
-  src/app/main.cpp
   src/platform/windows/entry.cpp
+  src/app/run_main.cpp
   ${CMAKE_CURRENT_BINARY_DIR}/stowly.rc)
 target_link_libraries(stowly PRIVATE stowly_app stowly_platform stowly_page)
 target_link_options(stowly PRIVATE -municode)

@@ -6,11 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "app/run_main.h"
 #include "platform/windows/console.h"
 #include "platform/windows/text.h"
 
-// The shared start-up code (app/main.cpp), compiled under this name for Windows.
-int stowly_main(int argc, char** argv);
 
 namespace stowly {
 
@@ -56,7 +55,7 @@ int wmain(int argc, wchar_t** argv) {
     std::vector<char*> pointers;
     for (std::string& arg : args) pointers.push_back(arg.data());
     pointers.push_back(nullptr);
-    int status = stowly_main(argc, pointers.data());
+    int status = stowly::run_main(argc, pointers.data());
     std::fflush(stdout);
     std::fflush(stderr);
     stowly::release_parent_console();

@@ -4,6 +4,7 @@
 
 #include "app/command_table.h"
 #include "app/invoke.h"
+#include "app/run_main.h"
 #include "core/config.h"
 #include "core/page.h"
 #include "platform/app_host.h"
@@ -36,7 +37,7 @@ int run_window(bool automation) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int stowly::run_main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--invoke") == 0) {
         if (argc < 3 || argc > 4) {
             std::cerr << USAGE;
