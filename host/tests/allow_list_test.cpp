@@ -2,6 +2,7 @@
 
 #include "core/allow_list.h"
 #include "core/config.h"
+#include "core/redirect.h"
 
 using namespace stowly;
 
@@ -70,4 +71,41 @@ TEST(AllowList, ParsesConfiguredSites) {
     EXPECT_EQ((*sites)[0].port, 443);
     EXPECT_EQ((*sites)[1].port, 8443);
     for (const char* bad : {"a b", "host:0", "host:x", "user@host"}) EXPECT_FALSE(parse_sites(bad).ok()) << bad;
+}
+
+TEST(Redirects, StayOnTheListChangeMethodLikeBrowsersAndStopAfterFive) {
+    const std::vector<AllowedSite> sites = {{"store.example", 443}};
+    const FetchHop post{*check_fetch_url("https://store.example/form", sites), "POST", true};
+    struct Case {
+        int status;
+        const char* method;
+        bool send_body;
+    } cases[] = {
+        {301, "GET", false}, {302, "GET", false}, {303, "GET", false}, {307, "POST", true}, {308, "POST", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        EXPECT_TRUE(is_redirect(c.status));
+        Result<FetchHop> next =
+            follow_redirect(post, c.status, "https://store.example/next", "https://store.example/form", sites);
+        ASSERT_TRUE(next.ok()) << next.error();
+        EXPECT_EQ(next->url.text(), "https://store.example/next");
+        EXPECT_EQ(next->method, c.method);
+        EXPECT_EQ(next->send_body, c.send_body);
+        EXPECT_EQ(next->redirects, 1);
+    }
+    for (int status : {200, 304, 404}) EXPECT_FALSE(is_redirect(status)) << status;
+
+    const FetchHop get{*check_fetch_url("https://store.example/a", sites), "GET", false};
+    EXPECT_EQ(follow_redirect(get, 302, "https://elsewhere.example/", "https://store.example/a", sites)
+                  .error()
+                  .rfind("fetch refused: ", 0),
+              0u);
+    EXPECT_FALSE(follow_redirect(get, 302, "http://store.example/a", "https://store.example/a", sites).ok());
+
+    FetchHop hop = get;
+    for (int i = 0; i < MAX_REDIRECTS; ++i)
+        hop = *follow_redirect(hop, 302, "https://store.example/loop", "https://store.example/a", sites);
+    Result<FetchHop> sixth = follow_redirect(hop, 302, "https://store.example/loop", "https://store.example/a", sites);
+    ASSERT_FALSE(sixth.ok());
+    EXPECT_EQ(sixth.error(), "fetch: https://store.example/a: too many redirects");
 }

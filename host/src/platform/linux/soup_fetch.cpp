@@ -4,13 +4,12 @@
 #include <cctype>
 #include <memory>
 
+#include "core/redirect.h"
 #include "platform/fetch.h"
 
 namespace stowly {
 
 namespace {
-
-constexpr int MAX_REDIRECTS = 5;
 
 struct SoupDeleter {
     void operator()(gpointer p) const {
@@ -24,10 +23,6 @@ std::string take_error(GError* error) {
     std::string text = error ? error->message : "unknown error";
     if (error) g_error_free(error);
     return text;
-}
-
-bool is_redirect(guint status) {
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
 }  // namespace
@@ -45,19 +40,17 @@ Result<FetchResponse> http_fetch(const FetchRequest& request, const FetchConfig&
         soup_session_set_tls_database(session.get(), database.get());
     }
 
-    std::string method = request.method;
-    bool send_body = request.has_body;
-    CheckedUrl current = url.value();
-    for (int hop = 0;; ++hop) {
-        std::string address = current.text();
-        Owned<SoupMessage> message(soup_message_new(method.c_str(), address.c_str()));
+    FetchHop hop{url.value(), request.method, request.has_body};
+    for (;;) {
+        std::string address = hop.url.text();
+        Owned<SoupMessage> message(soup_message_new(hop.method.c_str(), address.c_str()));
         if (!message) return fail("fetch: invalid address " + address);
         // Redirects are followed here, by hand, so each new address passes the allow-list.
         soup_message_add_flags(message.get(), SOUP_MESSAGE_NO_REDIRECT);
         SoupMessageHeaders* headers = soup_message_get_request_headers(message.get());
         for (const auto& [name, value] : request.headers)
             soup_message_headers_replace(headers, name.c_str(), value.c_str());
-        if (send_body) {
+        if (hop.send_body) {
             GBytes* body = g_bytes_new(request.body.data(), request.body.size());
             const char* type = soup_message_headers_get_content_type(headers, nullptr);
             soup_message_set_request_body_from_bytes(message.get(), type ? type : "text/plain", body);
@@ -71,22 +64,18 @@ Result<FetchResponse> http_fetch(const FetchRequest& request, const FetchConfig&
         SoupMessageHeaders* reply = soup_message_get_response_headers(message.get());
 
         const char* location = soup_message_headers_get_one(reply, "Location");
-        if (is_redirect(status) && location) {
+        if (is_redirect(static_cast<int>(status)) && location) {
             g_bytes_unref(body);
-            if (hop >= MAX_REDIRECTS) return fail("fetch: " + request.url + ": too many redirects");
             GUri* next = g_uri_parse_relative(soup_message_get_uri(message.get()), location,
                                               GUriFlags(SOUP_HTTP_URI_FLAGS), nullptr);
             if (!next) return fail("fetch: " + address + ": invalid redirect");
             char* next_text = g_uri_to_string(next);
             g_uri_unref(next);
-            Result<CheckedUrl> checked = check_fetch_url(next_text, config.sites);
+            Result<FetchHop> followed =
+                follow_redirect(hop, static_cast<int>(status), next_text, request.url, config.sites);
             g_free(next_text);
-            if (!checked) return std::move(checked).take_error();
-            current = checked.value();
-            if (status == 303 || ((status == 301 || status == 302) && method == "POST")) {
-                method = "GET";
-                send_body = false;
-            }
+            if (!followed) return std::move(followed).take_error();
+            hop = followed.value();
             continue;
         }
 

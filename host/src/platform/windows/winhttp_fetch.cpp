@@ -5,6 +5,7 @@
 #include <cctype>
 #include <memory>
 
+#include "core/redirect.h"
 #include "platform/fetch.h"
 #include "platform/windows/redirect.h"
 #include "platform/windows/text.h"
@@ -13,7 +14,6 @@ namespace stowly {
 
 namespace {
 
-constexpr int MAX_REDIRECTS = 5;
 constexpr int TIMEOUT_MS = 30000;
 
 struct InternetDeleter {
@@ -24,10 +24,6 @@ using Internet = std::unique_ptr<void, InternetDeleter>;
 Error failed(const std::string& address, const char* step) {
     DWORD code = GetLastError();
     return fail("fetch: " + address + ": " + step + ": " + win::system_error_text(code));
-}
-
-bool is_redirect(DWORD status) {
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
 std::string lower(std::string text) {
@@ -93,15 +89,14 @@ Result<FetchResponse> http_fetch(const FetchRequest& request, const FetchConfig&
     if (!session) return failed(request.url, "cannot open an HTTP session");
     WinHttpSetTimeouts(session.get(), TIMEOUT_MS, TIMEOUT_MS, TIMEOUT_MS, TIMEOUT_MS);
 
-    std::string method = request.method;
-    bool send_body = request.has_body;
-    CheckedUrl current = url.value();
-    for (int hop = 0;; ++hop) {
+    FetchHop hop{url.value(), request.method, request.has_body};
+    for (;;) {
+        const CheckedUrl& current = hop.url;
         std::string address = current.text();
         // The connection is made from the parts the allow-list checked, never from the text.
         Internet connection(WinHttpConnect(session.get(), win::to_wide(current.host).c_str(), current.port, 0));
         if (!connection) return failed(address, "cannot connect");
-        Internet handle(WinHttpOpenRequest(connection.get(), win::to_wide(method).c_str(),
+        Internet handle(WinHttpOpenRequest(connection.get(), win::to_wide(hop.method).c_str(),
                                            win::to_wide(current.path_and_query).c_str(), nullptr, WINHTTP_NO_REFERER,
                                            WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE));
         if (!handle) return failed(address, "cannot make the request");
@@ -111,8 +106,8 @@ Result<FetchResponse> http_fetch(const FetchRequest& request, const FetchConfig&
 
         std::wstring headers;
         for (const auto& [name, value] : request.headers) headers += win::to_wide(name + ": " + value + "\r\n");
-        void* body = send_body ? const_cast<char*>(request.body.data()) : WINHTTP_NO_REQUEST_DATA;
-        DWORD body_size = send_body ? static_cast<DWORD>(request.body.size()) : 0;
+        void* body = hop.send_body ? const_cast<char*>(request.body.data()) : WINHTTP_NO_REQUEST_DATA;
+        DWORD body_size = hop.send_body ? static_cast<DWORD>(request.body.size()) : 0;
         if (!WinHttpSendRequest(handle.get(), headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
                                 static_cast<DWORD>(-1), body, body_size, body_size, 0))
             return failed(address, "cannot send the request");
@@ -122,16 +117,12 @@ Result<FetchResponse> http_fetch(const FetchRequest& request, const FetchConfig&
         WinHttpQueryHeaders(handle.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                             WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX);
         std::wstring location = query_text(handle.get(), WINHTTP_QUERY_LOCATION);
-        if (is_redirect(status) && !location.empty()) {
-            if (hop >= MAX_REDIRECTS) return fail("fetch: " + request.url + ": too many redirects");
-            Result<CheckedUrl> checked =
-                check_fetch_url(win::resolve_redirect(current, win::to_utf8(location)), config.sites);
-            if (!checked) return std::move(checked).take_error();
-            current = checked.value();
-            if (status == 303 || ((status == 301 || status == 302) && method == "POST")) {
-                method = "GET";
-                send_body = false;
-            }
+        if (is_redirect(static_cast<int>(status)) && !location.empty()) {
+            Result<FetchHop> followed =
+                follow_redirect(hop, static_cast<int>(status), win::resolve_redirect(current, win::to_utf8(location)),
+                                request.url, config.sites);
+            if (!followed) return std::move(followed).take_error();
+            hop = followed.value();
             continue;
         }
 
