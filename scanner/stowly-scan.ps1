@@ -69,21 +69,57 @@ function Norm([string]$Path) {
     $p = $Path.Replace('/', '\')
     # A UNC path keeps its leading pair; any other run of backslashes collapses to one.
     $lead = ''
-    if ($p.StartsWith('\')) {
+    if ($p.StartsWith('\', [StringComparison]::Ordinal)) {
         $m = [regex]::Match($p, '^\\+')
         $lead = '\' * [Math]::Min(2, $m.Length)
         $p = $p.Substring($m.Length)
     }
     $p = ($lead + ($p -replace '\\{2,}', '\')).Trim().TrimEnd('\')
+    # Launchers write paths such as "D:/Riot Games/VALORANT/live/../live"; Windows resolves the
+    # dot segments, so two spellings of one folder must compare equal here too.
+    if ($p -match '(^|\\)\.{1,2}(\\|$)') { $p = Resolve-Dots $p }
     if ($p -match '^[A-Za-z]:$') { $p += '\' }
     if ($p -eq '') { return $null }
     return $p
 }
 
+# Drops "." segments and lets ".." remove the segment before it, never climbing above the drive
+# or the \\server\share of a network path.
+function Resolve-Dots([string]$Path) {
+    $parts = $Path.Split([char]'\')
+    $keep = 0
+    if ($Path.StartsWith('\\', [StringComparison]::Ordinal)) { $keep = 4 }
+    elseif ($Path -match '^[A-Za-z]:' -or $Path.StartsWith('\', [StringComparison]::Ordinal)) { $keep = 1 }
+    $out = New-Object System.Collections.Generic.List[string]
+    for ($i = 0; $i -lt $parts.Length; $i++) {
+        $s = $parts[$i]
+        if ($i -lt $keep) { $out.Add($s); continue }
+        if ($s -eq '.') { continue }
+        if ($s -eq '..') {
+            if ($out.Count -gt $keep -and $out[$out.Count - 1] -ne '..') { $out.RemoveAt($out.Count - 1) }
+            elseif ($keep -eq 0) { $out.Add($s) }
+            continue
+        }
+        $out.Add($s)
+    }
+    return [string]::Join('\', $out.ToArray())
+}
+
+# Windows compares paths ordinally without regard to case. Culture-aware comparisons (the
+# default of StartsWith, EndsWith, IndexOf and -eq) skip ignorable characters such as a soft
+# hyphen, and would make two different folders equal or nested.
+function Same-Text([string]$A, [string]$B) {
+    return [string]::Equals($A, $B, [StringComparison]::OrdinalIgnoreCase)
+}
+
+function Starts-With([string]$Text, [string]$Prefix) {
+    return $Text.StartsWith($Prefix, [StringComparison]::OrdinalIgnoreCase)
+}
+
 # Appends one backslash unless the path already ends in one ("D:\"), so that prefix tests
 # between folders never compare against a doubled separator.
 function With-Slash([string]$Path) {
-    if ($Path.EndsWith('\')) { return $Path }
+    if ($Path.EndsWith('\', [StringComparison]::Ordinal)) { return $Path }
     return $Path + '\'
 }
 
@@ -92,11 +128,11 @@ function Join-Win([string]$Parent, [string]$Child) {
 }
 
 function Leaf-Name([string]$Path) {
-    return $Path.Substring($Path.LastIndexOf('\') + 1)
+    return $Path.Substring($Path.LastIndexOf([char]'\') + 1)
 }
 
 function Parent-Path([string]$Path) {
-    $i = $Path.LastIndexOf('\')
+    $i = $Path.LastIndexOf([char]'\')
     if ($i -lt 0) { return $null }
     $parent = $Path.Substring(0, $i)
     if ($parent -match '^[A-Za-z]:$') { $parent += '\' }
@@ -109,6 +145,30 @@ function Fs-Path([string]$Path) {
     return $ExecutionContext.SessionState.Path.GetUnresolvedProviderPathFromPSPath($Path)
 }
 
+$onWindows = [Environment]::OSVersion.Platform -eq [PlatformID]::Win32NT
+
+# Windows PowerShell 5.1 runs on .NET Framework, whose file calls refuse a path longer than 260
+# characters: one deep folder made a whole listing throw and the walk lost every file beside
+# it. Since .NET Framework 4.6.2 those calls accept the extended-length form (\\?\C:\... and
+# \\?\UNC\server\share\...), which has no such limit, so the walk hands that form to them.
+function Ext-Path([string]$Path) {
+    if ($Path.StartsWith('\\?\', [StringComparison]::Ordinal)) { return $Path }
+    if ($Path.StartsWith('\\', [StringComparison]::Ordinal)) { return '\\?\UNC\' + $Path.Substring(2) }
+    return '\\?\' + $Path
+}
+
+function Plain-Path([string]$Path) {
+    if ($Path.StartsWith('\\?\UNC\', [StringComparison]::Ordinal)) { return '\\' + $Path.Substring(8) }
+    if ($Path.StartsWith('\\?\', [StringComparison]::Ordinal)) { return $Path.Substring(4) }
+    return $Path
+}
+
+function Walk-Root([string]$Path) {
+    $fs = Fs-Path $Path
+    if ($onWindows) { $fs = Ext-Path $fs }
+    return New-Object System.IO.DirectoryInfo ($fs)
+}
+
 function Test-Dir([string]$Path) {
     if (-not $Path) { return $false }
     return [bool](Test-Path -LiteralPath $Path -PathType Container)
@@ -119,26 +179,103 @@ function Test-File([string]$Path) {
     return [bool](Test-Path -LiteralPath $Path -PathType Leaf)
 }
 
-function Read-Text([string]$Path) {
+# Every file is read through here. A running launcher keeps its database and configuration
+# open for writing; a read that does not share write (and delete) access with it fails with a
+# sharing violation on Windows, and its games would vanish from the scan.
+function Read-Bytes([string]$Path) {
     if (-not (Test-File $Path)) { return $null }
-    try { return [IO.File]::ReadAllText((Fs-Path $Path), [Text.Encoding]::UTF8) } catch { return $null }
+    $fs = $null
+    try {
+        $share = [IO.FileShare]::ReadWrite -bor [IO.FileShare]::Delete
+        $fs = New-Object System.IO.FileStream ((Fs-Path $Path), [IO.FileMode]::Open, [IO.FileAccess]::Read, $share)
+        $length = [int]$fs.Length
+        $buffer = New-Object byte[] $length
+        $done = 0
+        while ($done -lt $length) {
+            $n = $fs.Read($buffer, $done, $length - $done)
+            if ($n -le 0) { break }
+            $done += $n
+        }
+        if ($done -lt $length) { [Array]::Resize([ref]$buffer, $done) }
+        return , $buffer
+    } catch {
+        return $null
+    } finally {
+        if ($fs) { $fs.Dispose() }
+    }
 }
 
-# Database files are read byte for byte as ISO-8859-1 so that every byte becomes one
-# character and stored paths can be found by a text expression without a database driver.
-function Read-Latin1([string]$Path) {
-    if (-not (Test-File $Path)) { return $null }
+# Text files are UTF-8; a byte-order mark, when present, names the encoding instead.
+function Read-Text([string]$Path) {
+    $bytes = Read-Bytes $Path
+    if ($null -eq $bytes) { return $null }
     try {
-        $bytes = [IO.File]::ReadAllBytes((Fs-Path $Path))
-        return [Text.Encoding]::GetEncoding(28591).GetString($bytes)
+        if ($bytes.Length -ge 3 -and $bytes[0] -eq 0xEF -and $bytes[1] -eq 0xBB -and $bytes[2] -eq 0xBF) {
+            return [Text.Encoding]::UTF8.GetString($bytes, 3, $bytes.Length - 3)
+        }
+        if ($bytes.Length -ge 2 -and $bytes[0] -eq 0xFF -and $bytes[1] -eq 0xFE) {
+            return [Text.Encoding]::Unicode.GetString($bytes, 2, $bytes.Length - 2)
+        }
+        if ($bytes.Length -ge 2 -and $bytes[0] -eq 0xFE -and $bytes[1] -eq 0xFF) {
+            return [Text.Encoding]::BigEndianUnicode.GetString($bytes, 2, $bytes.Length - 2)
+        }
+        return [Text.Encoding]::UTF8.GetString($bytes)
     } catch { return $null }
 }
 
+# Database files the script cannot parse are read byte for byte as ISO-8859-1 so that every
+# byte becomes one character and stored paths can be found by a text expression.
+function Latin1-Text([byte[]]$Bytes) {
+    return [Text.Encoding]::GetEncoding(28591).GetString($Bytes)
+}
+
+# Every file below a folder whose name is like the pattern, in name order. Walks the tree
+# itself, never entering a linked folder: Get-ChildItem -Recurse in Windows PowerShell follows
+# junctions, and a junction loop would never end.
+function Find-Files([string]$Path, [string]$Like) {
+    $found = New-Object System.Collections.Generic.List[string]
+    if (-not (Test-Dir $Path)) { return , $found }
+    $stack = New-Object System.Collections.Generic.Stack[System.IO.DirectoryInfo]
+    $stack.Push((Walk-Root $Path))
+    while ($stack.Count -gt 0) {
+        $dir = $stack.Pop()
+        try { $entries = $dir.GetFileSystemInfos() } catch { continue }
+        foreach ($e in $entries) {
+            try {
+                $a = [int]$e.Attributes
+                if ($a -band 16) {
+                    if (-not ($a -band 1024)) { $stack.Push($e) }
+                } elseif ($e.Name -like $Like) {
+                    $found.Add((Plain-Path $e.FullName))
+                }
+            } catch { }
+        }
+    }
+    $keys = New-Object 'string[]' $found.Count
+    for ($i = 0; $i -lt $found.Count; $i++) { $keys[$i] = $found[$i].ToUpperInvariant() }
+    $sorted = $found.ToArray()
+    [Array]::Sort($keys, $sorted, [StringComparer]::Ordinal)
+    return , $sorted
+}
+
+# Windows keeps these at the top of every drive; they are never games.
+$driveRootSystemDirs = @('$RECYCLE.BIN', 'System Volume Information')
+
+# Direct subfolders, hidden ones included. At the top of a drive, Windows' own folders (the two
+# above and any that is both hidden and system, such as a recovery or config folder) are left
+# out: a library declared as a whole drive would otherwise record them as games.
 function Get-SubDirs([string]$Path) {
     $names = New-Object System.Collections.Generic.List[string]
     if (-not (Test-Dir $Path)) { return , $names }
+    $driveRoot = $Path -match '^[A-Za-z]:\\?$'
     foreach ($d in @(Get-ChildItem -LiteralPath $Path -Directory -Force -ErrorAction SilentlyContinue)) {
-        $names.Add([string]$d.Name)
+        $name = [string]$d.Name
+        if ($driveRoot) {
+            $skip = (([int]$d.Attributes -band 6) -eq 6)
+            foreach ($x in $driveRootSystemDirs) { if (Same-Text $name $x) { $skip = $true } }
+            if ($skip) { continue }
+        }
+        $names.Add($name)
     }
     return , $names
 }
@@ -146,7 +283,7 @@ function Get-SubDirs([string]$Path) {
 function Is-Nested([string]$Path) {
     $p = With-Slash $Path.ToLowerInvariant()
     foreach ($g in $gamePaths) {
-        if ($g.StartsWith($p) -or $p.StartsWith($g)) { return $true }
+        if ((Starts-With $g $p) -or (Starts-With $p $g)) { return $true }
     }
     return $false
 }
@@ -161,27 +298,31 @@ function Get-RegChildren([string]$Path) {
 
 # Walks the tree itself instead of Get-ChildItem -Recurse, which in Windows PowerShell follows
 # junctions and directory symbolic links: a game folder holding one would be counted twice or
-# loop forever. Linked directories are skipped, unreadable ones contribute nothing.
+# loop forever. Linked directories are skipped, unreadable ones contribute nothing, and an
+# entry that cannot be read loses that entry alone, not the rest of its folder.
 function Measure-Dir([string]$Path) {
     $bytes = [long]0
     $files = [long]0
     $newest = [long]-1
     if (Test-Dir $Path) {
         $stack = New-Object System.Collections.Generic.Stack[System.IO.DirectoryInfo]
-        $stack.Push((New-Object System.IO.DirectoryInfo (Fs-Path $Path)))
+        $stack.Push((Walk-Root $Path))
         while ($stack.Count -gt 0) {
             $dir = $stack.Pop()
             try { $entries = $dir.GetFileSystemInfos() } catch { continue }
             foreach ($e in $entries) {
-                $a = [int]$e.Attributes
-                if ($a -band 16) {
-                    if (-not ($a -band 1024)) { $stack.Push($e) }
-                } else {
-                    $files++
-                    $bytes += $e.Length
+                try {
+                    $a = [int]$e.Attributes
+                    if ($a -band 16) {
+                        if (-not ($a -band 1024)) { $stack.Push($e) }
+                        continue
+                    }
+                    $length = $e.Length
                     $t = $e.LastWriteTimeUtc.Ticks
-                    if ($t -gt $newest) { $newest = $t }
-                }
+                } catch { continue }
+                $files++
+                $bytes += $length
+                if ($t -gt $newest) { $newest = $t }
             }
         }
     }
@@ -221,7 +362,7 @@ function Add-Game([string]$Client, [string]$Name, [string]$Path, [string]$From, 
     if (-not $parent) { $parent = $p }
     $loc = $null
     foreach ($l in $locations) {
-        if ($l.client -eq $Client -and $l.path -eq $parent) { $loc = $l; break }
+        if ($l.client -eq $Client -and (Same-Text $l.path $parent)) { $loc = $l; break }
     }
     if (-not $loc) {
         $loc = [ordered]@{ client = $Client; path = $parent; games = (New-Object System.Collections.Generic.List[object]) }
@@ -247,7 +388,7 @@ function Scan-Children([string]$Client, [string]$Folder, [string[]]$Exclude, [st
     Add-Root $Client $f $From
     foreach ($name in (Get-SubDirs $f)) {
         $skip = $false
-        foreach ($x in @($Exclude)) { if ($x -and $name -ieq $x) { $skip = $true } }
+        foreach ($x in @($Exclude)) { if ($x -and (Same-Text $name $x)) { $skip = $true } }
         if (-not $skip) { Add-Game $Client $name (Join-Win $f $name) $From $null }
     }
 }
@@ -261,9 +402,8 @@ function Read-Json([string]$Path) {
 function Find-Uninstall([string]$Path) {
     $p = Norm $Path
     if (-not $p) { return $null }
-    $p = $p.ToLowerInvariant()
     foreach ($u in $unins) {
-        if ($u.loc -and $u.loc.ToLowerInvariant() -eq $p) { return $u }
+        if ($u.loc -and (Same-Text $u.loc $p)) { return $u }
     }
     return $null
 }
@@ -363,14 +503,25 @@ function Contains-Any([string]$Text, [string[]]$Needles) {
 # Drives, program-files folders and the Windows uninstall index
 # ---------------------------------------------------------------------------------------------
 
+# The drive list comes from Get-PSDrive, but never its Used and Free: in Windows PowerShell
+# those ask WMI and can stall for minutes on a disconnected network drive. DriveInfo reads the
+# sizes directly; a drive that is not ready (no medium, disconnected) has none and is not
+# searched for game folders.
 foreach ($d in @(Get-PSDrive -PSProvider FileSystem)) {
     if ([string]$d.Root -cmatch '^[A-Za-z]:\\$') {
-        $drives.Add([string]$d.Root)
-        $used = [long]0
+        $total = [long]0
         $free = [long]0
-        if ($d.Used) { $used = [long]$d.Used }
-        if ($d.Free) { $free = [long]$d.Free }
-        $driveInfo.Add([ordered]@{ drive = [string]$d.Name + ':'; label = [string]$d.Description; total = $used + $free; free = $free })
+        $ready = $false
+        try {
+            $info = New-Object System.IO.DriveInfo ([string]$d.Root)
+            if ($info.IsReady) {
+                $total = [long]$info.TotalSize
+                $free = [long]$info.TotalFreeSpace
+                $ready = $true
+            }
+        } catch { }
+        if ($ready) { $drives.Add([string]$d.Root) }
+        $driveInfo.Add([ordered]@{ drive = [string]$d.Name + ':'; label = [string]$d.Description; total = $total; free = $free })
     }
 }
 
@@ -419,9 +570,14 @@ if ($steamPath) {
     $libraries.Add($steamPath)
     $vdf = Read-Text (Join-Win $steamPath 'steamapps\libraryfolders.vdf')
     if ($vdf) {
-        foreach ($m in [regex]::Matches($vdf, '"path"\s+"([^"]+)"')) {
+        # Current files give each library as an object with a "path"; files written before 2021
+        # give it as the text value of a numbered key ("1" "D:\\SteamLibrary"). Numbered keys
+        # also list app ids with their sizes, which are never paths.
+        foreach ($m in [regex]::Matches($vdf, '"path"\s+"([^"]+)"|"\d+"\s+"((?:[A-Za-z]:|\\\\)[^"]*)"')) {
             # The file escapes backslashes by doubling them.
-            $lib = Norm ($m.Groups[1].Value.Replace('\\', '\'))
+            $value = $m.Groups[1].Value
+            if (-not $m.Groups[1].Success) { $value = $m.Groups[2].Value }
+            $lib = Norm ($value.Replace('\\', '\'))
             if ($lib) {
                 Add-Root 'steam' $lib 'steamapps\libraryfolders.vdf'
                 $libraries.Add($lib)
@@ -449,11 +605,17 @@ foreach ($lib in @($libraries | Sort-Object)) {
         $appId = [regex]::Match($f.Name, '\d+').Value
         if ($name -match '^Steamworks (Common Redistributables|Shared)$') { continue }
         if (-not $name -or -not $dirName) { continue }
+        # Bit 4 of StateFlags marks a full install; without it the first download has not finished
+        # (or files are being removed), but the folder already takes disk space.
+        $state = $null
+        $flags = First-Match $text '(?i)"StateFlags"\s+"(\d+)"'
+        if ($flags -and -not ([long]$flags -band 4)) { $state = 'incomplete' }
         Add-Game 'steam' $name (Join-Win $apps ('common\' + $dirName)) 'steamapps\appmanifest' ([ordered]@{
             appId = $appId
             launch = (Uri-Spec ('steam://rungameid/' + $appId))
             uninstall = (Uri-Spec ('steam://uninstall/' + $appId))
             art = (Steam-Art $steamPath $appId)
+            state = $state
         })
     }
 }
@@ -492,6 +654,7 @@ if (Test-Dir $manifestDir) {
                 cwd = [string]$item.InstallLocation
             }
             uninstall = [ordered]@{ kind = 'hint'; target = $epicHint }
+            state = $(if ([string]$item.bIsIncompleteInstall -eq 'True') { 'incomplete' } else { $null })
         })
     }
 }
@@ -553,16 +716,72 @@ foreach ($base in $pf) {
 Write-Host 'Ubisoft Connect'
 
 # Install folders carry terse names; the launcher's binary configuration cache holds the real
-# titles as shortcut_name entries shortly before the registry path of each install id.
+# titles. It is a run of records, each a binary header followed by YAML that starts with a
+# "version:" line. A record's shortcut_name sits shortly before the registry path of its install
+# id, but is often a key (EXE_SHORTCUT_NAME_1, NAME) whose text is under the record's
+# "localizations: default:"; a key is never a name.
+function Yaml-Value([string]$Raw) {
+    $v = $Raw.Trim()
+    if ($v.Length -ge 2 -and (($v[0] -eq '"' -and $v[$v.Length - 1] -eq '"') -or ($v[0] -eq "'" -and $v[$v.Length - 1] -eq "'"))) {
+        $v = $v.Substring(1, $v.Length - 2)
+    }
+    return $v
+}
+
+function Ubi-Localizations([string]$Record) {
+    $map = New-Object 'System.Collections.Generic.Dictionary[string,string]'
+    $m = [regex]::Match($Record, '(?m)^localizations:[ \t]*\r?$')
+    if (-not $m.Success) { return , $map }
+    $rest = $Record.Substring($m.Index + $m.Length)
+    $d = [regex]::Match($rest, '(?m)^([ \t]+)default:[ \t]*\r?$')
+    if (-not $d.Success) { return , $map }
+    $indent = $d.Groups[1].Value.Length
+    foreach ($line in ($rest.Substring($d.Index + $d.Length) -split '\r?\n')) {
+        if ($line.Trim() -eq '') { continue }
+        if ($line.Length - $line.TrimStart().Length -le $indent) { break }
+        $kv = [regex]::Match($line, '^\s+([A-Za-z0-9_.-]+):[ \t]*(.*)$')
+        if ($kv.Success -and -not $map.ContainsKey($kv.Groups[1].Value)) { $map[$kv.Groups[1].Value] = Yaml-Value $kv.Groups[2].Value }
+    }
+    return , $map
+}
+
+function Ubi-Text([string]$Raw, $Localizations) {
+    if ($null -eq $Raw) { return $null }
+    $v = Yaml-Value $Raw
+    if ($Localizations.ContainsKey($v)) { $v = $Localizations[$v].Trim() }
+    if (-not $v -or $v -cmatch '^(NAME|[A-Z][A-Z0-9]*_[A-Z0-9_]*)$') { return $null }
+    return $v
+}
+
+# The cache lives under LOCALAPPDATA; older launchers kept it in their own folder.
 $titles = @{}
 $cache = Join-Win $env:LOCALAPPDATA 'Ubisoft Game Launcher\cache\configuration\configurations'
-if (Test-File $cache) {
-    $text = $null
-    try { $text = [Text.Encoding]::UTF8.GetString([IO.File]::ReadAllBytes((Fs-Path $cache))) } catch { }
-    if ($text) {
-        foreach ($m in [regex]::Matches($text, 'shortcut_name:\s*([^\r\n]+)[\s\S]{0,500}?Installs\\(\d+)\\InstallDir')) {
+if (-not (Test-File $cache)) {
+    foreach ($key in @('HKLM:\SOFTWARE\WOW6432Node\Ubisoft\Launcher', 'HKLM:\SOFTWARE\Ubisoft\Launcher')) {
+        $v = Get-Reg $key
+        if ($v -and $v.InstallDir -and (Test-File (Join-Win ([string]$v.InstallDir) 'cache\configuration\configurations'))) {
+            $cache = Join-Win ([string]$v.InstallDir) 'cache\configuration\configurations'
+            break
+        }
+    }
+}
+$bytes = Read-Bytes $cache
+if ($bytes) {
+    $text = [Text.Encoding]::UTF8.GetString($bytes)
+    foreach ($record in [regex]::Split($text, '(?<![A-Za-z0-9_])(?=version:[ \t])')) {
+        $loc = Ubi-Localizations $record
+        foreach ($m in [regex]::Matches($record, 'shortcut_name:[ \t]*([^\r\n]+)[\s\S]{0,500}?Installs\\(\d+)\\InstallDir')) {
             $id = $m.Groups[2].Value
-            if (-not $titles.ContainsKey($id)) { $titles[$id] = $m.Groups[1].Value.Trim() }
+            $title = Ubi-Text $m.Groups[1].Value $loc
+            if ($title -and -not $titles.ContainsKey($id)) { $titles[$id] = $title }
+        }
+        # Without a usable shortcut name the record's own name, display name or game identifier
+        # names the install it registers.
+        $first = [regex]::Match($record, 'Installs\\(\d+)\\InstallDir')
+        if (-not $first.Success -or $titles.ContainsKey($first.Groups[1].Value)) { continue }
+        foreach ($pattern in @('(?m)^[ \t]+name:[ \t]*([^\r\n]+)', '(?m)^[ \t]+display_name:[ \t]*([^\r\n]+)', 'game_identifier:[ \t]*([^\r\n]+)')) {
+            $title = Ubi-Text (First-Match $record $pattern) $loc
+            if ($title) { $titles[$first.Groups[1].Value] = $title; break }
         }
     }
 }
@@ -572,14 +791,23 @@ foreach ($sub in (Get-RegChildren $ubiKey)) {
     $id = [string]$sub.PSChildName
     $v = Get-Reg ($ubiKey + '\' + $id)
     if (-not $v -or -not $v.InstallDir) { continue }
-    Add-Game 'ubisoft' $titles[$id] ([string]$v.InstallDir) 'registry: Ubisoft\Launcher\Installs' ([ordered]@{
+    $title = $titles[$id]
+    if (-not $title) {
+        # The launcher's uninstall entry for the install carries the title too.
+        foreach ($u in $unins) {
+            if ((Same-Text $u.key ('Uplay Install ' + $id)) -and $u.name) { $title = $u.name; break }
+        }
+    }
+    Add-Game 'ubisoft' $title ([string]$v.InstallDir) 'registry: Ubisoft\Launcher\Installs' ([ordered]@{
         appId = $id
         launch = (Uri-Spec ('uplay://launch/' + $id + '/0'))
         uninstall = (Uri-Spec ('uplay://uninstall/' + $id))
     })
 }
 
+# Current launchers write settings.yml; some builds are reported to write settings.yaml.
 $settings = Read-Text (Join-Win $env:LOCALAPPDATA 'Ubisoft Game Launcher\settings.yml')
+if ($null -eq $settings) { $settings = Read-Text (Join-Win $env:LOCALAPPDATA 'Ubisoft Game Launcher\settings.yaml') }
 $ubiDir = First-Match $settings '(?m)^\s*game_installation_path:\s*(.+)$'
 if ($ubiDir) {
     Scan-Children 'ubisoft' ($ubiDir.Trim().Trim('"')) @() 'Ubisoft settings.yml'
@@ -604,52 +832,87 @@ $eaKeys = @(
     'HKLM:\SOFTWARE\EA Games',
     'HKLM:\SOFTWARE\Electronic Arts'
 )
+# Installer scripts write InstallDir or "Install Dir", the EA app writes InstallPath.
+function Ea-Dir($Values) {
+    if (-not $Values) { return $null }
+    foreach ($name in @('Install Dir', 'InstallDir', 'InstallPath', 'InstallLocation')) {
+        if ($Values.$name) { return [string]$Values.$name }
+    }
+    return $null
+}
+
+function Add-EaTitle($Values, [string]$Dir, [string]$From) {
+    $nd = Norm $Dir
+    # The EA app, EA Desktop and Origin keep their own folders under the same keys.
+    if (-not $nd -or (Leaf-Name $nd) -match $launcherNames) { return }
+    $displayName = $null
+    $uninstall = $null
+    if ($Values) {
+        $displayName = [string]$Values.DisplayName
+        if ($Values.'Uninstall Program') {
+            $target = ('"' + ([string]$Values.'Uninstall Program').Trim('"') + '" ' + [string]$Values.'Uninstall Arguments').Trim()
+            $uninstall = [ordered]@{ kind = 'cmd'; target = $target }
+        }
+    }
+    Add-Game 'ea' $displayName $Dir $From ([ordered]@{ uninstall = $uninstall })
+}
+
 foreach ($key in $eaKeys) {
+    $from = 'registry: ' + (Leaf-Name $key)
     foreach ($sub in (Get-RegChildren $key)) {
         $subPath = $key + '\' + $sub.PSChildName
         $v = Get-Reg $subPath
-        $dir = $null
-        if ($v) {
-            foreach ($valueName in @('Install Dir', 'InstallDir', 'InstallLocation')) {
-                if ($v.$valueName) { $dir = [string]$v.$valueName; break }
+        $dir = Ea-Dir $v
+        if ($dir) { Add-EaTitle $v $dir $from; continue }
+        # Without a folder of its own the key is either a title whose folder sits under a
+        # per-locale key (digits, such as 1033), or a group of titles one level deeper
+        # (Electronic Arts\EA Games\<title>), each its own game even when they share a folder.
+        $localeDir = $null
+        foreach ($inner in (Get-RegChildren $subPath)) {
+            $iv = Get-Reg ($subPath + '\' + $inner.PSChildName)
+            $innerDir = Ea-Dir $iv
+            if (-not $innerDir) { continue }
+            if ([string]$inner.PSChildName -match '^\d+$') {
+                if (-not $localeDir) { $localeDir = $innerDir }
+            } else {
+                Add-EaTitle $iv $innerDir $from
             }
         }
-        if (-not $dir) {
-            # Some titles keep their folder one level down, under a per-locale or per-edition key.
-            foreach ($inner in (Get-RegChildren $subPath)) {
-                $iv = Get-Reg ($subPath + '\' + $inner.PSChildName)
-                if ($iv -and $iv.'Install Dir') { $dir = [string]$iv.'Install Dir'; break }
-            }
-        }
-        $uninstall = $null
-        if ($v -and $v.'Uninstall Program') {
-            $target = ('"' + ([string]$v.'Uninstall Program').Trim('"') + '" ' + [string]$v.'Uninstall Arguments').Trim()
-            $uninstall = [ordered]@{ kind = 'cmd'; target = $target }
-        }
-        $nd = Norm $dir
-        # The EA app, EA Desktop and Origin keep their own folders under the same keys.
-        if (-not $nd -or (Leaf-Name $nd) -match $launcherNames) { continue }
-        $displayName = $null
-        if ($v) { $displayName = [string]$v.DisplayName }
-        Add-Game 'ea' $displayName $dir ('registry: ' + (Leaf-Name $key)) ([ordered]@{ uninstall = $uninstall })
+        if ($localeDir) { Add-EaTitle $v $localeDir $from }
     }
 }
 
-$originContent = Join-Win $env:ProgramData 'Origin\LocalContent'
-if (Test-Dir $originContent) {
-    foreach ($f in @(Get-ChildItem -LiteralPath $originContent -Filter '*.mfst' -Recurse -File -Force)) {
-        if ($f.Name -notlike '*.mfst') { continue }
-        $text = Read-Text $f.FullName
-        $dir = First-Match $text 'dipinstallpath=([^&]+)'
-        if (-not $dir) { continue }
-        $offer = First-Match $text '(?:^|&)id=([^&]+)'
-        if (-not $offer) { $offer = '' }
-        $launch = $null
-        if ($offer) {
-            $launch = Uri-Spec ('origin2://game/launch?offerIds=' + [uri]::EscapeDataString($offer) + '&autoDownload=1')
-        }
-        Add-Game 'ea' $null ([uri]::UnescapeDataString($dir)) 'Origin LocalContent .mfst' ([ordered]@{ appId = $offer; launch = $launch })
+# A .mfst manifest is a URL query ("?currentstate=...&dipinstallpath=...&id=..."). Key names
+# come in several spellings (dipinstallpath, dipInstallPath), sometimes twice with one empty.
+function Query-Value([string]$Text, [string]$Key) {
+    if ($null -eq $Text) { return $null }
+    $t = $Text.Trim()
+    if ($t.StartsWith('?', [StringComparison]::Ordinal)) { $t = $t.Substring(1) }
+    foreach ($pair in $t.Split([char]'&')) {
+        $i = $pair.IndexOf([char]'=')
+        if ($i -lt 0 -or -not (Same-Text $pair.Substring(0, $i) $Key)) { continue }
+        $value = [uri]::UnescapeDataString($pair.Substring($i + 1))
+        if ($value) { return $value }
     }
+    return $null
+}
+
+foreach ($file in (Find-Files (Join-Win $env:ProgramData 'Origin\LocalContent') '*.mfst')) {
+    $text = Read-Text $file
+    $dir = Norm (Query-Value $text 'dipinstallpath')
+    if (-not $dir) { continue }
+    # Manifests are written when a download starts and stay after an uninstall; only a finished
+    # install has its installer data.
+    if (-not (Test-File (Join-Win $dir '__Installer\installerdata.xml'))) { continue }
+    # The offer id is stored percent-encoded (OFB-EAST%3a109552); it is kept decoded and encoded
+    # once for the launch address.
+    $offer = Query-Value $text 'id'
+    if (-not $offer) { $offer = '' }
+    $launch = $null
+    if ($offer) {
+        $launch = Uri-Spec ('origin2://game/launch?offerIds=' + [uri]::EscapeDataString($offer) + '&autoDownload=1')
+    }
+    Add-Game 'ea' $null $dir 'Origin LocalContent .mfst' ([ordered]@{ appId = $offer; launch = $launch })
 }
 
 foreach ($base in @($drives) + @($pf)) {
@@ -667,18 +930,101 @@ $bnetConfig = Read-Json (Join-Win $env:APPDATA 'Battle.net\Battle.net.config')
 if ($bnetConfig -and $bnetConfig.Client -and $bnetConfig.Client.Install -and $bnetConfig.Client.Install.DefaultInstallPath) {
     Add-Root 'battlenet' ([string]$bnetConfig.Client.Install.DefaultInstallPath) 'Battle.net.config'
 }
-# The agent's product.db is a protobuf file; the install folders sit in it as plain text.
-$productDb = Read-Latin1 (Join-Win $env:ProgramData 'Battle.net\Agent\product.db')
-if ($productDb) {
-    foreach ($m in [regex]::Matches($productDb, $drivePath)) {
-        $p = Norm $m.Value
-        if (-not $p) { continue }
-        if ($p -match '\\ProgramData\\Battle\.net') { continue }
-        # Every Battle.net game folder holds one of these markers; a candidate that ran past the
-        # real path into other bytes does not.
-        if ((Test-Path -LiteralPath (Join-Win $p '.product.db')) -or (Test-Path -LiteralPath (Join-Win $p '.battle.net'))) {
-            Add-Game 'battlenet' $null $p 'Agent product.db' $null
+# The agent's product.db is a protocol buffer: installs (field 1), each with its uid (1),
+# settings (3) holding the install folder (1), and a cached state (4) whose base state (1) says
+# whether the product is still installed (1). Uninstalled products can stay in the file.
+function Pb-Varint([byte[]]$B, [ref]$Pos, [int]$End) {
+    $value = [long]0
+    $shift = 0
+    while ($true) {
+        if ($Pos.Value -ge $End -or $shift -gt 63) { throw 'truncated varint' }
+        $byte = $B[$Pos.Value]
+        $Pos.Value++
+        $value = $value -bor ([long]($byte -band 0x7F) -shl $shift)
+        if (-not ($byte -band 0x80)) { return $value }
+        $shift += 7
+    }
+}
+
+# The fields of one message as (number, wire type, value) for varints and (number, 2, start,
+# end) for length-delimited values; anything malformed throws.
+function Pb-Read([byte[]]$B, [int]$Start, [int]$End) {
+    $fields = New-Object System.Collections.Generic.List[object]
+    $pos = $Start
+    while ($pos -lt $End) {
+        $key = Pb-Varint $B ([ref]$pos) $End
+        $wire = [int]($key -band 7)
+        $field = $key -shr 3
+        if ($field -lt 1) { throw 'bad field number' }
+        if ($wire -eq 0) {
+            $fields.Add(@($field, 0, (Pb-Varint $B ([ref]$pos) $End)))
+        } elseif ($wire -eq 2) {
+            $length = Pb-Varint $B ([ref]$pos) $End
+            if ($length -lt 0 -or $pos + $length -gt $End) { throw 'bad length' }
+            $fields.Add(@($field, 2, $pos, [int]($pos + $length)))
+            $pos += [int]$length
+        } elseif ($wire -eq 1) {
+            $pos += 8
+        } elseif ($wire -eq 5) {
+            $pos += 4
+        } else {
+            throw 'bad wire type'
         }
+    }
+    if ($pos -ne $End) { throw 'message overruns' }
+    return , $fields
+}
+
+function Bnet-Installs([byte[]]$B) {
+    $installs = New-Object System.Collections.Generic.List[object]
+    foreach ($f in (Pb-Read $B 0 $B.Length)) {
+        if ($f[0] -ne 1 -or $f[1] -ne 2) { continue }
+        try { $install = Pb-Read $B $f[2] $f[3] } catch { continue }
+        $path = $null
+        $installed = $null
+        foreach ($g in $install) {
+            if ($g[1] -ne 2) { continue }
+            try {
+                if ($g[0] -eq 3) {
+                    foreach ($h in (Pb-Read $B $g[2] $g[3])) {
+                        if ($h[0] -eq 1 -and $h[1] -eq 2) { $path = [Text.Encoding]::UTF8.GetString($B, $h[2], $h[3] - $h[2]) }
+                    }
+                } elseif ($g[0] -eq 4) {
+                    $installed = $false
+                    foreach ($h in (Pb-Read $B $g[2] $g[3])) {
+                        if ($h[0] -ne 1 -or $h[1] -ne 2) { continue }
+                        foreach ($k in (Pb-Read $B $h[2] $h[3])) {
+                            if ($k[0] -eq 1 -and $k[1] -eq 0) { $installed = ($k[2] -ne 0) }
+                        }
+                    }
+                }
+            } catch { }
+        }
+        if ($path) { $installs.Add([ordered]@{ path = $path; installed = $installed }) }
+    }
+    return , $installs
+}
+
+$productDb = Read-Bytes (Join-Win $env:ProgramData 'Battle.net\Agent\product.db')
+$bnetCandidates = New-Object System.Collections.Generic.List[string]
+if ($productDb) {
+    $parsed = $null
+    try { $parsed = Bnet-Installs $productDb } catch { }
+    if ($parsed -and $parsed.Count -gt 0) {
+        foreach ($i in $parsed) { if ($i.installed -ne $false) { $bnetCandidates.Add($i.path) } }
+    } else {
+        # A file that does not parse is searched for anything that looks like a path.
+        foreach ($m in [regex]::Matches((Latin1-Text $productDb), $drivePath)) { $bnetCandidates.Add($m.Value) }
+    }
+}
+foreach ($candidate in $bnetCandidates) {
+    $p = Norm $candidate
+    if (-not $p) { continue }
+    if ($p -match '\\ProgramData\\Battle\.net') { continue }
+    # Every Battle.net game folder holds one of these markers; a candidate that ran past the
+    # real path into other bytes does not.
+    if ((Test-Path -LiteralPath (Join-Win $p '.product.db')) -or (Test-Path -LiteralPath (Join-Win $p '.battle.net'))) {
+        Add-Game 'battlenet' $null $p 'Agent product.db' $null
     }
 }
 
@@ -697,18 +1043,38 @@ foreach ($pkg in @(Get-AppxPackage)) {
     $install = [string]$pkg.InstallLocation
     if ($install.IndexOf('\XboxGames\', [StringComparison]::OrdinalIgnoreCase) -lt 0) { continue }
     $folder = Norm $install
-    if ((Leaf-Name $folder) -eq 'Content') { $folder = Parent-Path $folder }
+    if (Same-Text (Leaf-Name $folder) 'Content') { $folder = Parent-Path $folder }
     $name = Get-XboxGameName $folder
     if ($name) { Add-Game 'xbox' $name $folder 'Get-AppxPackage' (Xbox-Extras $folder) }
 }
+# The Xbox app lets the user pick its library folder on each drive and names it only in the
+# drive's .GamingRoot: "RGBX", a 32-bit value, then NUL-terminated UTF-16 folder paths
+# relative to the drive.
+function Gaming-Roots([string]$Drive) {
+    $folders = New-Object System.Collections.Generic.List[string]
+    $b = Read-Bytes (Join-Win $Drive '.GamingRoot')
+    if (-not $b -or $b.Length -lt 10 -or [Text.Encoding]::ASCII.GetString($b, 0, 4) -cne 'RGBX') { return , $folders }
+    $text = [Text.Encoding]::Unicode.GetString($b, 8, ($b.Length - 8) - (($b.Length - 8) % 2))
+    foreach ($rel in $text.Split([char]0)) {
+        $rel = $rel.Trim().TrimStart('\', '/')
+        if ($rel -and $rel.IndexOfAny([IO.Path]::GetInvalidPathChars()) -lt 0) { $folders.Add((Norm (Join-Win $Drive $rel))) }
+    }
+    return , $folders
+}
+
 foreach ($drive in $drives) {
-    $xboxGames = Join-Win $drive 'XboxGames'
-    if (-not (Test-Dir $xboxGames)) { continue }
-    Add-Root 'xbox' $xboxGames 'default folder'
-    foreach ($sub in (Get-SubDirs $xboxGames)) {
-        $folder = Join-Win $xboxGames $sub
-        $name = Get-XboxGameName $folder
-        if ($name) { Add-Game 'xbox' $name $folder 'XboxGames folder' (Xbox-Extras $folder) }
+    $xboxLibs = New-Object System.Collections.Generic.List[object]
+    foreach ($folder in (Gaming-Roots $drive)) { $xboxLibs.Add(@($folder, '.GamingRoot')) }
+    $xboxLibs.Add(@((Join-Win $drive 'XboxGames'), 'default folder'))
+    foreach ($lib in $xboxLibs) {
+        $xboxGames = $lib[0]
+        if (-not (Test-Dir $xboxGames)) { continue }
+        Add-Root 'xbox' $xboxGames $lib[1]
+        foreach ($sub in (Get-SubDirs $xboxGames)) {
+            $folder = Join-Win $xboxGames $sub
+            $name = Get-XboxGameName $folder
+            if ($name) { Add-Game 'xbox' $name $folder 'XboxGames folder' (Xbox-Extras $folder) }
+        }
     }
 }
 
@@ -736,31 +1102,60 @@ Write-Host 'Riot'
 $riotInstalls = Read-Json (Join-Win $env:ProgramData 'Riot Games\RiotClientInstalls.json')
 $riotExe = $null
 if ($riotInstalls -and $riotInstalls.rc_default) { $riotExe = Norm ([string]$riotInstalls.rc_default) }
-$riotMeta = Join-Win $env:ProgramData 'Riot Games\Metadata'
-if (Test-Dir $riotMeta) {
-    foreach ($f in @(Get-ChildItem -LiteralPath $riotMeta -Filter '*.product_settings.yaml' -Recurse -File -Force)) {
-        if ($f.Name -notlike '*.product_settings.yaml') { continue }
-        $text = Read-Text $f.FullName
-        $dir = First-Match $text '(?m)^product_install_full_path:\s*"?([^"\r\n]+)"?'
-        # Settings files are named <product>.<patchline>.product_settings.yaml.
-        $split = [regex]::Match($f.Name, '^([^.]+)\.([^.]+)\.product_settings')
-        $productId = ''
-        $launch = $null
-        if ($split.Success) {
-            $productId = $split.Groups[1].Value
-            if ($riotExe) {
-                $launch = [ordered]@{
-                    kind = 'exe'; target = $riotExe
-                    args = '--launch-product=' + $productId + ' --launch-patchline=' + $split.Groups[2].Value
-                }
+$riotSettings = Find-Files (Join-Win $env:ProgramData 'Riot Games\Metadata') '*.product_settings.yaml'
+
+# Riot installs a product into one folder per patchline ("...\VALORANT\live"); such a folder's
+# name is no game's name.
+$riotPatchlines = New-Object System.Collections.Generic.List[string]
+foreach ($pl in @('live', 'pbe', 'beta')) { $riotPatchlines.Add($pl) }
+foreach ($file in $riotSettings) {
+    $split = [regex]::Match(([IO.Path]::GetFileName($file)), '^([^.]+)\.([^.]+)\.product_settings')
+    if ($split.Success) { $riotPatchlines.Add($split.Groups[2].Value) }
+}
+
+# For a patchline folder: the display name of the product's uninstall entry ("Riot Game
+# <product>.<patchline>", or the entry installed there), else the folder around it.
+function Riot-Name([string]$Dir, [string]$Product, [string]$Patchline) {
+    $p = Norm $Dir
+    if (-not $p) { return $null }
+    $isPatchline = $false
+    foreach ($pl in $riotPatchlines) { if (Same-Text (Leaf-Name $p) $pl) { $isPatchline = $true } }
+    if (-not $isPatchline) { return $null }
+    $entry = $null
+    if ($Product) {
+        foreach ($u in $unins) { if (Same-Text $u.key ('Riot Game ' + $Product + '.' + $Patchline)) { $entry = $u; break } }
+    }
+    if (-not $entry) { $entry = Find-Uninstall $p }
+    if ($entry -and $entry.name) { return ($entry.name -replace '\s*\(.*?\)\s*$', '').Trim() }
+    $parent = Parent-Path $p
+    if ($parent -and $parent -notmatch '^[A-Za-z]:\\$') { return Leaf-Name $parent }
+    return $null
+}
+
+foreach ($file in $riotSettings) {
+    $text = Read-Text $file
+    $dir = First-Match $text '(?m)^product_install_full_path:\s*"?([^"\r\n]+)"?'
+    # Settings files are named <product>.<patchline>.product_settings.yaml.
+    $split = [regex]::Match(([IO.Path]::GetFileName($file)), '^([^.]+)\.([^.]+)\.product_settings')
+    $productId = ''
+    $patchline = ''
+    $launch = $null
+    if ($split.Success) {
+        $productId = $split.Groups[1].Value
+        $patchline = $split.Groups[2].Value
+        if ($riotExe) {
+            $launch = [ordered]@{
+                kind = 'exe'; target = $riotExe
+                args = '--launch-product=' + $productId + ' --launch-patchline=' + $patchline
             }
         }
-        if ($dir) { Add-Game 'riot' $null $dir 'Riot product_settings.yaml' ([ordered]@{ appId = $productId; launch = $launch }) }
     }
+    if ($dir) { Add-Game 'riot' (Riot-Name $dir $productId $patchline) $dir 'Riot product_settings.yaml' ([ordered]@{ appId = $productId; launch = $launch }) }
 }
 if ($riotInstalls -and $riotInstalls.associated_client) {
     foreach ($prop in $riotInstalls.associated_client.PSObject.Properties) {
-        Add-Game 'riot' $null ([string]$prop.Name) 'RiotClientInstalls.json' ([ordered]@{ riotClient = (Norm ([string]$prop.Value)) })
+        $dir = [string]$prop.Name
+        Add-Game 'riot' (Riot-Name $dir '' '') $dir 'RiotClientInstalls.json' ([ordered]@{ riotClient = (Norm ([string]$prop.Value)) })
     }
 }
 foreach ($drive in $drives) {
@@ -772,21 +1167,259 @@ foreach ($drive in $drives) {
 # ---------------------------------------------------------------------------------------------
 Write-Host 'Amazon Games, itch'
 
-# GameInstallInfo.sqlite is an SQLite database; its install paths are stored as plain text, so
-# they are pulled out of the raw bytes without a database driver.
-$amazonDb = Read-Latin1 (Join-Win $env:LOCALAPPDATA 'Amazon Games\Data\Games\Sql\GameInstallInfo.sqlite')
-if ($amazonDb) {
-    foreach ($m in [regex]::Matches($amazonDb, $drivePath)) {
+# Amazon Games and itch keep their installs in SQLite databases. Without a database driver on
+# Windows PowerShell, the script reads the file format itself: the header, the table b-tree
+# pages (with overflow pages), the records, and each table's column names from its schema. It
+# reads what is committed to the main file; a WITHOUT ROWID table or anything malformed throws.
+function Sql-Int([byte[]]$B, [long]$At, [int]$Size) {
+    if ($At -lt 0 -or $At + $Size -gt $B.Length) { throw 'read outside the file' }
+    $v = [long]0
+    for ($i = 0; $i -lt $Size; $i++) { $v = ($v -shl 8) -bor $B[$At + $i] }
+    return $v
+}
+
+function Sql-Varint([byte[]]$B, [ref]$Pos) {
+    $v = [long]0
+    for ($n = 0; $n -lt 9; $n++) {
+        if ($Pos.Value -ge $B.Length) { throw 'truncated varint' }
+        $byte = $B[$Pos.Value]
+        $Pos.Value++
+        if ($n -eq 8) { return ($v -shl 8) -bor $byte }
+        $v = ($v -shl 7) -bor ($byte -band 0x7F)
+        if (-not ($byte -band 0x80)) { return $v }
+    }
+}
+
+function Sql-Open([byte[]]$B) {
+    if ($B.Length -lt 100 -or [Text.Encoding]::ASCII.GetString($B, 0, 16) -cne "SQLite format 3`0") { throw 'not an SQLite database' }
+    $pageSize = [int](Sql-Int $B 16 2)
+    if ($pageSize -eq 1) { $pageSize = 65536 }
+    if ($pageSize -lt 512 -or ($pageSize -band ($pageSize - 1))) { throw 'bad page size' }
+    $encoding = [Text.Encoding]::UTF8
+    $code = Sql-Int $B 56 4
+    if ($code -eq 2) { $encoding = [Text.Encoding]::Unicode } elseif ($code -eq 3) { $encoding = [Text.Encoding]::BigEndianUnicode }
+    return @{ B = $B; PageSize = $pageSize; Usable = $pageSize - $B[20]; Pages = [long][Math]::Floor($B.Length / $pageSize); Encoding = $encoding }
+}
+
+# A cell's payload, following its overflow pages when it does not fit on its own page.
+function Sql-Payload($Db, [long]$At, [long]$Size) {
+    $B = $Db.B
+    $u = $Db.Usable
+    $x = $u - 35
+    $local = $Size
+    if ($Size -gt $x) {
+        $m = [long][Math]::Floor(($u - 12) * 32 / 255) - 23
+        $k = $m + (($Size - $m) % ($u - 4))
+        if ($k -le $x) { $local = $k } else { $local = $m }
+    }
+    if ($Size -gt $B.Length -or $At + $local -gt $B.Length) { throw 'payload outside the file' }
+    $out = New-Object byte[] $Size
+    [Array]::Copy($B, $At, $out, 0, $local)
+    $done = $local
+    if ($done -lt $Size) {
+        $next = Sql-Int $B ($At + $local) 4
+        $hops = 0
+        while ($done -lt $Size) {
+            if ($next -lt 1 -or $next -gt $Db.Pages -or $hops -gt $Db.Pages) { throw 'bad overflow page' }
+            $o = ($next - 1) * $Db.PageSize
+            $n = [Math]::Min($u - 4, $Size - $done)
+            [Array]::Copy($B, $o + 4, $out, $done, $n)
+            $done += $n
+            $next = Sql-Int $B $o 4
+            $hops++
+        }
+    }
+    return , $out
+}
+
+# Every row of a table b-tree in rowid order, as (rowid, payload).
+function Sql-Rows($Db, [long]$Root) {
+    $B = $Db.B
+    $rows = New-Object System.Collections.Generic.List[object]
+    $stack = New-Object System.Collections.Generic.Stack[long]
+    $stack.Push($Root)
+    $visited = @{}
+    while ($stack.Count -gt 0) {
+        $page = $stack.Pop()
+        if ($page -lt 1 -or $page -gt $Db.Pages -or $visited.ContainsKey($page)) { throw 'bad page number' }
+        $visited[$page] = $true
+        $base = ($page - 1) * $Db.PageSize
+        $h = $base
+        if ($page -eq 1) { $h += 100 }
+        $type = $B[$h]
+        $cells = [int](Sql-Int $B ($h + 3) 2)
+        if ($type -eq 0x0D) {
+            for ($i = 0; $i -lt $cells; $i++) {
+                $pos = $base + (Sql-Int $B ($h + 8 + 2 * $i) 2)
+                $size = Sql-Varint $B ([ref]$pos)
+                $rowid = Sql-Varint $B ([ref]$pos)
+                $rows.Add(@($rowid, (Sql-Payload $Db $pos $size)))
+            }
+        } elseif ($type -eq 0x05) {
+            $stack.Push((Sql-Int $B ($h + 8) 4))
+            for ($i = $cells - 1; $i -ge 0; $i--) {
+                $stack.Push((Sql-Int $B ($base + (Sql-Int $B ($h + 12 + 2 * $i) 2)) 4))
+            }
+        } else {
+            throw 'not a table page'
+        }
+    }
+    return , $rows
+}
+
+function Sql-Record($Db, [byte[]]$P) {
+    $pos = 0
+    $end = Sql-Varint $P ([ref]$pos)
+    $types = New-Object System.Collections.Generic.List[long]
+    while ($pos -lt $end) { $types.Add((Sql-Varint $P ([ref]$pos))) }
+    $at = [int]$end
+    $values = New-Object System.Collections.Generic.List[object]
+    foreach ($t in $types) {
+        if ($t -eq 0) { $values.Add($null) }
+        elseif ($t -ge 1 -and $t -le 6) {
+            $size = @(0, 1, 2, 3, 4, 6, 8)[$t]
+            $v = Sql-Int $P $at $size
+            if ($size -lt 8 -and ($v -band ([long]1 -shl (8 * $size - 1)))) { $v -= ([long]1 -shl (8 * $size)) }
+            $values.Add($v)
+            $at += $size
+        } elseif ($t -eq 7) {
+            $raw = New-Object byte[] 8
+            for ($i = 0; $i -lt 8; $i++) { $raw[$i] = $P[$at + 7 - $i] }
+            $values.Add([BitConverter]::ToDouble($raw, 0))
+            $at += 8
+        } elseif ($t -eq 8) { $values.Add([long]0) }
+        elseif ($t -eq 9) { $values.Add([long]1) }
+        elseif ($t -ge 12) {
+            $n = [int][Math]::Floor(($t - 12) / 2)
+            if ($at + $n -gt $P.Length) { throw 'value outside the record' }
+            if ($t % 2 -eq 1) {
+                $values.Add($Db.Encoding.GetString($P, $at, $n))
+            } else {
+                $blob = New-Object byte[] $n
+                [Array]::Copy($P, $at, $blob, 0, $n)
+                $values.Add($blob)
+            }
+            $at += $n
+        } else { throw 'bad serial type' }
+    }
+    return , $values
+}
+
+# Column names from a CREATE TABLE statement, each with whether it is the rowid itself
+# (INTEGER PRIMARY KEY, stored as NULL in the record).
+function Sql-Columns([string]$Sql) {
+    $columns = New-Object System.Collections.Generic.List[object]
+    $open = $Sql.IndexOf([char]'(')
+    $close = $Sql.LastIndexOf([char]')')
+    if ($open -lt 0 -or $close -le $open) { throw 'no column list' }
+    $body = $Sql.Substring($open + 1, $close - $open - 1)
+    $defs = New-Object System.Collections.Generic.List[string]
+    $depth = 0
+    $quote = [char]0
+    $startAt = 0
+    for ($i = 0; $i -lt $body.Length; $i++) {
+        $c = $body[$i]
+        if ($quote -ne [char]0) { if ($c -eq $quote) { $quote = [char]0 }; continue }
+        if ($c -eq '"' -or $c -eq "'" -or $c -eq '`') { $quote = $c }
+        elseif ($c -eq '[') { $quote = [char]']' }
+        elseif ($c -eq '(') { $depth++ }
+        elseif ($c -eq ')') { $depth-- }
+        elseif ($c -eq ',' -and $depth -eq 0) { $defs.Add($body.Substring($startAt, $i - $startAt)); $startAt = $i + 1 }
+    }
+    $defs.Add($body.Substring($startAt))
+    foreach ($def in $defs) {
+        $d = $def.Trim()
+        if ($d -match '^(CONSTRAINT|PRIMARY|UNIQUE|CHECK|FOREIGN)\b') { continue }
+        $m = [regex]::Match($d, '^(?:"((?:[^"]|"")*)"|\[([^\]]*)\]|`([^`]*)`|''([^'']*)''|(\S+))\s*(.*)$', 'Singleline')
+        if (-not $m.Success) { continue }
+        $name = $m.Groups[5].Value
+        foreach ($g in 1..4) { if ($m.Groups[$g].Success) { $name = $m.Groups[$g].Value.Replace('""', '"') } }
+        $columns.Add(@($name, ($m.Groups[6].Value -match '^INTEGER\s+PRIMARY\s+KEY\b')))
+    }
+    return , $columns
+}
+
+# The rows of a table as maps from column name (any case) to value; no rows when the database
+# has no such table.
+function Sql-Table([byte[]]$B, [string]$Name) {
+    $db = Sql-Open $B
+    $result = New-Object System.Collections.Generic.List[object]
+    $root = $null
+    $sql = $null
+    foreach ($row in (Sql-Rows $db 1)) {
+        $r = Sql-Record $db $row[1]
+        if ($r.Count -ge 5 -and $r[0] -eq 'table' -and (Same-Text ([string]$r[1]) $Name)) { $root = $r[3]; $sql = [string]$r[4]; break }
+    }
+    if ($null -eq $root) { return , $result }
+    $columns = Sql-Columns $sql
+    foreach ($row in (Sql-Rows $db $root)) {
+        $r = Sql-Record $db $row[1]
+        $map = New-Object 'System.Collections.Generic.Dictionary[string,object]' ([StringComparer]::OrdinalIgnoreCase)
+        for ($i = 0; $i -lt $columns.Count; $i++) {
+            $value = $null
+            if ($i -lt $r.Count) { $value = $r[$i] }
+            if ($columns[$i][1] -and $null -eq $value) { $value = $row[0] }
+            $map[$columns[$i][0]] = $value
+        }
+        $result.Add($map)
+    }
+    return , $result
+}
+
+function Test-AmazonFolder([string]$Path) {
+    if (-not $Path -or -not (Test-Dir $Path)) { return $false }
+    if ((Leaf-Name $Path) -match $launcherNames) { return $false }
+    return $Path -notmatch '\\Amazon Games\\(Data|Library)$'
+}
+
+# Installed rows of DbSet, named by their ProductTitle. A file the reader cannot parse is
+# searched for anything that looks like a path, as before the reader existed.
+$amazonBytes = Read-Bytes (Join-Win $env:LOCALAPPDATA 'Amazon Games\Data\Games\Sql\GameInstallInfo.sqlite')
+$amazonRows = $null
+if ($amazonBytes) {
+    try { $amazonRows = Sql-Table $amazonBytes 'DbSet' } catch { $amazonRows = $null }
+}
+if ($null -ne $amazonRows) {
+    foreach ($row in $amazonRows) {
+        if ([string]$row['Installed'] -ne '1') { continue }
+        $p = Norm ([string]$row['InstallDirectory'])
+        if (-not (Test-AmazonFolder $p)) { continue }
+        $title = [string]$row['ProductTitle']
+        if (-not $title) { $title = $null }
+        Add-Game 'amazon' $title $p 'Amazon GameInstallInfo.sqlite' $null
+    }
+} elseif ($amazonBytes) {
+    foreach ($m in [regex]::Matches((Latin1-Text $amazonBytes), $drivePath)) {
         $p = Norm $m.Value
-        if (-not $p -or -not (Test-Dir $p)) { continue }
-        if ((Leaf-Name $p) -match $launcherNames) { continue }
-        if ($p -match '\\Amazon Games\\(Data|Library)$') { continue }
-        Add-Game 'amazon' $null $p 'Amazon GameInstallInfo.sqlite' $null
+        if (Test-AmazonFolder $p) { Add-Game 'amazon' $null $p 'Amazon GameInstallInfo.sqlite' $null }
     }
 }
 Scan-Children 'amazon' (Join-Win $env:LOCALAPPDATA 'Amazon Games\Library') @() 'default folder'
 foreach ($drive in $drives) {
     Scan-Children 'amazon' (Join-Win $drive 'Amazon Games\Library') @() 'default folder'
+}
+
+# itch's own database knows every install: a cave per install, its folder either a custom one or
+# the install location's folder joined with the cave's folder name, its title in games.
+$butler = Read-Bytes (Join-Win $env:APPDATA 'itch\db\butler.db')
+if ($butler) {
+    try {
+        $locationPaths = @{}
+        foreach ($row in (Sql-Table $butler 'install_locations')) { $locationPaths[[string]$row['id']] = [string]$row['path'] }
+        $gameTitles = @{}
+        foreach ($row in (Sql-Table $butler 'games')) { $gameTitles[[string]$row['id']] = [string]$row['title'] }
+        foreach ($cave in (Sql-Table $butler 'caves')) {
+            $dir = [string]$cave['custom_install_folder']
+            if (-not $dir) {
+                $base = $locationPaths[[string]$cave['install_location_id']]
+                $folder = [string]$cave['install_folder_name']
+                if ($base -and $folder) { $dir = Join-Win (Norm $base) $folder }
+            }
+            $title = $gameTitles[[string]$cave['game_id']]
+            if (-not $title) { $title = $null }
+            if ($dir) { Add-Game 'itch' $title $dir 'itch butler.db' $null }
+        }
+    } catch { }
 }
 
 $itchPrefs = Read-Json (Join-Win $env:APPDATA 'itch\preferences.json')
@@ -846,6 +1479,23 @@ foreach ($key in @('HKLM:\SOFTWARE\WOW6432Node\Microsoft\Windows\CurrentVersion\
     }
 }
 
+# Battle.net launches a product by its launch code, which is neither the uninstall entry's uid
+# nor that uid in upper case, and is case-sensitive (Overwatch's uid "prometheus" launches as
+# "Pro"). Uids may carry a locale ("wow_enus"); "_beta" is part of a uid, not a locale.
+$bnetLaunchCodes = @{
+    prometheus = 'Pro'; hs_beta = 'WTCG'; heroes = 'Hero'; diablo3 = 'D3'; s1 = 'S1'; s2 = 'S2'; wow = 'WoW'; w3 = 'W3'
+    osi = 'OSI'; fenris = 'Fen'; auks = 'AUKS'; wlby = 'WLBY'; anbs = 'ANBS'; viper = 'VIPR'; odin = 'ODIN'; lazarus = 'LAZR'
+    zeus = 'ZEUS'; fore = 'FORE'; rtro = 'RTRO'; w1r = 'W1R'; w2r = 'W2R'; w1 = 'W1'; w2 = 'W2'
+}
+$bnetLocales = '_(enus|engb|dede|eses|esmx|frfr|itit|jajp|kokr|plpl|ptbr|ruru|thth|trtr|zhcn|zhtw)$'
+
+# An unknown uid keeps the upper-cased uid, which is right for many older products.
+function Bnet-Code([string]$Uid) {
+    $u = $Uid.ToLowerInvariant() -replace $bnetLocales, ''
+    if ($bnetLaunchCodes.ContainsKey($u)) { return $bnetLaunchCodes[$u] }
+    return $Uid.ToUpperInvariant()
+}
+
 foreach ($loc in $locations) {
     foreach ($game in $loc.games) {
         $u = Find-Uninstall $game.path
@@ -861,7 +1511,7 @@ foreach ($loc in $locations) {
         if ($loc.client -eq 'battlenet' -and -not $game.Contains('launch')) {
             $m = [regex]::Match($u.cmd, '--uid=([A-Za-z0-9_]+)')
             if ($m.Success) {
-                $code = $m.Groups[1].Value.ToUpperInvariant()
+                $code = Bnet-Code $m.Groups[1].Value
                 $game['appId'] = $code
                 if ($bnetExe) {
                     $game['launch'] = [ordered]@{
@@ -883,7 +1533,7 @@ foreach ($loc in $locations) {
     $lp = With-Slash $loc.path.ToLowerInvariant()
     $covered = $false
     foreach ($r in $roots) {
-        if ($r.client -eq $loc.client -and $lp.StartsWith((With-Slash $r.path.ToLowerInvariant()))) { $covered = $true; break }
+        if ($r.client -eq $loc.client -and (Starts-With $lp (With-Slash $r.path.ToLowerInvariant()))) { $covered = $true; break }
     }
     if (-not $covered) { Add-Root $loc.client $loc.path 'installed games found there' }
 }
@@ -946,7 +1596,17 @@ $report = [ordered]@{
     launchers = $launchers
 }
 $json = ConvertTo-Json -InputObject $report -Depth 6
-[IO.File]::WriteAllText((Fs-Path $outPath), $json, (New-Object System.Text.UTF8Encoding $false))
+# Errors are silenced for the whole scan, so a report that could not be written (a missing
+# folder, no permission, a full disk) must be caught here: otherwise the scan would announce a
+# file that does not exist and end as if it had succeeded.
+try {
+    [IO.File]::WriteAllText((Fs-Path $outPath), $json, (New-Object System.Text.UTF8Encoding $false))
+} catch {
+    $why = $_.Exception.Message
+    if ($_.Exception.InnerException) { $why = $_.Exception.InnerException.Message }
+    [Console]::Error.WriteLine(('Could not save the report to {0}: {1}' -f $outPath, $why))
+    exit 1
+}
 
 if (-not $NoClipboard) {
     try { Set-Clipboard -Value $json } catch { }

@@ -16,6 +16,7 @@ APT_PACKAGES=(
   libwebkit2gtk-4.1-dev libgtk-3-dev libsoup-3.0-dev glib-networking
   xvfb xauth xdotool imagemagick chromium webkit2gtk-driver
   mingw-w64 wine wine64 zip unzip openssl fonts-dejavu-core
+  sqlite3
 )
 missing=()
 for p in "${APT_PACKAGES[@]}"; do

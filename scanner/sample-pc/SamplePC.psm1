@@ -43,7 +43,7 @@ $script:Games = @(
     @{ client = 'rockstar'; name = 'Grand Theft Auto V'; path = 'D:\Rockstar Games\Grand Theft Auto V'; from = 'registry: Rockstar Games'; gb = 23.8 }
     @{ client = 'rockstar'; name = 'Red Dead Redemption 2'; path = 'D:\Rockstar Games\Red Dead Redemption 2'; from = 'default folder'; gb = 29.9 }
     @{ client = 'riot'; name = 'League of Legends'; path = 'C:\Riot Games\League of Legends'; from = 'Riot product_settings.yaml'; gb = 5.1; id = 'league_of_legends' }
-    @{ client = 'riot'; name = 'live'; path = 'C:\Riot Games\VALORANT\live'; from = 'RiotClientInstalls.json'; gb = 8.8 }
+    @{ client = 'riot'; name = 'VALORANT'; path = 'C:\Riot Games\VALORANT\live'; from = 'RiotClientInstalls.json'; gb = 8.8 }
     @{ client = 'amazon'; name = 'Tchia'; path = 'E:\Amazon Games\Library\Tchia'; from = 'Amazon GameInstallInfo.sqlite'; gb = 2.5 }
     @{ client = 'amazon'; name = 'Lost Ark'; path = "$script:Local\Amazon Games\Library\Lost Ark"; from = 'default folder'; gb = 17.6 }
     @{ client = 'itch'; name = 'Baba Is You'; path = 'D:\itch\apps\Baba Is You'; from = 'itch preferences.json'; gb = 0.2 }
@@ -179,6 +179,7 @@ function Get-SamplePC {
     $ds = Get-SampleGame 'Dead Space'
     $files["C:\ProgramData\Origin\LocalContent\Dead Space\$($ds.id).mfst"] =
         '?currentstate=kReadyToStart&dipinstallpath=' + [uri]::EscapeDataString($ds.path) + '&id=' + $ds.id + '&previousstate=kInstalling'
+    $files["$($ds.path)\__Installer\installerdata.xml"] = "<DiPManifest version=`"4.0`"><gameTitles><gameTitle locale=`"en_US`">$($ds.name)</gameTitle></gameTitles></DiPManifest>"
 
     # Battle.net: configuration, the agent database, uninstall entries and the launcher's own.
     $files["$script:Roaming\Battle.net\Battle.net.config"] = '{ "Client": { "Install": { "DefaultInstallPath": "E:\\Blizzard" } } }'

@@ -61,3 +61,49 @@ Describe 'Amazon Games and itch' {
         )
     }
 }
+
+Describe 'Amazon Games and itch databases read as databases' {
+    BeforeAll {
+        $local = 'C:\Users\Player\AppData\Local'
+        $roaming = 'C:\Users\Player\AppData\Roaming'
+        $amazonDb = "$local\Amazon Games\Data\Games\Sql\GameInstallInfo.sqlite"
+        # Small pages, many rows and one long title: the table spans interior and overflow pages.
+        $amazon = "PRAGMA page_size = 512;`nCREATE TABLE DbSet (Id TEXT PRIMARY KEY, InstallDirectory TEXT, ProductTitle TEXT, Installed INTEGER, ProductAsin TEXT);`n" +
+            "INSERT INTO DbSet VALUES ('a1', 'E:\Games\Kena', 'Kena: Bridge of Spirits', 1, 'B01');`n" +
+            "INSERT INTO DbSet VALUES ('a2', 'E:\Games\Café Racer', 'Café Racer " + ('Deluxe ' * 120).Trim() + "', 1, 'B02');`n" +
+            "INSERT INTO DbSet VALUES ('a3', 'E:\Games\Removed', 'Removed Game', 0, 'B03');`n"
+        foreach ($i in 1..40) { $amazon += "INSERT INTO DbSet VALUES ('f$i', 'E:\Old\Game $i', 'Old Game $i', 0, 'F$i');`n" }
+        $amazon += "INSERT INTO DbSet VALUES ('a4', 'E:\Games\Last', 'Last Row', 1, 'B04');`n"
+        $butler = "CREATE TABLE install_locations (id TEXT PRIMARY KEY, path TEXT);`n" +
+            "CREATE TABLE games (id INTEGER PRIMARY KEY, title TEXT);`n" +
+            "CREATE TABLE caves (id TEXT PRIMARY KEY, game_id INTEGER, install_location_id TEXT, install_folder_name TEXT, custom_install_folder TEXT);`n" +
+            "INSERT INTO install_locations VALUES ('loc-1', 'D:\itch games');`n" +
+            "INSERT INTO games VALUES (101, 'Baba Is You'), (102, 'Celeste');`n" +
+            "INSERT INTO caves VALUES ('cave-1', 101, 'loc-1', 'baba-is-you', NULL), ('cave-2', 102, 'loc-1', 'celeste', 'E:\Custom\Celeste');`n"
+        $pc = New-FixturePC -Path (Join-Path $TestDrive 'pc') -Machine @{
+            Drives   = @('C', 'D', 'E')
+            Sqlite   = @{ $amazonDb = $amazon; "$roaming\itch\db\butler.db" = $butler }
+            # The running Amazon Games app keeps its database open while the scan reads it.
+            HeldOpen = @($amazonDb)
+            Files    = @{
+                'E:\Games\Kena\kena.exe' = 'x'
+                'E:\Games\Café Racer\racer.exe' = 'x'
+                'E:\Games\Removed\left.txt' = 'x'
+                'E:\Games\Last\last.exe' = 'x'
+                'D:\itch games\baba-is-you\baba.exe' = 'x'
+                'E:\Custom\Celeste\celeste.exe' = 'x'
+            }
+        }
+        $script:Scan = Invoke-FixtureScan -Fixture $pc -NoClipboard
+    }
+
+    It 'records installed rows at their exact folders under their titles, and itch caves under their game titles' {
+        @(Get-ReportGames $script:Scan.Report | ForEach-Object { "$($_.client) | $($_.name) | $($_.path) | $($_.from)" }) | Should -Be @(
+            'amazon | Kena: Bridge of Spirits | E:\Games\Kena | Amazon GameInstallInfo.sqlite'
+            ('amazon | Café Racer ' + ('Deluxe ' * 120).Trim() + ' | E:\Games\Café Racer | Amazon GameInstallInfo.sqlite')
+            'amazon | Last Row | E:\Games\Last | Amazon GameInstallInfo.sqlite'
+            'itch | Baba Is You | D:\itch games\baba-is-you | itch butler.db'
+            'itch | Celeste | E:\Custom\Celeste | itch butler.db'
+        )
+    }
+}

@@ -10,6 +10,37 @@ BeforeAll {
         }
         , $bytes.ToArray()
     }
+
+    # Protocol buffer encoding, for agent databases laid out as the real file is.
+    function script:Varint([long]$Value) {
+        $out = [Collections.Generic.List[byte]]::new()
+        do {
+            $b = [byte]($Value -band 0x7F)
+            $Value = $Value -shr 7
+            if ($Value) { $b = $b -bor 0x80 }
+            $out.Add($b)
+        } while ($Value)
+        , $out.ToArray()
+    }
+    function script:Field([int]$Number, $Value) {
+        if ($Value -is [string]) { $Value = [Text.Encoding]::UTF8.GetBytes($Value) }
+        if ($Value -is [byte[]]) { return , [byte[]]((Varint ($Number * 8 + 2)) + (Varint $Value.Length) + $Value) }
+        , [byte[]]((Varint ($Number * 8)) + (Varint $Value))
+    }
+    function script:Message([object[]]$Fields) {
+        $out = [Collections.Generic.List[byte]]::new()
+        foreach ($f in $Fields) { $out.AddRange([byte[]]$f) }
+        , $out.ToArray()
+    }
+    # A ProductInstall: uid, product code, settings (install path, then a language field whose
+    # tag is the printable "2"), and, when given, the cached installed state.
+    function script:Install([string]$Uid, [string]$Path, $Installed) {
+        $fields = @((Field 1 $Uid), (Field 2 $Uid), (Field 3 (Message @((Field 1 $Path), (Field 6 'enUS')))))
+        if ($null -ne $Installed) {
+            $fields += , (Field 4 (Message @(, (Field 1 (Message @((Field 1 ([long]$Installed)), (Field 2 1)))))))
+        }
+        Field 1 (Message $fields)
+    }
 }
 
 Describe 'Battle.net' {
@@ -63,13 +94,13 @@ Describe 'Battle.net' {
         $script:Scan.Report.roots[0].from | Should -BeExactly 'Battle.net.config'
     }
 
-    It 'takes name, product code, launch and uninstall from the game''s uninstall entry' {
+    It 'takes name, launch code, launch and uninstall from the game''s uninstall entry' {
         $g = $script:ByPath['E:\Games\Hearth']
         $g.name | Should -BeExactly 'Hearthstone'
-        $g.appId | Should -BeExactly 'HS_BETA'
+        $g.appId | Should -BeExactly 'WTCG'
         $g.launch.kind | Should -Be 'exe'
         $g.launch.target | Should -BeExactly $script:Bnet
-        $g.launch.args | Should -BeExactly '--exec="launch HS_BETA"'
+        $g.launch.args | Should -BeExactly '--exec="launch WTCG"'
         $g.launch.cwd | Should -BeExactly 'C:\Program Files (x86)\Battle.net'
         $g.uninstall.target | Should -Match '--uid=hs_beta'
     }
@@ -83,5 +114,50 @@ Describe 'Battle.net' {
 
     It 'records the Battle.net executable as the launcher' {
         $script:Scan.Report.launchers.battlenet | Should -BeExactly $script:Bnet
+    }
+}
+
+Describe 'Battle.net launch codes and the installs of the agent database' {
+    BeforeAll {
+        $un = 'HKLM:\SOFTWARE\WOW6432Node\Microsoft\Windows\CurrentVersion\Uninstall'
+        $bnet = 'C:\Program Files (x86)\Battle.net\Battle.net Launcher.exe'
+        $db = Message @(
+            (Install 'prometheus' 'E:\Games\Overwatch' 1)
+            (Install 'wow_enus' 'E:\Games\World of Warcraft' 1)
+            (Install 'diablo3' 'E:\Games\Diablo III' 0)
+            (Install 'newgame' 'E:\Games\Brand New' $null)
+            (Field 2 (Message @(, (Field 1 'ignored'))))
+        )
+        $registry = [ordered]@{ "$un\Battle.net" = @{ DisplayName = 'Battle.net'; DisplayIcon = $bnet; UninstallString = "`"$bnet`" --uninstall" } }
+        $files = @{ 'C:\ProgramData\Battle.net\Agent\product.db' = @{ Bytes = $db }; $bnet = 'x' }
+        $files['E:\Games\Diablo III\.product.db'] = 'x'
+        foreach ($g in @(@('Overwatch', 'prometheus'), @('World of Warcraft', 'wow_enus'), @('Brand New', 'newgame'))) {
+            $registry["$un\$($g[0])"] = @{ DisplayName = $g[0]; InstallLocation = "E:\Games\$($g[0])"; Publisher = 'Blizzard Entertainment'
+                UninstallString = "`"C:\ProgramData\Battle.net\Agent\Blizzard Uninstaller.exe`" --lang=enUS --uid=$($g[1]) --displayname=`"$($g[0])`"" }
+            $files["E:\Games\$($g[0])\.product.db"] = 'x'
+        }
+        $pc = New-FixturePC -Path (Join-Path $TestDrive 'pc') -Machine @{ Drives = @('C', 'E'); Registry = $registry; Files = $files }
+        $script:Scan = Invoke-FixtureScan -Fixture $pc -NoClipboard
+        $script:ByPath = @{}
+        foreach ($g in @(Get-ReportGames $script:Scan.Report)) { $script:ByPath[$g.path] = $g }
+    }
+
+    It 'records the installed products of the database at their exact folders, never one no longer installed' {
+        @(Get-ReportGames $script:Scan.Report | ForEach-Object { "$($_.client) | $($_.path) | $($_.from)" }) | Should -Be @(
+            'battlenet | E:\Games\Overwatch | Agent product.db'
+            'battlenet | E:\Games\World of Warcraft | Agent product.db'
+            'battlenet | E:\Games\Brand New | Agent product.db'
+        )
+    }
+
+    It 'launches uid <uid> with the code <code>' -TestCases @(
+        @{ uid = 'prometheus'; path = 'E:\Games\Overwatch'; code = 'Pro' }
+        @{ uid = 'wow_enus (a locale suffix)'; path = 'E:\Games\World of Warcraft'; code = 'WoW' }
+        @{ uid = 'newgame (not in the table)'; path = 'E:\Games\Brand New'; code = 'NEWGAME' }
+    ) {
+        param($uid, $path, $code)
+        $g = $script:ByPath[$path]
+        $g.appId | Should -BeExactly $code
+        $g.launch.args | Should -BeExactly "--exec=`"launch $code`""
     }
 }

@@ -29,8 +29,11 @@ Describe 'EA app and Origin' {
                 "$content\NoId\NoId.mfst" = '?currentstate=kReadyToStart&dipinstallpath=E%3a%5cOrigin%20Titles%5cNoId&squid=x'
                 "$content\NoPath\NoPath.mfst" = '?currentstate=kReadyToStart&id=Origin.OFR.1'
                 'E:\Origin Titles\Dead Space\ds.exe' = 'x'
+                'E:\Origin Titles\Dead Space\__Installer\installerdata.xml' = '<DiPManifest />'
                 'E:\Origin Titles\Titanfall\tf.exe' = 'x'
+                'E:\Origin Titles\Titanfall\__Installer\installerdata.xml' = '<DiPManifest />'
                 'E:\Origin Titles\NoId\n.exe' = 'x'
+                'E:\Origin Titles\NoId\__Installer\installerdata.xml' = '<DiPManifest />'
                 'D:\EA Games\Need For Speed\nfs.exe' = 'x'
                 'C:\Program Files (x86)\Origin Games\Peggle\p.exe' = 'x'
             }
@@ -84,5 +87,49 @@ Describe 'EA app and Origin' {
         $g.PSObject.Properties.Name | Should -Contain 'appId'
         $g.appId | Should -BeExactly ''
         $g.PSObject.Properties.Name | Should -Not -Contain 'launch'
+    }
+}
+
+Describe 'EA app and Origin records as real PCs write them' {
+    BeforeAll {
+        $ea = 'HKLM:\SOFTWARE\WOW6432Node\Electronic Arts'
+        $content = 'C:\ProgramData\Origin\LocalContent'
+        $installed = '<DiPManifest version="4.0"><gameTitles><gameTitle locale="en_US">x</gameTitle></gameTitles></DiPManifest>'
+        $pc = New-FixturePC -Path (Join-Path $TestDrive 'pc') -Machine @{
+            Drives   = @('C', 'E')
+            Registry = [ordered]@{
+                "$ea\EA Games\Battlefield V" = @{ InstallDir = 'E:\EA\Battlefield V'; DisplayName = 'Battlefield™ V' }
+                "$ea\EA Games\Mass Effect" = @{ InstallPath = 'E:\EA\Mass Effect\' }
+            }
+            Files    = @{
+                'E:\EA\Battlefield V\bfv.exe' = 'x'
+                'E:\EA\Mass Effect\me.exe' = 'x'
+                "$content\BF1\OFB-EAST%3a12345.mfst" = '?currentstate=kReadyToStart&dipInstallPath=&dipinstallpath=E%3a%5cGames%5cBF1&ID=OFB-EAST%3a12345'
+                'E:\Games\BF1\__Installer\installerdata.xml' = $installed
+                'E:\Games\BF1\bf1.exe' = 'x'
+                "$content\Gone\Origin.OFR.50.0002.mfst" = '?dipinstallpath=E%3a%5cGames%5cGone&id=Origin.OFR.50.0002'
+                'E:\Games\Gone\saves\slot1.sav' = 'x'
+                "$content\Downloading\Origin.OFR.50.0003.mfst" = '?currentstate=kInstalling&dipinstallpath=E%3a%5cGames%5cHalf&id=Origin.OFR.50.0003'
+                'E:\Games\Half\data.pak' = 'x'
+            }
+            # A junction pointing back up must not keep the manifest walk going forever.
+            Links    = @{ "$content\BF1\Loop" = $content }
+        }
+        $script:Scan = Invoke-FixtureScan -Fixture $pc -NoClipboard
+        $script:Games = @(Get-ReportGames $script:Scan.Report)
+    }
+
+    It 'records each title of a shared registry key as its own game and only finished manifest installs' {
+        @($script:Games | ForEach-Object { "$($_.name) | $($_.path) | $($_.from)" }) | Should -Be @(
+            'Battlefield™ V | E:\EA\Battlefield V | registry: Electronic Arts'
+            'Mass Effect | E:\EA\Mass Effect | registry: Electronic Arts'
+            'BF1 | E:\Games\BF1 | Origin LocalContent .mfst'
+        )
+    }
+
+    It 'keeps the offer id decoded and encodes it once in the launch address' {
+        $g = $script:Games | Where-Object { $_.path -eq 'E:\Games\BF1' }
+        $g.appId | Should -BeExactly 'OFB-EAST:12345'
+        $g.launch.target | Should -BeExactly 'origin2://game/launch?offerIds=OFB-EAST%3A12345&autoDownload=1'
     }
 }

@@ -22,7 +22,7 @@ Describe 'Epic Games' {
                     "[Launcher]`r`nDefaultAppInstallLocation=D:\Epic Games  `r`n[Update]`r`nDefaultAppInstallLocation=X:\Ignored`r`n"
                 "$manifests\A1.item" = (Item @{ AppName = 'Quail'; DisplayName = 'Quail Quest'; InstallLocation = 'D:\Epic Games\QuailQuest'
                         LaunchExecutable = 'Bin/Quail.exe'; CatalogNamespace = 'ns1'; CatalogItemId = 'item 1'; MainGameAppName = 'quail' })
-                "$manifests\B2.item" = (Item @{ AppName = 'Owl'; DisplayName = 'Owl Night'; InstallLocation = 'D:\Epic Games\Owl' })
+                "$manifests\B2.item" = (Item @{ AppName = 'Owl'; DisplayName = 'Owl Night'; InstallLocation = 'D:\Epic Games\Owl'; bIsIncompleteInstall = $true })
                 "$manifests\C3.item" = (Item @{ AppName = 'UE_5.3'; DisplayName = 'Engine'; InstallLocation = 'D:\Engines\UE_5.3' })
                 "$manifests\C4.item" = (Item @{ AppName = 'ue_4.27'; DisplayName = 'Old engine'; InstallLocation = 'D:\Engines\Four' })
                 "$manifests\D5.item" = (Item @{ AppName = 'QuailDLC'; MainGameAppName = 'Quail'; DisplayName = 'Quail Quest DLC'; InstallLocation = 'D:\Addons\QuailDLC' })
@@ -83,6 +83,11 @@ Describe 'Epic Games' {
         $launch.PSObject.Properties.Name | Should -Contain 'exe'
         $launch.exe | Should -BeNullOrEmpty
         $launch.target | Should -BeExactly 'com.epicgames.launcher://apps/ns%3Aitem%3AOwl?action=launch&silent=true'
+    }
+
+    It 'marks an install the launcher has not finished as incomplete, and no other' {
+        $script:ByName['Owl Night'].state | Should -BeExactly 'incomplete'
+        $script:ByName['Quail Quest'].PSObject.Properties.Name | Should -Not -Contain 'state'
     }
 
     It 'gives games of the install list and the default folders no records' {

@@ -4,7 +4,7 @@ BeforeAll {
 }
 
 Describe 'Norm' {
-    BeforeAll { . ([scriptblock]::Create((Get-ScannerFunction Norm))) }
+    BeforeAll { . ([scriptblock]::Create((Get-ScannerFunction Norm, Resolve-Dots))) }
 
     It 'turns <in> into <out>' -TestCases @(
         @{ in = 'd:/games//foo/'; out = 'd:\games\foo' }
@@ -16,6 +16,12 @@ Describe 'Norm' {
         @{ in = '//nas/share/games'; out = '\\nas\share\games' }
         @{ in = '  C:\Program Files\Steam\  '; out = 'C:\Program Files\Steam' }
         @{ in = 'C:\a\\\b'; out = 'C:\a\b' }
+        @{ in = 'D:/Riot Games/VALORANT/live/../live/'; out = 'D:\Riot Games\VALORANT\live' }
+        @{ in = 'D:\Games\.\Foo\.'; out = 'D:\Games\Foo' }
+        @{ in = 'D:\Games\..\..\Foo'; out = 'D:\Foo' }
+        @{ in = 'D:\Games\..'; out = 'D:\' }
+        @{ in = '\\nas\share\..\games'; out = '\\nas\share\games' }
+        @{ in = 'D:\Games\...\x..y'; out = 'D:\Games\...\x..y' }
     ) {
         param($in, $out)
         Norm $in | Should -BeExactly $out
@@ -346,5 +352,54 @@ Describe 'Launcher executables' {
     It 'refuses a missing executable and a file that is no executable' {
         $script:Launchers.PSObject.Properties.Name | Should -Not -Contain 'rockstar'
         $script:Launchers.PSObject.Properties.Name | Should -Not -Contain 'riot'
+    }
+}
+
+Describe 'Paths compared as Windows compares them' {
+    BeforeAll {
+        $shy = [string][char]0xAD
+        $script:Shy = "E:\GOG Games\Fo${shy}o"
+        $pc = New-FixturePC -Path (Join-Path $TestDrive 'pc') -Machine @{
+            Drives   = @('C', 'E')
+            Registry = @{
+                'HKLM:\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Foo_is1' = @{ DisplayName = 'Foo Deluxe (x64)'; InstallLocation = 'E:\GOG Games\Foo'
+                    UninstallString = 'E:\GOG Games\Foo\unins000.exe' }
+            }
+            Files    = @{ 'E:\GOG Games\Foo\foo.exe' = 'x'; "$script:Shy\foo.exe" = 'x' }
+        }
+        $script:Games = @(Get-ReportGames (Invoke-FixtureScan -Fixture $pc -NoClipboard).Report)
+    }
+
+    It 'keeps folders apart that differ only by a character a culture comparison ignores' {
+        @($script:Games | ForEach-Object { "$($_.name) | $($_.path) | $($_.PSObject.Properties.Name -contains 'uninstall')" }) | Should -Be @(
+            'Foo Deluxe | E:\GOG Games\Foo | True'
+            "Fo$([char]0xAD)o | $script:Shy | False"
+        )
+    }
+}
+
+Describe 'A report that cannot be written' {
+    It 'says why and fails instead of announcing the file' {
+        $pc = New-FixturePC -Path (Join-Path $TestDrive 'pc') -Machine @{ Drives = @('C') }
+        $scan = Invoke-FixtureScan -Fixture $pc -NoClipboard -OutFile 'C:\No Such Folder\scan.json' -MissingOutFolder
+        $scan.ExitCode | Should -Not -Be 0
+        $scan.Report | Should -BeNullOrEmpty
+        @($scan.Lines | Where-Object { $_ -like 'Saved to*' }) | Should -BeNullOrEmpty
+        $scan.StdErr | Should -Match ([regex]::Escape('Could not save the report to C:\No Such Folder\scan.json: '))
+    }
+}
+
+Describe 'The walk''s extended-length paths' {
+    BeforeAll { . ([scriptblock]::Create((Get-ScannerFunction Ext-Path, Plain-Path))) }
+
+    It 'turns <in> into <out> and back' -TestCases @(
+        @{ in = 'C:\Games\Foo'; out = '\\?\C:\Games\Foo' }
+        @{ in = 'D:\'; out = '\\?\D:\' }
+        @{ in = '\\nas\share\Games'; out = '\\?\UNC\nas\share\Games' }
+        @{ in = '\\?\C:\Games'; out = '\\?\C:\Games' }
+    ) {
+        param($in, $out)
+        Ext-Path $in | Should -BeExactly $out
+        Plain-Path $out | Should -BeExactly $in.Replace('\\?\', '')
     }
 }

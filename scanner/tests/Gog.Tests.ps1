@@ -75,3 +75,29 @@ Describe 'GOG Galaxy' {
         )
     }
 }
+
+Describe 'A GOG library that is a whole drive' {
+    BeforeAll {
+        $pc = New-FixturePC -Path (Join-Path $TestDrive 'pc') -Machine @{
+            Drives     = @('C', 'E')
+            Files      = @{
+                'C:\ProgramData\GOG.com\Galaxy\config.json' = '{ "libraryPath": "E:\\" }'
+                'E:\$RECYCLE.BIN\S-1-5-21\$R1.exe' = 'x'
+                'E:\System Volume Information\tracking.log' = 'x'
+                'E:\Recovery\WindowsRE\winre.wim' = 'x'
+                'E:\Hidden Only\game.exe' = 'x'
+                'E:\Gwent\gwent.exe' = 'x'
+            }
+            # The two Windows folders are refused by name; any other by being hidden and system.
+            Attributes = @{ 'E:\Recovery' = 'Hidden, System'; 'E:\Hidden Only' = 'Hidden' }
+        }
+        $script:Scan = Invoke-FixtureScan -Fixture $pc -NoClipboard
+    }
+
+    It 'never records the drive''s system folders as games' {
+        @(Get-ReportGames $script:Scan.Report | ForEach-Object { "$($_.name) | $($_.path)" }) | Should -Be @(
+            'Gwent | E:\Gwent'
+            'Hidden Only | E:\Hidden Only'
+        )
+    }
+}

@@ -70,3 +70,21 @@ Describe 'Measuring game folders' {
         @(Compare-Object @($before) @($after)) | Should -BeNullOrEmpty
     }
 }
+
+Describe 'Measuring below the 260-character limit of older Windows calls' {
+    It 'counts files in folders whose paths exceed 260 characters together with their neighbours' {
+        $deep = 'D:\GOG Games\Deep\' + ((1..12 | ForEach-Object { 'nested folder level {0:00}' -f $_ }) -join '\')
+        $deep.Length | Should -BeGreaterThan 260
+        $pc = New-FixturePC -Path (Join-Path $TestDrive 'pc') -Machine @{
+            Drives = @('C', 'D')
+            Files  = @{
+                'D:\GOG Games\Deep\top.bin' = @{ Bytes = [byte[]]::new(10) }
+                "$deep\bottom.bin" = @{ Bytes = [byte[]]::new(20) }
+                "$deep\..\beside.bin" = @{ Bytes = [byte[]]::new(40) }
+            }
+        }
+        $game = @(Get-ReportGames (Invoke-FixtureScan -Fixture $pc -NoClipboard).Report)[0]
+        $game.files | Should -Be 3
+        $game.bytes | Should -Be 70
+    }
+}

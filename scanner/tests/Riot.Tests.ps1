@@ -45,7 +45,7 @@ Describe 'Riot' {
             'Odd | D:\Games\Odd | Riot product_settings.yaml'
             'League of Legends | D:\Riot Games\League of Legends | Riot product_settings.yaml'
             'Tetris | D:\Riot Games\Tetris | default folder'
-            'live | D:\Riot Games\VALORANT\live | RiotClientInstalls.json'
+            'VALORANT | D:\Riot Games\VALORANT\live | RiotClientInstalls.json'
         )
     }
 
@@ -88,5 +88,43 @@ Describe 'Riot without a default client' {
         $g.Count | Should -Be 1
         $g[0].appId | Should -BeExactly 'foo'
         $g[0].PSObject.Properties.Name | Should -Not -Contain 'launch'
+    }
+}
+
+Describe 'Riot paths and names as the client writes them' {
+    BeforeAll {
+        $pc = New-FixturePC -Path (Join-Path $TestDrive 'pc') -Machine @{
+            Drives   = @('C', 'D')
+            Registry = @{
+                'HKCU:\Software\Microsoft\Windows\CurrentVersion\Uninstall\Riot Game valorant.live' = @{
+                    DisplayName = 'VALORANT'; InstallLocation = 'D:\Riot Games\VAL\live'; Publisher = 'Riot Games, Inc'
+                    UninstallString = "`"$script:Client`" --uninstall-product=valorant --uninstall-patchline=live" }
+            }
+            Files    = @{
+                'C:\ProgramData\Riot Games\RiotClientInstalls.json' = (@{
+                        associated_client = [ordered]@{
+                            'D:/Riot Games/VAL/live/../live/' = 'D:/Riot Games/Riot Client/RiotClientServices.exe'
+                            'D:/Riot Games/Runeterra/./pbe/' = 'D:/Riot Games/Riot Client/RiotClientServices.exe'
+                        }
+                        rc_default = 'D:/Riot Games/Riot Client/../Riot Client/RiotClientServices.exe' } | ConvertTo-Json)
+                "$script:Meta\valorant.live\valorant.live.product_settings.yaml" = "product_install_full_path: `"D:/Riot Games/VAL/./live`"`n"
+                'D:\Riot Games\VAL\live\VALORANT.exe' = 'x'
+                'D:\Riot Games\Runeterra\pbe\LoR.exe' = 'x'
+                'D:\Riot Games\Riot Client\RiotClientServices.exe' = 'x'
+            }
+            # A link back up inside the metadata folder must not keep the walk going forever.
+            Links    = @{ "$script:Meta\valorant.live\again" = $script:Meta }
+        }
+        $script:Scan = Invoke-FixtureScan -Fixture $pc -NoClipboard
+        $script:Games = @(Get-ReportGames $script:Scan.Report)
+    }
+
+    It 'resolves dot segments, so one folder is one game, named by its entry or the folder around the patchline' {
+        @($script:Games | ForEach-Object { "$($_.name) | $($_.path) | $($_.from)" }) | Should -Be @(
+            'VALORANT | D:\Riot Games\VAL\live | Riot product_settings.yaml'
+            'Runeterra | D:\Riot Games\Runeterra\pbe | RiotClientInstalls.json'
+        )
+        $script:Games[0].launch.target | Should -BeExactly $script:Client
+        $script:Games[1].riotClient | Should -BeExactly $script:Client
     }
 }

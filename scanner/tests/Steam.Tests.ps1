@@ -129,3 +129,58 @@ Describe 'Steam without its user key' {
         }
     }
 }
+
+Describe 'Steam library lists of older clients and unfinished installs' {
+    BeforeAll {
+        function StateManifest([string]$Name, $Flags) {
+            $m = "`"AppState`"`n{`n`t`"appid`"`t`t`"1`"`n`t`"name`"`t`t`"$Name`"`n`t`"installdir`"`t`t`"$Name`"`n"
+            if ($null -ne $Flags) { $m += "`t`"StateFlags`"`t`t`"$Flags`"`n" }
+            $m + '}'
+        }
+        # The layout written until 2021: numbered keys whose value is the path, beside counters.
+        $vdf = "`"LibraryFolders`"`n{`n`t`"TimeNextStatsReport`"`t`t`"1612345678`"`n`t`"ContentStatsID`"`t`t`"-4242424242`"`n" +
+            "`t`"1`"`t`t`"D:\\SteamLibrary`"`n`t`"2`"`t`t`"E:\\Games\\Steam Lib`"`n}`n"
+        $pc = New-FixturePC -Path (Join-Path $TestDrive 'pc') -Machine @{
+            Drives   = @('C', 'D', 'E')
+            Registry = @{ 'HKCU:\Software\Valve\Steam' = @{ SteamPath = 'C:/Steam' } }
+            Files    = @{
+                'C:\Steam\steamapps\libraryfolders.vdf' = $vdf
+                'D:\SteamLibrary\steamapps\appmanifest_1.acf' = (StateManifest 'Ready' 4)
+                'D:\SteamLibrary\steamapps\common\Ready\r.exe' = 'x'
+                'D:\SteamLibrary\steamapps\appmanifest_2.acf' = (StateManifest 'Updating' 6)
+                'D:\SteamLibrary\steamapps\common\Updating\u.exe' = 'x'
+                'E:\Games\Steam Lib\steamapps\appmanifest_3.acf' = (StateManifest 'Downloading' 1026)
+                'E:\Games\Steam Lib\steamapps\common\Downloading\part.pak' = @{ Size = 2GB }
+                'E:\Games\Steam Lib\steamapps\appmanifest_4.acf' = (StateManifest 'Unflagged' $null)
+                'E:\Games\Steam Lib\steamapps\common\Unflagged\n.exe' = 'x'
+            }
+        }
+        $script:Scan = Invoke-FixtureScan -Fixture $pc -NoClipboard
+        $script:ByName = @{}
+        foreach ($g in @(Get-ReportGames $script:Scan.Report)) { $script:ByName[$g.name] = $g }
+    }
+
+    It 'takes the numbered library paths as roots and finds their games' {
+        @($script:Scan.Report.roots | ForEach-Object { "$($_.path) [$($_.from)]" }) | Should -Be @(
+            'C:\Steam [registry: HKCU\Software\Valve\Steam]'
+            'D:\SteamLibrary [steamapps\libraryfolders.vdf]'
+            'E:\Games\Steam Lib [steamapps\libraryfolders.vdf]'
+        )
+        @($script:ByName.Keys | Sort-Object) | Should -Be @('Downloading', 'Ready', 'Unflagged', 'Updating')
+    }
+
+    It 'marks <name> (StateFlags <flags>) as <state>' -TestCases @(
+        @{ name = 'Ready'; flags = '4'; state = $null }
+        @{ name = 'Updating'; flags = '6'; state = $null }
+        @{ name = 'Downloading'; flags = '1026'; state = 'incomplete' }
+        @{ name = 'Unflagged'; flags = 'none'; state = $null }
+    ) {
+        param($name, $flags, $state)
+        $g = $script:ByName[$name]
+        if ($state) { $g.state | Should -BeExactly $state } else { $g.PSObject.Properties.Name | Should -Not -Contain 'state' }
+    }
+
+    It 'keeps an unfinished install in the report with the disk space it takes' {
+        $script:ByName['Downloading'].bytes | Should -Be 2GB
+    }
+}

@@ -1,5 +1,6 @@
 BeforeAll {
     Import-Module (Join-Path $PSScriptRoot 'harness/Ps51Syntax.psm1') -Force
+    Import-Module (Join-Path $PSScriptRoot 'harness/FixturePC.psm1') -Force
     $script:Scanner = [IO.Path]::GetFullPath((Join-Path $PSScriptRoot '../stowly-scan.ps1'))
 }
 
@@ -33,6 +34,30 @@ Describe 'Windows PowerShell 5.1 syntax' {
         @{ what = 'Split-Path -LeafBase'; code = 'Split-Path x -LeafBase' }
         @{ what = 'Sort-Object -Top'; code = '$x | Sort-Object -Top 3' }
         @{ what = 'a parse error'; code = 'function f( {' }
+        @{ what = 'the background operator'; code = 'Start-Sleep 1 &' }
+        @{ what = 'a binary literal'; code = '$a = 0b1010' }
+        @{ what = 'an unsigned literal'; code = '$a = 5u' }
+        @{ what = 'a byte literal with a hex value'; code = '$a = 0x1Fuy' }
+        @{ what = 'a short literal'; code = '$a = 3s' }
+        @{ what = 'a BigInteger literal'; code = '$a = 10n' }
+        @{ what = '[Array]::Empty'; code = '$a = [Array]::Empty[int]()' }
+        @{ what = '#requires -Version 7'; code = "#requires -Version 7.2`n1" }
+        @{ what = '#requires -PSEdition Core'; code = "#requires -PSEdition Core`n1" }
+        @{ what = 'the `e escape'; code = '$s = "`e[31m"' }
+        @{ what = 'Math.Clamp'; code = '[Math]::Clamp($a, 1, 3)' }
+        @{ what = 'Path.GetRelativePath'; code = '[System.IO.Path]::GetRelativePath($a, $b)' }
+        @{ what = 'Path.Join'; code = '[IO.Path]::Join($a, $b)' }
+        @{ what = 'Dictionary.TryAdd'; code = '$d.TryAdd("k", 1)' }
+        @{ what = 'String.Split with a text separator'; code = '$s.Split(", ")' }
+        @{ what = 'Out-File without an encoding'; code = 'Out-File -FilePath x -InputObject y' }
+        @{ what = 'a > redirection'; code = '"x" > out.txt' }
+        @{ what = 'a >> redirection'; code = '"x" >> out.txt' }
+        @{ what = 'writing with -Encoding utf8'; code = 'Set-Content x -Value y -Encoding utf8' }
+        @{ what = 'Out-File -Encoding UTF8'; code = 'Out-File x -Encoding UTF8 -InputObject y' }
+        @{ what = 'Join-Path with named path and child and one more'; code = 'Join-Path -Path a -ChildPath b c' }
+        @{ what = 'Join-Path with the child named and one more'; code = 'Join-Path a -ChildPath b c' }
+        @{ what = 'Join-Path with a switch before three parts'; code = 'Join-Path -Resolve a b c' }
+        @{ what = 'Join-Path with a colon-bound path'; code = 'Join-Path -Path:a b c' }
     ) {
         param($what, $code)
         Find-NonPs51Construct -Text $code | Should -Not -BeNullOrEmpty
@@ -45,6 +70,12 @@ Describe 'Windows PowerShell 5.1 syntax' {
         @{ what = 'ConvertFrom-Json from the pipeline'; code = '$t | ConvertFrom-Json' }
         @{ what = 'ForEach-Object with a block'; code = '1..3 | ForEach-Object { $_ }' }
         @{ what = 'static calls and ordered tables'; code = '$o = [ordered]@{ a = [IO.Path]::GetFileName($p) }' }
+        @{ what = 'long, hex and multiplier literals'; code = '$a = 5l + 0x1F + 1kb + 1.5' }
+        @{ what = 'a backtick-e in a single-quoted text or after an escaped backtick'; code = '$a = ''`e''; $b = "``e"; $c = "a`tb"' }
+        @{ what = 'Split with one separator character'; code = '$s.Split(",")' }
+        @{ what = 'a redirection of errors to $null'; code = 'Get-Item x 2>$null' }
+        @{ what = 'Join-Path with common parameters'; code = 'Join-Path a b -ErrorAction SilentlyContinue' }
+        @{ what = 'Join-Path with -Resolve'; code = 'Join-Path -Resolve -Path a -ChildPath b' }
     ) {
         param($what, $code)
         Find-NonPs51Construct -Text $code | Should -BeNullOrEmpty
@@ -69,7 +100,9 @@ Describe 'Read-only promise' {
     It 'writes through .NET exactly once: the report' {
         $calls = $script:Ast.FindAll({ $args[0] -is [System.Management.Automation.Language.InvokeMemberExpressionAst] }, $true) |
             Where-Object { $_.Member.Extent.Text -match '^(Write\w*|Append\w*|Create\w*|Delete|Move\w*|Copy\w*|Open\w*|SetLength|Set(LastWrite|Creation|LastAccess)\w*|SetAttributes|Encrypt|Decrypt)$' -or
-                ($_.Member.Extent.Text -eq 'Replace' -and $_.Expression -is [System.Management.Automation.Language.TypeExpressionAst]) }
+                ($_.Member.Extent.Text -eq 'Replace' -and $_.Expression -is [System.Management.Automation.Language.TypeExpressionAst]) } |
+            # Copies between byte arrays and the error line on standard error touch no file.
+            Where-Object { $_.Extent.Text -notmatch '^\[Array\]::Copy\(|^\[Console\]::Error\.' }
         @($calls | ForEach-Object { $_.Extent.Text -replace '\(.*', '' }) | Should -Be @('[IO.File]::WriteAllText')
     }
 
@@ -118,5 +151,47 @@ Describe 'Contact with the machine' {
         @(Callers 'Get-AppxPackage') | Should -Not -BeNullOrEmpty
         @(Callers 'Set-Clipboard') | Should -HaveCount 1
         $script:Ast.Extent.Text | Should -Not -Match '(?i)\[Microsoft\.Win32\.Registry|Windows\.Forms\.Clipboard|DriveInfo\]::GetDrives'
+    }
+
+    It 'never reads a drive''s Used or Free, which ask WMI in Windows PowerShell' {
+        $script:Ast.FindAll({ $args[0] -is [System.Management.Automation.Language.MemberExpressionAst] -and
+                $args[0].Member.Extent.Text -in 'Used', 'Free' }, $true) | Should -BeNullOrEmpty
+    }
+
+    It 'never lists recursively, which follows junctions in Windows PowerShell' {
+        $script:Ast.FindAll({ $args[0] -is [System.Management.Automation.Language.CommandParameterAst] -and
+                'Recurse'.StartsWith($args[0].ParameterName, 'OrdinalIgnoreCase') -and $args[0].ParameterName.Length -ge 3 }, $true) | Should -BeNullOrEmpty
+    }
+
+    It 'reads files only through Read-Bytes' {
+        $readers = $script:Ast.FindAll({ $args[0] -is [System.Management.Automation.Language.InvokeMemberExpressionAst] -and
+                $args[0].Member.Extent.Text -match '^(ReadAll\w*|OpenRead|OpenText|Open|ReadLines)$' }, $true)
+        $readers | Should -BeNullOrEmpty
+        @(Callers 'Get-Content') | Should -BeNullOrEmpty
+        $streams = $script:Ast.FindAll({ $args[0] -is [System.Management.Automation.Language.CommandAst] -and $args[0].GetCommandName() -eq 'New-Object' -and
+                $args[0].Extent.Text -match 'FileStream|StreamReader' }, $true)
+        @($streams | ForEach-Object { $p = $_.Parent; while ($p -isnot [System.Management.Automation.Language.FunctionDefinitionAst]) { $p = $p.Parent }; $p.Name }) |
+            Should -Be @('Read-Bytes')
+    }
+}
+
+Describe 'Reading a file a launcher holds open' {
+    It 'asks only for read access and shares write and delete access with the file''s owner' {
+        . ([scriptblock]::Create((Get-ScannerFunction Read-Bytes, Test-File, Fs-Path)))
+        $file = Join-Path $TestDrive 'held.sqlite'
+        [IO.File]::WriteAllBytes($file, [byte[]](1, 2, 3))
+        $script:Opened = @()
+        function New-Object {
+            if ([string]$args[0] -match 'FileStream$') { $script:Opened += , @($args[1]) }
+            Microsoft.PowerShell.Utility\New-Object @args
+        }
+        $holder = [IO.File]::Open($file, [IO.FileMode]::Open, [IO.FileAccess]::ReadWrite, [IO.FileShare]::ReadWrite)
+        try { $bytes = Read-Bytes $file } finally { $holder.Dispose() }
+        $bytes | Should -Be @(1, 2, 3)
+        $script:Opened.Count | Should -Be 1
+        $script:Opened[0][2] | Should -Be ([IO.FileAccess]::Read)
+        $share = [IO.FileShare]$script:Opened[0][3]
+        ($share -band [IO.FileShare]::ReadWrite) | Should -Be ([IO.FileShare]::ReadWrite)
+        ($share -band [IO.FileShare]::Delete) | Should -Be ([IO.FileShare]::Delete)
     }
 }

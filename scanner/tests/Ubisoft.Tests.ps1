@@ -61,3 +61,65 @@ Describe 'Ubisoft Connect' {
         $script:Scan.Report.roots[0].from | Should -BeExactly 'Ubisoft settings.yml'
     }
 }
+
+Describe 'Ubisoft Connect titles in a real configuration cache' {
+    BeforeAll {
+        # One cache record: a binary header, then YAML whose titles may be localization keys.
+        function Record([int]$Id, [string]$Shortcut, [string]$Name, [string]$Identifier, [hashtable]$Texts) {
+            $yaml = "version: 2.0`nroot:`n  name: $Name`n  thumb_image: THUMBIMAGE`n  start_game:`n    online:`n      executables:`n" +
+                "      - shortcut_name: $Shortcut`n        working_directory:`n" +
+                "          register: HKEY_LOCAL_MACHINE\SOFTWARE\Ubisoft\Launcher\Installs\$Id\InstallDir`n"
+            if ($Identifier) { $yaml += "  installer:`n    game_identifier: $Identifier`n" }
+            $yaml += "localizations:`n  default:`n"
+            foreach ($k in $Texts.Keys) { $yaml += "    ${k}: $($Texts[$k])`n" }
+            $yaml += "  fr-FR:`n    NAME: Titre`n"
+            $out = [Collections.Generic.List[byte]]::new()
+            $out.AddRange([byte[]](0x08, ($Id % 128), 0x10, 0x00, 0x1A, 0x8F, 0x03))
+            $out.AddRange([Text.Encoding]::UTF8.GetBytes($yaml))
+            , $out.ToArray()
+        }
+        $cache = [Collections.Generic.List[byte]]::new()
+        $cache.AddRange((Record 100 'EXE_SHORTCUT_NAME_1' 'NAME' 'far_cry_6' @{ NAME = 'Far Cry® 6'; EXE_SHORTCUT_NAME_1 = '"Far Cry® 6"' }))
+        $cache.AddRange((Record 200 'EXE_SHORTCUT_NAME_1' 'The Crew 2' '' @{ OTHER = 'x' }))
+        $cache.AddRange((Record 300 'EXE_SHORTCUT_NAME_1' 'NAME' 'Rayman Legends' @{}))
+        $cache.AddRange((Record 400 'EXE_SHORTCUT_NAME_2' 'NAME' 'GAME_ID_400' @{}))
+        $cache.AddRange((Record 500 'EXE_SHORTCUT_NAME_1' 'NAME' '' @{}))
+        $launcher = 'C:\Program Files (x86)\Ubisoft\Ubisoft Game Launcher'
+        $key = 'HKLM:\SOFTWARE\WOW6432Node\Ubisoft\Launcher'
+        $pc = New-FixturePC -Path (Join-Path $TestDrive 'pc') -Machine @{
+            Drives   = @('C', 'D', 'E')
+            Registry = [ordered]@{
+                $key = @{ InstallDir = "$launcher\" }
+                "$key\Installs\100" = @{ InstallDir = 'D:\Ubisoft\FC6' }
+                "$key\Installs\200" = @{ InstallDir = 'D:\Ubisoft\Crew2' }
+                "$key\Installs\300" = @{ InstallDir = 'D:\Ubisoft\RL' }
+                "$key\Installs\400" = @{ InstallDir = 'D:\Ubisoft\TM' }
+                "$key\Installs\500" = @{ InstallDir = 'D:\Ubisoft\Unnamed' }
+                'HKLM:\SOFTWARE\WOW6432Node\Microsoft\Windows\CurrentVersion\Uninstall\Uplay Install 400' = @{
+                    DisplayName = 'Trackmania'; UninstallString = '"C:\Program Files (x86)\Ubisoft\Ubisoft Game Launcher\upc.exe" uplay://uninstall/400' }
+            }
+            Files    = @{
+                "$launcher\cache\configuration\configurations" = $cache.ToArray()
+                'C:\Users\Player\AppData\Local\Ubisoft Game Launcher\settings.yaml' = "misc:`n  game_installation_path: E:\Ubisoft Games`n"
+                'D:\Ubisoft\FC6\fc6.exe' = 'x'
+                'D:\Ubisoft\Crew2\crew.exe' = 'x'
+                'D:\Ubisoft\RL\rl.exe' = 'x'
+                'D:\Ubisoft\TM\tm.exe' = 'x'
+                'D:\Ubisoft\Unnamed\u.exe' = 'x'
+                'E:\Ubisoft Games\Anno 1800\anno.exe' = 'x'
+            }
+        }
+        $script:Scan = Invoke-FixtureScan -Fixture $pc -NoClipboard
+    }
+
+    It 'resolves placeholder titles through localizations, else takes the next title source, never a key' {
+        @(Get-ReportGames $script:Scan.Report | ForEach-Object { "$($_.name) | $($_.path) | $($_.from)" }) | Should -Be @(
+            'Far Cry® 6 | D:\Ubisoft\FC6 | registry: Ubisoft\Launcher\Installs'
+            'The Crew 2 | D:\Ubisoft\Crew2 | registry: Ubisoft\Launcher\Installs'
+            'Rayman Legends | D:\Ubisoft\RL | registry: Ubisoft\Launcher\Installs'
+            'Trackmania | D:\Ubisoft\TM | registry: Ubisoft\Launcher\Installs'
+            'Unnamed | D:\Ubisoft\Unnamed | registry: Ubisoft\Launcher\Installs'
+            'Anno 1800 | E:\Ubisoft Games\Anno 1800 | Ubisoft settings.yml'
+        )
+    }
+}

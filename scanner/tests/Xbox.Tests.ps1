@@ -83,3 +83,45 @@ Describe 'Xbox / Game Pass' {
         $script:Scan.Report.launchers.xbox | Should -BeExactly 'C:\Program Files\WindowsApps\Microsoft.GamingApp_2408.1001.7.0_x64__8wekyb3d8bbwe\XboxPcApp.exe'
     }
 }
+
+Describe 'Xbox libraries named in .GamingRoot' {
+    BeforeAll {
+        # "RGBX", a 32-bit value, then NUL-terminated UTF-16 folder paths relative to the drive.
+        function GamingRoot([string[]]$Folders) {
+            $bytes = [Collections.Generic.List[byte]]::new()
+            $bytes.AddRange([Text.Encoding]::ASCII.GetBytes('RGBX'))
+            $bytes.AddRange([BitConverter]::GetBytes([int]$Folders.Count))
+            foreach ($f in $Folders) { $bytes.AddRange([Text.Encoding]::Unicode.GetBytes($f + [char]0)) }
+            , $bytes.ToArray()
+        }
+        $pc = New-FixturePC -Path (Join-Path $TestDrive 'pc') -Machine @{
+            Drives = @('C', 'D', 'E')
+            Files  = @{
+                'D:\.GamingRoot' = (GamingRoot @('MyGames'))
+                'D:\MyGames\Forza\Content\MicrosoftGame.config' = (GameConfig 'Contoso.Forza' 'Forza Horizon 5' @('Game'))
+                'E:\.GamingRoot' = (GamingRoot @('Games\Xbox', 'Second'))
+                'E:\Games\Xbox\Halo\Content\MicrosoftGame.config' = (GameConfig 'Contoso.Halo' 'Halo Infinite' @('Game'))
+                'E:\Second\Gears\Content\MicrosoftGame.config' = (GameConfig 'Contoso.Gears' 'Gears 5' @('Game'))
+                'E:\XboxGames\Starfield\Content\MicrosoftGame.config' = (GameConfig 'Contoso.Starfield' 'Starfield' @('Game'))
+                'C:\.GamingRoot' = ([byte[]](0x4E, 0x4F, 0x50, 0x45, 1, 0, 0, 0) + [Text.Encoding]::Unicode.GetBytes("Decoy`0"))
+                'C:\Decoy\Fake\Content\MicrosoftGame.config' = (GameConfig 'Contoso.Fake' 'Fake' @('Game'))
+            }
+        }
+        $script:Scan = Invoke-FixtureScan -Fixture $pc -NoClipboard
+    }
+
+    It 'scans every folder a drive''s .GamingRoot names, and XboxGames, ignoring a file without the signature' {
+        @(Get-ReportGames $script:Scan.Report | ForEach-Object { "$($_.name) | $($_.path) | $($_.from)" }) | Should -Be @(
+            'Forza Horizon 5 | D:\MyGames\Forza | XboxGames folder'
+            'Halo Infinite | E:\Games\Xbox\Halo | XboxGames folder'
+            'Gears 5 | E:\Second\Gears | XboxGames folder'
+            'Starfield | E:\XboxGames\Starfield | XboxGames folder'
+        )
+        @($script:Scan.Report.roots | ForEach-Object { "$($_.path) [$($_.from)]" }) | Should -Be @(
+            'D:\MyGames [.GamingRoot]'
+            'E:\Games\Xbox [.GamingRoot]'
+            'E:\Second [.GamingRoot]'
+            'E:\XboxGames [default folder]'
+        )
+    }
+}

@@ -10,8 +10,10 @@ values, installed packages, environment values and where the clipboard text goes
 reaches the machine only through provider cmdlets and a few commands; this file maps the drive
 letters to folders and stands in for those commands:
   Get-PSDrive      the fixture drives with their letters, labels and sizes
+  New-Object System.IO.DriveInfo   the sizes of a fixture drive (not ready when its size is 0)
   Get-ItemProperty / Get-ChildItem on HKLM:\ and HKCU:\   the fixture registry
-                   (Get-ChildItem on folders lists in name order, as NTFS does)
+                   (Get-ChildItem on folders lists in name order, as NTFS does, and
+                   gives listed folders the Windows attributes the fixture names)
   Get-AppxPackage  the fixture packages
   Set-Clipboard    writes the text to the fixture's clipboard file
 Everything else (files, folders, links) is real.
@@ -59,6 +61,12 @@ foreach ($path in $fixtureMachine.registry.Keys) {
 }
 $global:FixturePackages = @($fixtureMachine.packages)
 $global:FixtureDrives = @($fixtureMachine.drives)
+# Windows attributes (Hidden, System) that this platform's file systems cannot carry, by the
+# real path of the folder or file.
+$global:FixtureAttributes = @{}
+if ($fixtureMachine.attributes) {
+    foreach ($k in $fixtureMachine.attributes.Keys) { $global:FixtureAttributes[(Resolve-FixtureFile $k)] = $fixtureMachine.attributes[$k] }
+}
 $global:FixtureClipboard = if ($fixtureMachine.clipboard) { Resolve-FixtureFile $fixtureMachine.clipboard } else { $null }
 
 function global:Find-FixtureRegistryPath([object[]]$Arguments) {
@@ -97,7 +105,16 @@ function global:Get-ChildItem {
     $path = Find-FixtureRegistryPath $args
     if (-not $path) {
         # NTFS lists folder entries in name order; this platform's file systems do not.
-        return Sort-FixtureByName @(Microsoft.PowerShell.Management\Get-ChildItem @args) { $args[0].FullName }
+        $items = Sort-FixtureByName @(Microsoft.PowerShell.Management\Get-ChildItem @args) { $args[0].FullName }
+        if ($global:FixtureAttributes.Count -eq 0) { return $items }
+        foreach ($i in $items) {
+            $a = $global:FixtureAttributes[[string]$i.FullName]
+            if ($a) {
+                $i | Add-Member -NotePropertyName Attributes -NotePropertyValue ([IO.FileAttributes]($i.Attributes.ToString() + ', ' + $a)) -Force
+            }
+            $i
+        }
+        return
     }
     $lower = $path.ToLowerInvariant()
     if (-not $global:FixtureRegistry.Contains($lower)) {
@@ -124,6 +141,22 @@ function global:Get-PSDrive {
             Used = $(if ($total -gt 0) { $total - $free } else { $null })
             Free = $(if ($total -gt 0) { $free } else { $null })
         }
+    }
+}
+
+function global:New-Object {
+    # Anything but a drive goes to the real cmdlet, whose output (an array too) passes unrolled.
+    if ($args.Count -lt 2 -or [string]$args[0] -notmatch '^(System\.)?IO\.DriveInfo$') {
+        Microsoft.PowerShell.Utility\New-Object @args
+        return
+    }
+    $root = [string]$args[1]
+    $d = $global:FixtureDrives | Where-Object { $root -match ('^' + $_.letter + ':') } | Select-Object -First 1
+    if (-not $d) { throw "no fixture drive $root" }
+    $total = [long]$d.total
+    [pscustomobject]@{
+        Name = $d.letter + ':\'; IsReady = ($total -gt 0); VolumeLabel = [string]$d.label
+        TotalSize = $total; TotalFreeSpace = [long]$d.free; AvailableFreeSpace = [long]$d.free
     }
 }
 

@@ -25,6 +25,11 @@ Machine description (every key optional):
   Links     Windows path of a directory link -> Windows path of its target
   Locked    Windows paths of folders the scan cannot read
   Packages  @{ Name; PackageFamilyName; PackageFullName; InstallLocation } as Get-AppxPackage gives
+  Sqlite    Windows path of an SQLite database -> the SQL text that builds it (Debian's sqlite3)
+  Attributes  Windows path of a folder -> Windows attributes it carries ('Hidden, System'),
+            as Get-ChildItem reports them
+  HeldOpen  Windows paths of files that another process holds open for writing, sharing
+            read and write access (as a running launcher holds its database), during the scan
 
 Windows paths map to <fixture>/drives/<letter>/...; drive paths are case-sensitive on this
 platform, so a fixture spells each folder the way the scanner looks it up.
@@ -105,12 +110,24 @@ function New-FixturePC {
         }
     }
 
+    if ($Machine.Sqlite) {
+        foreach ($winPath in $Machine.Sqlite.Keys) {
+            Write-FixtureFile -Target (ConvertTo-FixturePath $root $winPath) -Content @{ Bytes = (New-SqliteBytes $Machine.Sqlite[$winPath]) }
+        }
+    }
+    $attributes = [ordered]@{}
+    if ($Machine.Attributes) {
+        foreach ($winPath in $Machine.Attributes.Keys) { $attributes[(ConvertTo-FixturePath $root $winPath)] = [string]$Machine.Attributes[$winPath] }
+    }
+    $held = @(foreach ($winPath in @($Machine.HeldOpen)) { if ($winPath) { ConvertTo-FixturePath $root $winPath } })
+
     $registry = [ordered]@{}
     if ($Machine.Registry) { foreach ($k in $Machine.Registry.Keys) { $registry[$k] = $Machine.Registry[$k] } }
     $machineJson = [ordered]@{
         drives = @($drives); env = $env; home = 'home'; clipboard = 'clipboard.txt'
         culture = $(if ($Machine.Culture) { $Machine.Culture } else { 'en-US' })
         registry = $registry; packages = @($Machine.Packages | Where-Object { $_ })
+        attributes = $attributes; heldOpen = $held
     }
     $machineJson | ConvertTo-Json -Depth 10 | Set-Content -LiteralPath (Join-Path $root 'machine.json') -Encoding utf8NoBOM
     return $root
@@ -139,6 +156,21 @@ function Write-FixtureFile {
     if ($time) { [IO.File]::SetLastWriteTimeUtc($Target, ([datetime]$time).ToUniversalTime()) }
 }
 
+function New-SqliteBytes {
+    <# The bytes of an SQLite database built from SQL text by Debian's sqlite3 tool. #>
+    param([Parameter(Mandatory)] [string]$Sql)
+    $sqlite = Get-Command sqlite3 -CommandType Application -ErrorAction SilentlyContinue | Select-Object -First 1
+    if (-not $sqlite) { throw 'sqlite3 not found; run scripts/setup.sh' }
+    $file = Join-Path ([IO.Path]::GetTempPath()) ("fixture-" + [guid]::NewGuid().ToString('n') + '.sqlite')
+    try {
+        $Sql | & $sqlite.Source -bail $file
+        if ($LASTEXITCODE -ne 0) { throw "sqlite3 failed ($LASTEXITCODE) on: $Sql" }
+        , [IO.File]::ReadAllBytes($file)
+    } finally {
+        Remove-Item -LiteralPath $file -Force -ErrorAction SilentlyContinue
+    }
+}
+
 function Get-PwshPath {
     $cmd = Get-Command pwsh -CommandType Application -ErrorAction SilentlyContinue | Select-Object -First 1
     if ($cmd) { return $cmd.Source }
@@ -155,13 +187,16 @@ function Invoke-FixtureScan {
     calling the script with -OutFile). Returns Report (parsed), ReportText, Lines (stdout),
     StdErr, ExitCode, Clipboard (text or $null) and OutFile (real path of the report).
     -OutFile is a Windows path of the fixture (default C:\Users\Player\scan-report.json) or an
-    absolute path of this machine; -NoOutFile leaves the parameter out (report on the Desktop).
+    absolute path of this machine; -NoOutFile leaves the parameter out (report on the Desktop);
+    -MissingOutFolder leaves the report's folder uncreated.
+    Files the fixture lists as HeldOpen are held open by this process while the scan runs.
     #>
     param(
         [Parameter(Mandatory)] [string]$Fixture,
         [string]$OutFile = 'C:\Users\Player\scan-report.json',
         [switch]$NoOutFile,
         [switch]$NoClipboard,
+        [switch]$MissingOutFolder,
         [string]$Script = $script:ScannerScript
     )
     $machine = Join-Path $Fixture 'machine.json'
@@ -177,7 +212,7 @@ function Invoke-FixtureScan {
         '; [Console]::OutputEncoding = [Text.Encoding]::UTF8; ' + $call
 
     Remove-Item -LiteralPath $outReal, (Join-Path $Fixture 'clipboard.txt') -Force -ErrorAction SilentlyContinue
-    New-Item -ItemType Directory -Force -Path (Split-Path -Parent $outReal) | Out-Null
+    if (-not $MissingOutFolder) { New-Item -ItemType Directory -Force -Path (Split-Path -Parent $outReal) | Out-Null }
     $errFile = Join-Path $Fixture 'stderr.txt'
     $argv = @(Get-PwshPath) + @('-NoProfile', '-NonInteractive', '-Command', $command)
     # Root reads every folder regardless of its permissions; without the two override
@@ -185,8 +220,15 @@ function Invoke-FixtureScan {
     if ((& id -u) -eq '0' -and (Get-Command setpriv -ErrorAction SilentlyContinue)) {
         $argv = @('setpriv', '--bounding-set', '-dac_override,-dac_read_search') + $argv
     }
-    $lines = @(& $argv[0] @($argv | Select-Object -Skip 1) 2> $errFile)
-    $exit = $LASTEXITCODE
+    $held = foreach ($h in @((Get-Content -LiteralPath $machine -Raw | ConvertFrom-Json).heldOpen)) {
+        if ($h) { [IO.File]::Open($h, [IO.FileMode]::Open, [IO.FileAccess]::ReadWrite, [IO.FileShare]::ReadWrite) }
+    }
+    try {
+        $lines = @(& $argv[0] @($argv | Select-Object -Skip 1) 2> $errFile)
+        $exit = $LASTEXITCODE
+    } finally {
+        foreach ($h in @($held)) { if ($h) { $h.Dispose() } }
+    }
     $text = if (Test-Path -LiteralPath $outReal) { [IO.File]::ReadAllText($outReal) } else { $null }
     $clipFile = Join-Path $Fixture 'clipboard.txt'
     [pscustomobject]@{
@@ -227,5 +269,5 @@ function Get-ScannerFunction {
     $found -join "`n"
 }
 
-Export-ModuleMember -Function Get-ScannerFunction, New-FixturePC, Invoke-FixtureScan, ConvertTo-FixturePath, Get-ReportGames,
+Export-ModuleMember -Function Get-ScannerFunction, New-FixturePC, New-SqliteBytes, Invoke-FixtureScan, ConvertTo-FixturePath, Get-ReportGames,
     Get-ScannerScriptPath, Get-FixtureEnterScript, Write-FixtureFile, Get-PwshPath

@@ -39,6 +39,14 @@ $script:Aliases = @{ '%' = 'ForEach-Object'; 'foreach' = 'ForEach-Object'; '?' =
 $script:NewEncodings = @('utf8NoBOM', 'utf8BOM', 'ansi')
 $script:NewVariables = @('IsWindows', 'IsLinux', 'IsMacOS', 'IsCoreCLR', 'PSStyle')
 
+# .NET members that exist only in .NET Core, by type (as written, with or without "System.").
+$script:CoreOnlyStatics = @{ 'Math' = @('Clamp'); 'Path' = @('GetRelativePath', 'Join'); 'IO.Path' = @('GetRelativePath', 'Join')
+    'Array' = @('Empty') }
+# Instance methods that exist only in .NET Core whatever the object (Dictionary.TryAdd).
+$script:CoreOnlyMethods = @('TryAdd')
+# Cmdlets that write files: their default and "utf8" encodings differ between 5.1 and 6+.
+$script:FileWriters = @('Out-File', 'Set-Content', 'Add-Content', 'Export-Csv', 'Tee-Object')
+
 function Find-NonPs51Construct {
     [CmdletBinding(DefaultParameterSetName = 'Path')]
     param(
@@ -53,12 +61,42 @@ function Find-NonPs51Construct {
     }
     foreach ($e in $errors) { "line $($e.Extent.StartLineNumber): parse error: $($e.Message)" }
 
+    if ($ast.ScriptRequirements) {
+        $v = $ast.ScriptRequirements.RequiredPSVersion
+        if ($v -and $v.Major -ge 6) { "line 1: #requires -Version $v" }
+        if (@($ast.ScriptRequirements.RequiredPSEditions) -contains 'Core') { "line 1: #requires -PSEdition Core" }
+    }
+    foreach ($t in $tokens) {
+        if ($t.Kind -eq 'Number' -and $t.Text -match '(?i)^0b[01]+|^(0x[0-9a-f]+|[0-9.]+(e[+-]?\d+)?)(u|us|ul|uy|y|s|n)(kb|mb|gb|tb|pb)?$') {
+            "line $($t.Extent.StartLineNumber): 6+ number literal $($t.Text)"
+        }
+    }
+
     $nodes = $ast.FindAll({ $true }, $true)
     foreach ($n in $nodes) {
         $line = "line $($n.Extent.StartLineNumber)"
         $type = $n.GetType().Name
         switch ($type) {
             'TernaryExpressionAst' { "${line}: ternary operator ?:" }
+            'PipelineAst' { if ($n.Background) { "${line}: background operator &" } }
+            'FileRedirectionAst' {
+                if (-not ($n.Location -is [System.Management.Automation.Language.VariableExpressionAst] -and $n.Location.VariablePath.UserPath -eq 'null')) {
+                    "${line}: redirection to a file (no way to name its encoding)"
+                }
+            }
+            'InvokeMemberExpressionAst' {
+                $member = $n.Member.Extent.Text
+                if ($n.Static -and $n.Expression -is [System.Management.Automation.Language.TypeExpressionAst]) {
+                    $typeName = $n.Expression.TypeName.FullName -replace '^System\.', ''
+                    if (@($script:CoreOnlyStatics[$typeName]) -contains $member) { "${line}: .NET Core-only [$typeName]::$member" }
+                } elseif (-not $n.Static) {
+                    if ($script:CoreOnlyMethods -contains $member) { "${line}: .NET Core-only method $member" }
+                    # 5.1 has no Split(string): a text argument becomes a list of separator characters.
+                    if ($member -eq 'Split' -and @($n.Arguments).Count -ge 1 -and $n.Arguments[0] -is [System.Management.Automation.Language.StringConstantExpressionAst] -and
+                        $n.Arguments[0].Value.Length -gt 1) { "${line}: String.Split with a text separator" }
+                }
+                if ($n.NullConditional) { "${line}: null-conditional call ?." }
+            }
             'PipelineChainAst' { "${line}: pipeline chain && / ||" }
             'BinaryExpressionAst' {
                 if ($n.Operator -eq 'QuestionQuestion') { "${line}: null-coalescing ??" }
@@ -70,16 +108,19 @@ function Find-NonPs51Construct {
             }
             'AssignmentStatementAst' { if ($n.Operator -eq 'QuestionQuestionEquals') { "${line}: null-coalescing assignment ??=" } }
             'MemberExpressionAst' { if ($n.NullConditional) { "${line}: null-conditional member access ?." } }
-            'InvokeMemberExpressionAst' { if ($n.NullConditional) { "${line}: null-conditional call ?." } }
             'IndexExpressionAst' { if ($n.NullConditional) { "${line}: null-conditional index ?[]" } }
             'VariableExpressionAst' {
                 if ($script:NewVariables -contains $n.VariablePath.UserPath) { "${line}: 6+ variable `$$($n.VariablePath.UserPath)" }
             }
             'StringConstantExpressionAst' {
-                if ($n.Extent.Text -match '`u\{') { "${line}: unicode escape" }
+                if ($n.StringConstantType -in 'DoubleQuoted', 'DoubleQuotedHereString') {
+                    if ($n.Extent.Text -match '(^|[^`])(``)*`u\{') { "${line}: unicode escape" }
+                    if ($n.Extent.Text -match '(^|[^`])(``)*`e') { "${line}: escape character ``e" }
+                }
             }
             'ExpandableStringExpressionAst' {
-                if ($n.Extent.Text -match '`u\{') { "${line}: unicode escape" }
+                if ($n.Extent.Text -match '(^|[^`])(``)*`u\{') { "${line}: unicode escape" }
+                if ($n.Extent.Text -match '(^|[^`])(``)*`e') { "${line}: escape character ``e" }
             }
             'ScriptBlockAst' { if ($n.CleanBlock) { "${line}: clean block" } }
             'CommandAst' {
@@ -105,10 +146,32 @@ function Find-NonPs51Construct {
                         }
                     }
                 }
+                if ($script:FileWriters -contains $name) {
+                    $enc = @($params | Where-Object { 'Encoding'.StartsWith($_.ParameterName, 'OrdinalIgnoreCase') -and $_.ParameterName.Length -ge 2 })
+                    if ($enc.Count -eq 0 -and $name -eq 'Out-File') { "${line}: Out-File without an explicit encoding" }
+                    foreach ($p in $enc) {
+                        $i = [array]::IndexOf($n.CommandElements, $p)
+                        $v = if ($p.Argument) { $p.Argument } elseif ($i + 1 -lt $n.CommandElements.Count) { $n.CommandElements[$i + 1] }
+                        if ($v -and $v.Extent.Text.Trim("'", '"') -ieq 'utf8') { "${line}: $name -Encoding utf8 (a byte-order mark in 5.1 only)" }
+                    }
+                }
                 if ($name -eq 'Join-Path') {
-                    $positional = @($n.CommandElements | Select-Object -Skip 1 | Where-Object { $_ -isnot [System.Management.Automation.Language.CommandParameterAst] })
-                    $named = @($params | Where-Object { -not $_.Argument }).Count
-                    if ($positional.Count - $named -gt 2) { "${line}: Join-Path with more than one child path" }
+                    # Count what binds to Path and ChildPath: named, colon-bound or positional;
+                    # anything beyond those two is an additional child, which 5.1 lacks.
+                    $values = 0
+                    $els = @($n.CommandElements | Select-Object -Skip 1)
+                    for ($i = 0; $i -lt $els.Count; $i++) {
+                        $e = $els[$i]
+                        if ($e -is [System.Management.Automation.Language.CommandParameterAst]) {
+                            $pn = $e.ParameterName
+                            if (@('Resolve', 'UseTransaction', 'Verbose', 'Debug') | Where-Object { $_.StartsWith($pn, 'OrdinalIgnoreCase') }) { continue }
+                            if (@('Path', 'ChildPath', 'AdditionalChildPath') | Where-Object { $_.StartsWith($pn, 'OrdinalIgnoreCase') }) { $values++ }
+                            if (-not $e.Argument) { $i++ }
+                        } else {
+                            $values++
+                        }
+                    }
+                    if ($values -gt 2) { "${line}: Join-Path with more than one child path" }
                 }
             }
         }
