@@ -160,3 +160,29 @@ test('export writes what import reads back, without page-only members', () => {
   assert.deepEqual(back.roots, lib.roots);
   assert.deepEqual(back.drives, lib.drives);
 });
+
+test('a full scan marks its locations in the same save, so stale ones go even after a restart', async () => {
+  const { importJson } = await import('../../src/import-export.js');
+  const { load } = await import('../../src/storage.js');
+  const { replaceState, state } = await import('../../src/library.js');
+  const data = new Map();
+  globalThis.localStorage = { getItem: (k) => data.get(k) ?? null, setItem: (k, v) => data.set(k, String(v)), removeItem: (k) => data.delete(k) };
+  try {
+    const report = (...paths) => JSON.stringify({ generatedAt: '2026-01-01T00:00:00Z', locations: paths.map((p) => ({ client: 'steam', path: p, games: [{ name: 'G', path: `${p}\\G` }] })) });
+    replaceState({ ...defaultLibrary(), locations: [{ id: 'mine', client: 'gog', path: 'G:\\GOG', source: 'browser', games: [] }] });
+    assert.deepEqual(importJson(report('C:\\A', 'D:\\B'), { silent: true, fullScan: true }), { locations: 2, games: 2 });
+    // A restart: the page reads back only what was saved.
+    replaceState(defaultLibrary());
+    load(globalThis.localStorage);
+    assert.deepEqual(state.locations.map((l) => [l.path, !!l.fullScan]), [['G:\\GOG', false], ['C:\\A', true], ['D:\\B', true]]);
+    importJson(report('C:\\A'), { silent: true, fullScan: true });
+    load(globalThis.localStorage);
+    assert.deepEqual(state.locations.map((l) => l.path), ['G:\\GOG', 'C:\\A']);
+    // A report that lists nothing is a PC without games: the marked ones go, the user's stay.
+    assert.deepEqual(importJson(JSON.stringify({ locations: [] }), { silent: true, fullScan: true }), { locations: 0, games: 0 });
+    load(globalThis.localStorage);
+    assert.deepEqual(state.locations.map((l) => l.path), ['G:\\GOG']);
+  } finally {
+    delete globalThis.localStorage;
+  }
+});
