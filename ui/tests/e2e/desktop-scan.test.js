@@ -385,6 +385,49 @@ describe('every outcome of a scan shows, and a stop or a restart loses nothing',
   });
 });
 
+describe('background redraws', () => {
+  test('keep the path being typed, the focused chip and table button; another window\'s save is taken up', async () => {
+    const lib = { locations: [{ id: 'mine', client: 'gog', path: 'G:\\GOG', source: 'import', scannedAt: '2025-01-01T00:00:00Z', games: [{ name: 'Kept', path: 'G:\\GOG\\Kept', bytes: 5 }] }] };
+    const page = await open({ clock: true, library: lib });
+    await page.clock.runFor(600);
+    await waitScans(page, 1);
+    const field = '.loc[data-loc="mine"] input[data-act="path"]';
+    await page.click(field);
+    await page.keyboard.press('End');
+    await page.keyboard.type('\\Moved');
+    // The quiet scan's import redraws the whole page under the typing.
+    await answer(page, report([['steam', 'C:\\Steam', ['A']]]));
+    await page.waitForFunction(() => document.getElementById('tabInstalledN').textContent === '2');
+    const focused = (sel) => page.evaluate((s) => document.activeElement?.matches(s) ?? false, sel);
+    assert.equal(await focused(field), true);
+    assert.equal(await page.inputValue(field), 'G:\\GOG\\Moved');
+    await page.keyboard.press('Enter');
+    await expectToast(page, 'Path updated.');
+    assert.equal((await stored(page)).locations.find((l) => l.id === 'mine').path, 'G:\\GOG\\Moved');
+
+    // Another window saves; its storage event redraws this one.
+    const otherWindowSaves = (shelf, announced = true) => page.evaluate(([sh, ev]) => {
+      const next = JSON.parse(localStorage.getItem('stowly.v1'));
+      next.shelf = sh;
+      localStorage.setItem('stowly.v1', JSON.stringify(next));
+      if (ev) window.dispatchEvent(new StorageEvent('storage', { key: 'stowly.v1' }));
+    }, [shelf, announced]);
+    for (const [sel, shelf] of [['#filters [data-c="steam"]', ['steam|c:\\steam\\a']], ['#tbody [data-key="steam|c:\\\\steam\\\\a"] [data-act="info"]', []]]) {
+      await page.focus(sel);
+      await otherWindowSaves(shelf);
+      await page.waitForFunction((n) => document.getElementById('tabShelfN').textContent === n, shelf.length ? '1' : '');
+      assert.equal(await focused(sel), true, sel);
+    }
+    // A save whose event has not arrived yet: the next change here still lands on top of it.
+    await otherWindowSaves(['steam|c:\\steam\\a'], false);
+    await page.click('.loc[data-loc="mine"] [data-act="remove"]');
+    await page.click('#confirmDlg button[value="ok"]');
+    await page.waitForFunction(() => JSON.parse(localStorage.getItem('stowly.v1')).locations.length === 1);
+    assert.deepEqual((await stored(page)).shelf, ['steam|c:\\steam\\a']);
+    assert.deepEqual(page.errors, []);
+  });
+});
+
 describe('Settings', () => {
   test('status LED and lines through a run, the 5 s refresh, figures, launchers, Check now, closing', async () => {
     const page = await open({ clock: true });
