@@ -102,5 +102,8 @@ if (NATIVE) {
   else requestAnimationFrame(() => requestAnimationFrame(ready));
 }
 
+// Names on the map are measured with the fonts of the moment; each batch of fonts that finishes
+// loading redraws it (the ready promise can settle before the page asks for any font).
+document.fonts?.addEventListener?.('loadingdone', redrawTreemap);
 document.fonts?.ready.then(redrawTreemap);
 

@@ -147,6 +147,27 @@ describe('matrix', () => {
     await page.click('#matrix td.nil >> nth=0');
     assert.equal((await rowNames(page)).length, 4, '"Drive" and empty cells do nothing');
   });
+
+  test('every launcher on four drives fits a 1380 px window, share column included', async () => {
+    const clients = ['steam', 'epic', 'gog', 'battlenet', 'ea', 'xbox', 'ubisoft', 'rockstar', 'riot', 'amazon', 'itch', 'other'];
+    const drives = ['C:', 'D:', 'E:', 'F:'];
+    const library = {
+      drives: drives.map((drive) => ({ drive, label: 'Games SSD', total: 2 * 1024 ** 4, free: 1024 ** 4 })),
+      locations: clients.flatMap((c, i) => drives.map((d, j) => ({
+        id: `${c}${j}`, client: c, path: `${d}\\${c}`, source: 'import', scannedAt: 'x',
+        games: [{ name: `${c} ${j}`, path: `${d}\\${c}\\g`, bytes: (i + 1) * (j + 3) * 37 * 1024 ** 3, files: 1 }],
+      }))),
+    };
+    const page = await open({ library, context: { viewport: { width: 1380, height: 900 } } });
+    await page.locator('.matrixsec').scrollIntoViewIfNeeded();
+    const fit = await page.evaluate(() => {
+      const box = document.querySelector('.mscroll');
+      const share = document.querySelector('#matrix thead th.capcol').getBoundingClientRect();
+      return { over: box.scrollWidth - box.clientWidth, shareRight: share.right, panelRight: box.getBoundingClientRect().right };
+    });
+    assert.equal(fit.over, 0);
+    assert.ok(fit.shareRight <= fit.panelRight, JSON.stringify(fit));
+  });
 });
 
 describe('games table', () => {
