@@ -224,6 +224,37 @@ describe('treemap', () => {
     return [...c.getContext('2d').getImageData(Math.round(c.width * x), Math.round(c.height * y), 1, 1).data];
   }, [fx, fy]);
 
+  test('the design fonts come with the page, and the map is drawn again once they have loaded', async () => {
+    const ctx = await b.context();
+    const outside = [];
+    ctx.on('request', (r) => { if (!r.url().startsWith(b.url) && !r.url().startsWith('data:')) outside.push(r.url()); });
+    // Each text the map draws records whether its font was ready at that moment.
+    await ctx.addInitScript(() => {
+      window.__mapTexts = [];
+      const fill = CanvasRenderingContext2D.prototype.fillText;
+      CanvasRenderingContext2D.prototype.fillText = function (text, ...rest) {
+        if (this.canvas.id === 'treemap') window.__mapTexts.push({ font: this.font, ready: document.fonts.check(this.font, text) });
+        return fill.call(this, text, ...rest);
+      };
+    });
+    const page = await newPage(ctx, { library: LIBRARY });
+    await page.goto(b.url);
+    const faces = await page.evaluate(async () => {
+      await document.fonts.ready;
+      const want = ['500 12px "Chakra Petch"', '600 12px "Chakra Petch"', '700 12px "Chakra Petch"', '400 12px "IBM Plex Sans"',
+        '500 12px "IBM Plex Sans"', '600 12px "IBM Plex Sans"', '400 12px "IBM Plex Mono"', '500 12px "IBM Plex Mono"'];
+      const loaded = [];
+      for (const f of want) if ((await document.fonts.load(f)).length) loaded.push(f);
+      return loaded.length;
+    });
+    assert.equal(faces, 8);
+    await page.waitForFunction(() => {
+      const t = window.__mapTexts;
+      return t.length > 0 && t[t.length - 1].ready && t.some((x) => x.ready && /IBM Plex Sans/.test(x.font));
+    });
+    assert.deepEqual(outside, [], 'no font service is asked');
+  });
+
   test('hover shows, click pins, its buttons work, outside click and Escape hide', async () => {
     const page = await open({ host: hostStandIn() });
     // The largest game (Orbit Racer 2, 50 GB of 79) fills the left strip of the map.
