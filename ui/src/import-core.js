@@ -42,6 +42,8 @@ export function normaliseClient(value) {
 function normaliseGame(entry, locPath) {
   const name = text(entry.name);
   const files = entry.files === undefined || entry.files === null ? null : Number(entry.files);
+  // A launcher's half-finished install still uses the disk; older reports simply lack the mark.
+  const state = entry.state === 'incomplete' ? { state: 'incomplete' } : {};
   return {
     name,
     path: entry.path == null || entry.path === '' ? joinPath(locPath, name) : text(entry.path),
@@ -53,6 +55,7 @@ function normaliseGame(entry, locPath) {
     launch: orNull(entry.launch),
     uninstall: orNull(entry.uninstall),
     art: orNull(entry.art),
+    ...state,
   };
 }
 

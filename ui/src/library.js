@@ -165,6 +165,13 @@ export function clientChip(client) {
   return `<span class="chip" style="--c:${clientColor(client)}">${clientMark(client)}${esc(clientName(client))}</span>`;
 }
 
+/** The small mark of a game its launcher reports as not fully installed. */
+export function incompleteMark(game) {
+  return game?.state === 'incomplete'
+    ? '<span class="incomplete" title="The launcher reports this install as not finished">incomplete</span>'
+    : '';
+}
+
 export function uid() {
   return Math.random().toString(36).slice(2, 10) + Date.now().toString(36);
 }

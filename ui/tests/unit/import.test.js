@@ -148,6 +148,18 @@ test('a roots-only file applies roots and drives with zero locations', () => {
   assert.equal(lib.locations.length, 3);
 });
 
+test('an incomplete install keeps its mark through import and export; other states and old reports carry none', () => {
+  const parsed = parse({ locations: [{ client: 'epic', path: 'C:\\Epic', games: [
+    { name: 'Half', path: 'C:\\Epic\\Half', bytes: 9, state: 'incomplete' },
+    { name: 'Odd', path: 'C:\\Epic\\Odd', state: 'weird' },
+    { name: 'Old', path: 'C:\\Epic\\Old' },
+  ] }] });
+  assert.deepEqual(parsed.locations[0].games.map((g) => [g.name, g.state]), [['Half', 'incomplete'], ['Odd', undefined], ['Old', undefined]]);
+  assert.equal('state' in parsed.locations[0].games[2], false);
+  const back = parse(JSON.stringify(exportDocument({ ...defaultLibrary(), locations: parsed.locations })));
+  assert.equal(back.locations[0].games[0].state, 'incomplete');
+});
+
 test('export writes what import reads back, without page-only members', () => {
   const lib = stored();
   lib.locations[0].handleKey = 'h';
