@@ -1,12 +1,13 @@
-// Bundles the page into one self-contained document: markup, style and script inline, the
-// application icon as a data URL and the scanner's text as a constant (the browser mode
-// offers it for download). The desktop host embeds exactly this file.
+// Bundles the page into one self-contained document: markup, style and script inline, the fonts
+// and the application icon as data URLs, and the scanner's text as a constant (the browser
+// mode offers it for download). The desktop host embeds exactly this file.
 import { build } from 'esbuild';
 import { readFile, writeFile, mkdir } from 'node:fs/promises';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { FONTS_URL, SITE_URL, SITE_HOST } from '../src/config.js';
+import { SITE_URL, SITE_HOST } from '../src/config.js';
 import { ICONS } from '../src/icons.js';
+import { fontFaces } from './fonts.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const uiRoot = resolve(here, '..');
@@ -31,7 +32,7 @@ export async function buildPage({ entry = resolve(uiRoot, 'src/main.js'), scanne
   });
   const css = await build({ ...common, entryPoints: [resolve(uiRoot, 'src/styles.css')] });
   const script = js.outputFiles[0].text;
-  const style = css.outputFiles[0].text;
+  const style = (await fontFaces()) + css.outputFiles[0].text;
   // An inline script ends at the first "</script" whatever the JavaScript means by it.
   if (/<\/script/i.test(script)) throw new Error('bundled script contains "</script"; escape it in the source');
   if (/<\/style/i.test(style)) throw new Error('bundled style sheet contains "</style"');
@@ -40,7 +41,6 @@ export async function buildPage({ entry = resolve(uiRoot, 'src/main.js'), scanne
     ICON: `data:image/png;base64,${icon.toString('base64')}`,
     STYLE: style,
     SCRIPT: script,
-    FONTS: attr(FONTS_URL),
     SITE_URL: attr(SITE_URL),
     SITE_HOST: attr(SITE_HOST),
     ICON_GLOBE: ICONS.globe,

@@ -6,9 +6,8 @@ import { $ } from './dom.js';
 import { downloadText } from './download.js';
 import { handleStore } from './handle-store.js';
 import { exportJson, importJson } from './import-export.js';
+import { commit } from './changes.js';
 import { allGames, state } from './library.js';
-import { render } from './render.js';
-import { save } from './storage.js';
 import { toast } from './toast.js';
 
 /* global STOWLY_SCANNER_SCRIPT */
@@ -75,11 +74,11 @@ export async function clearAll() {
   if (!ok) return;
   for (const loc of state.locations) if (loc.handleKey) await handleStore.del(loc.handleKey);
   // Shelf, game information, icons and launcher paths stay: they reattach to games by key.
-  state.locations = [];
-  state.roots = [];
-  state.drives = [];
-  save();
-  render();
+  commit((lib) => {
+    lib.locations = [];
+    lib.roots = [];
+    lib.drives = [];
+  });
   toast('Cleared.');
 }
 

@@ -4,10 +4,6 @@
 export const SITE_URL = 'https://stowly.app/';
 export const SITE_HOST = new URL(SITE_URL).host;
 
-/** Web fonts; the style sheet's stacks fall back to local fonts when this never arrives. */
-export const FONTS_URL =
-  'https://fonts.googleapis.com/css2?family=Chakra+Petch:wght@500;600;700&family=IBM+Plex+Mono:wght@400;500&family=IBM+Plex+Sans:wght@400;500;600&display=swap';
-
 /** Origin of the Steam CDN that keeps every app's store art under fixed file names. */
 export const STEAM_CDN = 'https://shared.akamai.steamstatic.com';
 

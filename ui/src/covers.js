@@ -4,7 +4,7 @@ import { invoke } from './bridge.js';
 import { launchSpec } from './launch.js';
 import { metaOf, state, steamAsset } from './library.js';
 import { gameKey } from './paths.js';
-import { save } from './storage.js';
+import { commit } from './changes.js';
 
 export const SHELF_RATIO = '460 / 215';
 const PORTRAIT = 1.15;
@@ -65,9 +65,11 @@ async function exeIcon(key, exe) {
       () => '',
     ).then((url) => {
       // Remembered even when empty, so an executable without an icon is not asked again.
-      state.icons[slot] = url;
+      // Saved without a redraw: the cards are being drawn right now and would start over.
+      commit((lib) => {
+        lib.icons[slot] = url;
+      }, { redraw: false });
       iconPending.delete(key);
-      save();
       return url;
     }));
   }

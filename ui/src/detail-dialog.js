@@ -3,7 +3,7 @@ import { clientColor } from './clients.js';
 import { $ } from './dom.js';
 import { esc, fmtBytes, fmtDate, fmtInt } from './format.js';
 import { ICONS } from './icons.js';
-import { clientChip, hiResImg, metaOf, steamAsset } from './library.js';
+import { clientChip, hiResImg, incompleteMark, metaOf, steamAsset } from './library.js';
 import { launchGame, openUri } from './launch.js';
 import { uninstallGame } from './uninstall.js';
 
@@ -30,6 +30,7 @@ export function infoHtml(game, rec) {
 
   const facts = [
     clientChip(game.client),
+    incompleteMark(game),
     `<span>${esc(fmtBytes(game.bytes))}</span>`,
     `<span class="mono">${esc(game.drive)}</span>`,
     game.files != null ? `<span>${esc(`${fmtInt(game.files)} files`)}</span>` : '',

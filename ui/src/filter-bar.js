@@ -1,5 +1,6 @@
 // The filter bar: chip rows with facet figures, size and source choices, reset and summary.
 import { clientColor, clientName } from './clients.js';
+import { refresh } from './changes.js';
 import { $ } from './dom.js';
 import { facets, filtersActive, toggleIn } from './filters.js';
 import { esc, fmtBytes, fmtInt, plural } from './format.js';
@@ -72,19 +73,19 @@ export function resetFilters() {
 
 const rowOf = (el) => Object.values(ROWS).find((r) => el.hasAttribute(r.attr));
 
-export function wireFilterBar(render) {
+export function wireFilterBar() {
   const bar = $('#filterBar');
   const toggleChip = (el) => {
     const row = rowOf(el);
     toggleIn(row.set(), el.getAttribute(row.attr));
-    render();
+    refresh();
   };
   bar.addEventListener('click', (e) => {
     const el = e.target.closest('.chip.filter');
     if (el) toggleChip(el);
     else if (e.target.closest('#resetFilters')) {
       resetFilters();
-      render();
+      refresh();
     }
   });
   bar.addEventListener('keydown', (e) => {
@@ -101,6 +102,6 @@ export function wireFilterBar(render) {
     if (e.target.id === 'minSize') ui.minGB = Number(e.target.value) || 0;
     else if (e.target.id === 'srcFilter') ui.source = e.target.value;
     else return;
-    render();
+    refresh();
   });
 }

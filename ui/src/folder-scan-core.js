@@ -47,26 +47,54 @@ export const addedText = (locations, games, bytes) =>
 
 const samePath = (a, b) => String(a ?? '').toLowerCase() === String(b ?? '').toLowerCase();
 
+const folderKey = (p) => String(p ?? '').toLowerCase().replace(/[\\/]+$/, '');
+
+/** Adds games to a location; a game at a path it already holds replaces that one. */
+function mergeGames(into, games) {
+  const list = Array.isArray(into.games) ? into.games : [];
+  for (const g of games) {
+    const at = list.findIndex((x) => folderKey(x?.path) === folderKey(g.path));
+    if (at >= 0) list[at] = g;
+    else list.push(g);
+  }
+  into.games = list;
+}
+
 /**
- * Puts a scan's locations into the library: the rescanned location goes first (by id, wherever
- * the new scan found things), then each new location replaces any of its client at its path.
+ * Puts a scan's locations into the library and answers how many locations it really added.
+ * The rescanned location goes first (by id, wherever the new scan found things), keeping only
+ * the games that lie outside the rescanned folder (other single games merged into it). A new
+ * library replaces any of its client at its path; a new single game joins the location of its
+ * client at its parent folder, so two games in one folder are both kept.
  */
-export function commitLocations(lib, fresh, replaceId) {
-  let locs = replaceId ? lib.locations.filter((l) => l?.id !== replaceId) : lib.locations;
+export function commitLocations(lib, fresh, replaceId, rootPath = '') {
+  let locs = lib.locations;
+  const old = replaceId ? locs.find((l) => l?.id === replaceId) : null;
+  if (old) {
+    const others = old.kind === 'game' && Array.isArray(old.games) ? old.games.filter((g) => !isUnder(g?.path, rootPath)) : [];
+    locs = others.length ? locs.map((l) => (l === old ? { ...old, games: others } : l)) : locs.filter((l) => l !== old);
+  }
+  let added = 0;
   for (const loc of fresh) {
-    locs = locs.filter((l) => !(l?.client === loc.client && samePath(l?.path, loc.path)));
+    const same = (l) => l?.client === loc.client && samePath(l?.path, loc.path);
+    const into = loc.kind === 'game' ? locs.find(same) : null;
+    if (into) {
+      mergeGames(into, loc.games);
+      continue;
+    }
+    locs = locs.filter((l) => !same(l));
     locs.push(loc);
+    added++;
   }
   lib.locations = locs;
+  return added;
 }
 
 /** The hint about Steam libraries no location covers yet, or null. */
 export function otherLibsHint(lib, found) {
   const all = [...new Set(found.flatMap((f) => f.otherLibs ?? []))];
-  const missing = all.filter((p) => {
-    const want = p.replace(/[\\/]+$/, '').toLowerCase();
-    return !lib.locations.some((l) => String(l?.path ?? '').toLowerCase().startsWith(want));
-  });
+  // E:\SteamLibrary2 is no library inside E:\SteamLibrary: paths meet at a separator.
+  const missing = all.filter((p) => !lib.locations.some((l) => isUnder(l?.path, p)));
   if (!missing.length) return null;
   const n = missing.length;
   return `Steam's library list also names ${n} other ${n === 1 ? 'library' : 'libraries'}: ${missing.join(', ')}. `

@@ -1,6 +1,7 @@
 // Scanning one folder the user picked, in either mode: find the layouts, let the user confirm,
 // measure every game, then add the locations in one step. Also the location cards' actions.
 import { locationActions } from './actions.js';
+import { commit } from './changes.js';
 import { clientName } from './clients.js';
 import { now } from './clock.js';
 import { detect } from './detect.js';
@@ -12,13 +13,12 @@ import {
 } from './folder-scan-core.js';
 import { mayRead, pickDirectory, readDir, readText, revivedHandle, storableHandle } from './folders.js';
 import { handleStore } from './handle-store.js';
-import { scan, state, uid } from './library.js';
+import { queueScan, runQueuedScan, scan, state, uid } from './library.js';
 import { measure, pause } from './measure.js';
 import { showHint } from './notices.js';
 import { logLine, progress, setBar, setCurrent, stage } from './progress.js';
-import { render } from './render.js';
 import { askScanPlan } from './scan-plan.js';
-import { save } from './storage.js';
+import { renderScanPanel } from './scan-panel.js';
 import { toast } from './toast.js';
 
 const detectDeps = {
@@ -63,13 +63,27 @@ async function measureAll(root, plan, libs) {
   return { fresh, total, bytes };
 }
 
+const stopped = () => {
+  if (scan.cancelled) throw new Error('cancelled');
+};
+
+export const MSG_QUEUED = 'The folder will be scanned as soon as the check for installed games ends.';
+
 /**
- * Scans a picked folder into the library. Ignored while any scan runs; a stop or a failure
- * leaves the library as it was.
+ * Scans a picked folder into the library. A folder picked while the full scan runs waits for it;
+ * one picked during another folder scan is ignored. A stop or a failure leaves the library as it
+ * was, also when the stop comes while the last game is being measured.
  */
 export async function runScan(root, { forceManual = false, replaceId } = {}) {
-  if (scan.running) return;
-  Object.assign(scan, { running: true, cancelled: false, files: 0, bytes: 0 });
+  if (scan.running) {
+    if (scan.full) {
+      queueScan(() => runScan(root, { forceManual, replaceId }));
+      toast(MSG_QUEUED);
+    }
+    return;
+  }
+  Object.assign(scan, { running: true, cancelled: false, files: 0, bytes: 0, visible: true, full: false });
+  renderScanPanel();
   try {
     progress(true);
     stage(`Looking for game libraries in "${root.name}"…`, true);
@@ -81,14 +95,14 @@ export async function runScan(root, { forceManual = false, replaceId } = {}) {
     const libs = plan.manual ? await manualLibraries(root, plan) : found;
     progress(true);
     const { fresh, total, bytes } = await measureAll(root, plan, libs);
+    stopped();
 
     const key = `${root.name}|${plan.rootPath}`;
     await handleStore.set(key, storableHandle(root));
+    stopped();
     for (const loc of fresh) loc.handleKey = key;
-    commitLocations(state, fresh, replaceId);
-    save();
-    render();
-    toast(addedText(fresh.length, total, bytes));
+    const added = commit((lib) => commitLocations(lib, fresh, replaceId, plan.rootPath));
+    toast(addedText(added, total, bytes));
     const hint = otherLibsHint(state, libs);
     if (hint) showHint(hint);
   } catch (err) {
@@ -99,8 +113,10 @@ export async function runScan(root, { forceManual = false, replaceId } = {}) {
       toast(`Scan failed: ${err?.message ?? err}`);
     }
   } finally {
-    scan.running = false;
+    Object.assign(scan, { running: false, visible: false });
     progress(false);
+    renderScanPanel();
+    runQueuedScan();
   }
 }
 
@@ -117,9 +133,9 @@ async function removeLocation(loc) {
     'Remove',
   );
   if (!ok) return;
-  state.locations = state.locations.filter((l) => l.id !== loc.id);
-  save();
-  render();
+  commit((lib) => {
+    lib.locations = lib.locations.filter((l) => l?.id !== loc.id);
+  });
 }
 
 async function rescanLocation(loc) {
@@ -137,9 +153,15 @@ async function rescanLocation(loc) {
 }
 
 function editPath(loc, input) {
-  movePaths(loc, input.value);
-  save();
-  render();
+  const text = input.value;
+  commit((lib) => {
+    const target = lib.locations.find((l) => l?.id === loc.id);
+    if (!target) return;
+    const was = target.path;
+    movePaths(target, text);
+    // A full-scan folder the user has moved is the user's own now: no later scan retires it.
+    if (target.path !== was) delete target.fullScan;
+  });
   toast(MSG_PATH_UPDATED);
 }
 

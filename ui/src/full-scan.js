@@ -4,12 +4,11 @@ import { NATIVE, invoke, listen } from './bridge.js';
 import { every, later, now } from './clock.js';
 import { $ } from './dom.js';
 import { updateGameInfo } from './game-info.js';
+import { refresh } from './changes.js';
 import { importJson } from './import-export.js';
-import { allGames, scan, state } from './library.js';
+import { allGames, runQueuedScan, scan, state } from './library.js';
 import { gameKey } from './paths.js';
 import { logLine, progress, setCurrent, stage } from './progress.js';
-import { render } from './render.js';
-import { save } from './storage.js';
 import { toast } from './toast.js';
 
 export const AUTO_SCAN_MS = 15 * 60 * 1000;
@@ -17,8 +16,11 @@ export const FIRST_SCAN_MS = 600;
 export const CHECK_MS = 60 * 1000;
 export const FULL_SCAN_STAGE = 'Asking each launcher where its games are (registry and config files, read-only)…';
 
-/** Memory only; both times start at 0 in every run. */
-export const sched = { lastAutoScan: 0, lastScanAt: 0 };
+/**
+ * Memory only; both times start at 0 in every run. `lastError` holds why the latest check
+ * failed ("" after a check that worked), so the page can say so instead of waiting forever.
+ */
+export const sched = { lastAutoScan: 0, lastScanAt: 0, lastError: '' };
 
 const changeListeners = [];
 /** Called whenever a full scan starts or ends (the Settings dialog redraws then). */
@@ -47,24 +49,8 @@ export function newGamesText(before, after) {
   return names.length === 1 ? `New: ${names[0]}` : `${names.length} new games found.`;
 }
 
-/**
- * After a full scan's report went in: its locations are marked as the PC's own, and earlier
- * marked locations the report no longer lists are dropped, so a launcher folder whose last game
- * was uninstalled leaves the dashboard. Imported files and folder scans carry no mark and stay.
- * @returns {boolean} whether anything was removed
- */
-export function retireStale(lib, idsBefore) {
-  const kept = lib.locations.filter((l) => {
-    if (!idsBefore.has(l?.id)) {
-      l.fullScan = true;
-      return true;
-    }
-    return !l?.fullScan;
-  });
-  const removed = kept.length !== lib.locations.length;
-  lib.locations = kept;
-  return removed;
-}
+/** The host rejects with a plain text; anything else that fails carries a message. */
+export const errorText = (err) => (typeof err === 'string' ? err : String(err?.message ?? err));
 
 function onLine(payload) {
   const line = String(payload ?? '').trim();
@@ -76,7 +62,7 @@ function onLine(payload) {
 /** One full scan through the host; ignored while any scan runs. */
 export async function scanPc({ quiet = false } = {}) {
   if (scan.running) return;
-  Object.assign(scan, { running: true, cancelled: false, files: 0, bytes: 0 });
+  Object.assign(scan, { running: true, cancelled: false, files: 0, bytes: 0, full: true });
   scan.visible = !quiet || state.locations.length === 0;
   const shown = scan.visible;
   let unlisten = null;
@@ -96,12 +82,11 @@ export async function scanPc({ quiet = false } = {}) {
     if (typeof text !== 'string') throw new Error('the host answered no report');
     const before = allGames();
     const keys = new Set(before.map(gameKey));
-    const ids = new Set(state.locations.map((l) => l?.id));
-    if (importJson(text, { silent: true }) && retireStale(state, ids)) {
-      save();
-      render();
-    }
+    const result = importJson(text, { silent: true, fullScan: true });
+    // A report the page cannot read is a failed check, not a finished one.
+    if ('error' in result) throw new Error(result.error);
     sched.lastScanAt = now();
+    sched.lastError = '';
     if (quiet && before.length) {
       const msg = newGamesText(keys, allGames());
       if (msg) toast(msg);
@@ -109,22 +94,20 @@ export async function scanPc({ quiet = false } = {}) {
     updateGameInfo();
   } catch (err) {
     console.error('Full scan failed:', err);
+    sched.lastError = errorText(err) || 'unknown error';
   } finally {
     try {
       if (typeof unlisten === 'function') unlisten();
     } catch (err) {
       console.error('Stopping the scan listener failed:', err);
     }
-    scan.running = false;
-    scan.visible = false;
+    Object.assign(scan, { running: false, visible: false, full: false });
     if (shown) progress(false);
     $('#settingsBtn').classList.remove('busy');
     renderScanStat();
     changed();
-    // The import has redrawn whatever it changed; only the scan panel, which shows for a visible
-    // scan, still needs a redraw. A failed quiet scan changed nothing, and redrawing then would
-    // only disturb what the user is doing.
-    if (shown) render();
+    refresh();
+    runQueuedScan();
   }
 }
 

@@ -2,6 +2,7 @@
 // store asks to slow down and stopping when the network is gone. Its only visible trace is the
 // status line in the filter bar.
 import { NATIVE } from './bridge.js';
+import { commit, refresh } from './changes.js';
 import { now, sleep } from './clock.js';
 import { $ } from './dom.js';
 import { fmtInt } from './format.js';
@@ -11,8 +12,6 @@ import { steamDetails, steamSearch } from './lookup-steam.js';
 import { wikidataLookup } from './lookup-wikidata.js';
 import { nameVariants } from './names.js';
 import { gameKey } from './paths.js';
-import { render } from './render.js';
-import { save } from './storage.js';
 
 export const SEARCH_WAIT_MS = 400;
 export const GAME_WAIT_MS = 1500;
@@ -27,12 +26,10 @@ const RENDER_EVERY = 5;
 /** The run's status; memory only. */
 export const info = { running: false, done: 0, total: 0, fails: 0, paused: 0, offline: false, rerun: false };
 
-/** What the run touches outside itself; tests replace members. */
+/** The network the run depends on, and its status line; tests replace members. */
 export const infoDeps = {
   fetcher: undefined,
   online: () => globalThis.navigator?.onLine !== false,
-  save: () => save(),
-  render: () => render(),
   status: () => renderInfoStatus(),
 };
 
@@ -72,7 +69,13 @@ export async function lookupGame(game) {
     return undefined;
   });
   if (found) return found;
-  return { source: netErrors === 2 ? 'error' : 'none', name: game.name ?? null, genres: [], fetchedAt: new Date(now()).toISOString() };
+  // "Nothing found" is for good, so only a lookup that both services answered may say it; a
+  // service that could not be asked leaves the game to the next run. Only both failing counts
+  // toward taking the connection for lost.
+  const source = netErrors === 0 ? 'none' : 'error';
+  const rec = { source, name: game.name ?? null, genres: [], fetchedAt: new Date(now()).toISOString() };
+  if (netErrors === 1) Object.defineProperty(rec, 'partial', { value: true });
+  return rec;
 }
 
 /** Games without information: the shelf's first, then the largest; ties keep library order. */
@@ -130,7 +133,9 @@ async function runQueue(queue) {
       }
     }
     info.paused = 0;
-    if (rec.source === 'error') {
+    if (rec.source === 'error' && rec.partial) {
+      // One service answered: the connection is there, the game waits for the next run.
+    } else if (rec.source === 'error') {
       info.fails++;
       if (info.fails >= MAX_FAILS) {
         info.offline = true;
@@ -138,12 +143,13 @@ async function runQueue(queue) {
       }
     } else {
       info.fails = 0;
-      state.meta[key] = rec;
     }
     finish();
-    infoDeps.save();
-    if (info.done % RENDER_EVERY === 0 || info.done === info.total) infoDeps.render();
-    else infoDeps.status();
+    const full = info.done % RENDER_EVERY === 0 || info.done === info.total;
+    commit((lib) => {
+      if (rec.source !== 'error') lib.meta[key] = rec;
+    }, { redraw: full });
+    if (!full) infoDeps.status();
     await sleep(GAME_WAIT_MS);
   }
 }
@@ -168,8 +174,7 @@ export async function updateGameInfo() {
     console.error('Game info run stopped:', err);
   } finally {
     info.running = false;
-    infoDeps.save();
-    infoDeps.render();
+    commit(() => {});
   }
   if (info.rerun) {
     info.rerun = false;

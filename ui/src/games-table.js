@@ -6,7 +6,7 @@ import { $, $$ } from './dom.js';
 import { filtersActive } from './filters.js';
 import { esc, fmtBytes, fmtDate, fmtInt } from './format.js';
 import { ICONS } from './icons.js';
-import { clientChip, findGame, state, ui } from './library.js';
+import { clientChip, findGame, incompleteMark, state, ui } from './library.js';
 import { gameKey } from './paths.js';
 import { onShelf, toggleShelf } from './shelf.js';
 import { nextSort, sortGames } from './table-sort.js';
@@ -27,7 +27,7 @@ export function rowHtml(g, maxBytes) {
   const pathTip = g.from ? `${g.path} · found via ${g.from}` : g.path;
   const width = (((g.bytes || 0) / maxBytes) * 100).toFixed(1);
   return '<tr>'
-    + `<td class="game"><div class="gname">${esc(g.name)}</div><div class="gpath" title="${esc(pathTip)}">${esc(g.path)}</div></td>`
+    + `<td class="game"><div class="gname">${esc(g.name)}${incompleteMark(g)}</div><div class="gpath" title="${esc(pathTip)}">${esc(g.path)}</div></td>`
     + `<td>${clientChip(g.client)}</td>`
     + `<td class="mono">${esc(g.drive)}</td>`
     + `<td class="r size"><span class="track"><span class="bar" style="width:${width}%;background:${clientColor(g.client)}"></span></span><span class="sz">${esc(fmtBytes(g.bytes))}</span></td>`

@@ -42,6 +42,8 @@ export function normaliseClient(value) {
 function normaliseGame(entry, locPath) {
   const name = text(entry.name);
   const files = entry.files === undefined || entry.files === null ? null : Number(entry.files);
+  // A launcher's half-finished install still uses the disk; older reports simply lack the mark.
+  const state = entry.state === 'incomplete' ? { state: 'incomplete' } : {};
   return {
     name,
     path: entry.path == null || entry.path === '' ? joinPath(locPath, name) : text(entry.path),
@@ -53,6 +55,7 @@ function normaliseGame(entry, locPath) {
     launch: orNull(entry.launch),
     uninstall: orNull(entry.uninstall),
     art: orNull(entry.art),
+    ...state,
   };
 }
 
@@ -60,7 +63,7 @@ function normaliseGame(entry, locPath) {
  * Parses and normalises a report or export.
  * @returns {{error: string} | {locations: object[], roots: object[], drives: object[], launchers?: Record<string,string>}}
  */
-export function parseImport(jsonText, { newId, now = () => new Date().toISOString() }) {
+export function parseImport(jsonText, { newId, now = () => new Date().toISOString(), allowEmpty = false }) {
   let doc;
   try {
     doc = JSON.parse(jsonText);
@@ -94,7 +97,7 @@ export function parseImport(jsonText, { newId, now = () => new Date().toISOStrin
     .filter((d) => isObj(d) && text(d.drive) !== '')
     .map((d) => ({ drive: text(d.drive).toUpperCase(), label: text(d.label), total: num(d.total), free: num(d.free) }));
 
-  if (locations.length === 0 && roots.length === 0) return { error: MSG_EMPTY };
+  if (locations.length === 0 && roots.length === 0 && !allowEmpty) return { error: MSG_EMPTY };
 
   const out = { locations, roots, drives };
   if ('launchers' in meta && meta.launchers !== null && typeof meta.launchers === 'object') {
@@ -124,6 +127,27 @@ export function mergeImport(lib, parsed) {
     lib.locations = lib.locations.filter((x) => !(x?.client === loc.client && text(x?.path).toLowerCase() === p));
     lib.locations.push(loc);
   }
+}
+
+/**
+ * After a full scan's report went in: its locations are marked as the PC's own, and earlier
+ * marked locations the report no longer lists are dropped, so a launcher folder whose last game
+ * was uninstalled leaves the dashboard. Imported files and folder scans carry no mark and stay,
+ * and so does a marked location whose path the user edited (it lost its mark then).
+ * @param {Set<string>} idsBefore the ids of the locations before the report was merged
+ * @returns {boolean} whether anything was removed
+ */
+export function retireStale(lib, idsBefore) {
+  const kept = lib.locations.filter((l) => {
+    if (!idsBefore.has(l?.id)) {
+      l.fullScan = true;
+      return true;
+    }
+    return !l?.fullScan;
+  });
+  const removed = kept.length !== lib.locations.length;
+  lib.locations = kept;
+  return removed;
 }
 
 /** The export document: what the import reads back, without page-only members. */

@@ -1,28 +1,34 @@
 // The page's import and export steps around the pure report reader.
+import { commit } from './changes.js';
 import { downloadText } from './download.js';
-import { exportDocument, mergeImport, parseImport } from './import-core.js';
+import { exportDocument, mergeImport, parseImport, retireStale } from './import-core.js';
 import { state, uid } from './library.js';
 import { loadLauncherLogos } from './logos.js';
-import { render } from './render.js';
-import { save } from './storage.js';
 import { toast } from './toast.js';
 
-export function importJson(text, { silent = false } = {}) {
-  const parsed = parseImport(text, { newId: uid });
+/**
+ * Reads a report or export into the library in one change. For the desktop host's full scan
+ * (`fullScan`) the report is the PC's whole truth: its locations are marked as the PC's own and
+ * earlier marked ones it no longer lists are retired in the same save, and a report that lists
+ * nothing is a PC without games rather than a bad file.
+ * @returns {{error: string} | {locations: number, games: number}}
+ */
+export function importJson(text, { silent = false, fullScan = false } = {}) {
+  const parsed = parseImport(text, { newId: uid, allowEmpty: fullScan });
   if ('error' in parsed) {
     // Rejections show even for silent imports: a scan that yields nothing must not look fine.
     toast(parsed.error);
-    return false;
+    return { error: parsed.error };
   }
-  mergeImport(state, parsed);
-  save();
-  render();
+  commit((lib) => {
+    const before = new Set(lib.locations.map((l) => l?.id));
+    mergeImport(lib, parsed);
+    if (fullScan) retireStale(lib, before);
+  });
   loadLauncherLogos();
-  if (!silent) {
-    const games = parsed.locations.reduce((n, l) => n + l.games.length, 0);
-    toast(`Imported ${parsed.locations.length} locations, ${games} games.`);
-  }
-  return true;
+  const games = parsed.locations.reduce((n, l) => n + l.games.length, 0);
+  if (!silent) toast(`Imported ${parsed.locations.length} locations, ${games} games.`);
+  return { locations: parsed.locations.length, games };
 }
 
 export function exportJson() {

@@ -49,8 +49,25 @@ export function defaultUi() {
 
 export const ui = defaultUi();
 
-/** Shared by the full scan and the folder scan: at most one of either runs at a time. */
-export const scan = { running: false, cancelled: false, files: 0, bytes: 0, lastUi: 0, visible: false };
+/**
+ * Shared by the full scan and the folder scan: at most one of either runs at a time. `full` is
+ * set while the running one is the full scan, `visible` while it shows its progress.
+ */
+export const scan = { running: false, cancelled: false, files: 0, bytes: 0, lastUi: 0, visible: false, full: false };
+
+let queuedScan = null;
+
+/** A folder picked while the full scan runs waits here for it to end; the latest pick wins. */
+export function queueScan(start) {
+  queuedScan = start;
+}
+
+/** Starts the waiting folder scan, if any; called when a scan ends. */
+export function runQueuedScan() {
+  const start = queuedScan;
+  queuedScan = null;
+  start?.();
+}
 
 /** @returns {GameView[]} */
 export function allGames() {
@@ -66,6 +83,51 @@ export function allGames() {
     }
   }
   return out;
+}
+
+const folderOf = (path) => String(path ?? '').toLowerCase().replace(/\//g, '\\').replace(/\\+$/, '');
+// Where one folder is reached through two locations, the copy that knows most about the game
+// (a real launcher rather than "other", a report rather than a folder scan) is the one shown.
+const knowledge = (g) => (g.client !== 'other' ? 2 : 0) + (g.source === 'import' ? 1 : 0);
+
+/**
+ * The games as the totals count them. A game folder reached through two locations (a launcher's
+ * library and a folder scan of the same folder) counts once; a game folder inside another game's
+ * folder keeps its size, and the outer one counts only the rest, so nested folders add up to
+ * what is on disk.
+ * @param {GameView[]} all
+ * @returns {GameView[]}
+ */
+export function countedGames(all = allGames()) {
+  const out = [];
+  const at = new Map();
+  for (const g of all) {
+    const k = folderOf(g.path);
+    const i = k ? at.get(k) : undefined;
+    if (i === undefined) {
+      if (k) at.set(k, out.length);
+      out.push(g);
+    } else if (knowledge(g) > knowledge(out[i])) out[i] = g;
+  }
+  const inner = new Map();
+  for (const g of out) {
+    const k = folderOf(g.path);
+    for (let cut = k.lastIndexOf('\\'); cut > 0; cut = k.lastIndexOf('\\', cut - 1)) {
+      const outer = at.get(k.slice(0, cut));
+      if (outer === undefined) continue;
+      const t = inner.get(outer) ?? { bytes: 0, files: 0 };
+      t.bytes += Number(g.bytes) || 0;
+      t.files += Number(g.files) || 0;
+      inner.set(outer, t);
+      break;
+    }
+  }
+  return out.map((g, i) => {
+    const t = inner.get(i);
+    if (!t) return g;
+    const files = g.files == null ? g.files : Math.max(0, g.files - t.files);
+    return { ...g, bytes: Math.max(0, (Number(g.bytes) || 0) - t.bytes), files };
+  });
 }
 
 export function findGame(key) {
@@ -101,6 +163,13 @@ export function clientMark(client) {
 
 export function clientChip(client) {
   return `<span class="chip" style="--c:${clientColor(client)}">${clientMark(client)}${esc(clientName(client))}</span>`;
+}
+
+/** The small mark of a game its launcher reports as not fully installed. */
+export function incompleteMark(game) {
+  return game?.state === 'incomplete'
+    ? '<span class="incomplete" title="The launcher reports this install as not finished">incomplete</span>'
+    : '';
 }
 
 export function uid() {

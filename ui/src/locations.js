@@ -2,6 +2,7 @@
 // module through `locationActions`.
 import { locationActions } from './actions.js';
 import { clientColor, clientName, clientSlot } from './clients.js';
+import { refresh } from './changes.js';
 import { $ } from './dom.js';
 import { filtersActive } from './filters.js';
 import { esc, fmtBytes, fmtDate, fmtInt, plural } from './format.js';
@@ -61,8 +62,18 @@ export function locationsHtml(games, { active = filtersActive(), picker = canPic
     }).join('');
 }
 
+const isPathField = (el) => !!el?.matches?.('input[data-act="path"]');
+let held = false;
+
 export function renderLocations(games) {
-  $('#locs').innerHTML = locationsHtml(games);
+  const box = $('#locs');
+  // Background work redraws at any moment; a path being typed would lose its text, so the cards
+  // wait until the user leaves the field.
+  if (isPathField(document.activeElement) && box.contains(document.activeElement)) {
+    held = true;
+    return;
+  }
+  box.innerHTML = locationsHtml(games);
 }
 
 export function wireLocations() {
@@ -77,6 +88,12 @@ export function wireLocations() {
     if (btn) dispatch(e, btn.dataset.act);
   });
   box.addEventListener('change', (e) => {
-    if (e.target.matches('input[data-act="path"]')) dispatch(e, 'path');
+    if (isPathField(e.target)) dispatch(e, 'path');
+  });
+  box.addEventListener('focusout', (e) => {
+    if (!held || !isPathField(e.target)) return;
+    held = false;
+    // After this event the focus has moved on, so the redraw no longer holds back.
+    setTimeout(refresh, 0);
   });
 }

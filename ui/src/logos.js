@@ -1,26 +1,25 @@
 // Launcher logos for chips and headers, extracted once per launcher by the desktop host.
 import { NATIVE, invoke } from './bridge.js';
+import { commit } from './changes.js';
 import { state } from './library.js';
-import { render } from './render.js';
-import { save } from './storage.js';
 
 export async function loadLauncherLogos() {
   if (!NATIVE) return;
-  let added = false;
+  const got = {};
   for (const [client, exe] of Object.entries(state.launchers)) {
     const key = `launcher|${client}`;
-    if (key in state.icons) continue;
+    if (key in state.icons || key in got) continue;
     let url = '';
     try {
       url = await invoke('exe_icon', { path: exe, size: 64 });
     } catch {
       // Remembered as "" so a launcher whose icon cannot be extracted is not asked again.
     }
-    state.icons[key] = typeof url === 'string' ? url : '';
-    added = true;
+    got[key] = typeof url === 'string' ? url : '';
   }
-  if (added) {
-    save();
-    render();
+  if (Object.keys(got).length) {
+    commit((lib) => {
+      Object.assign(lib.icons, got);
+    });
   }
 }

@@ -1,7 +1,7 @@
 // The Steam store: finding an app id by name and turning its store entry into a GameInfo.
 import { COMMUNITY_ORIGIN, STORE_ORIGIN } from './config.js';
 import { getJson } from './get-json.js';
-import { normName } from './names.js';
+import { normName, sameGameKind } from './names.js';
 import { now } from './clock.js';
 
 const DETAIL_FILTERS = 'basic,genres,categories,developers,publishers,release_date,metacritic';
@@ -18,7 +18,8 @@ export function pickSearchMatch(entries, name) {
   // A name made only of edition words and marks compares equal to every such entry.
   if (!want) return undefined;
   const named = entries.filter((e) => e && typeof e === 'object').map((e) => ({ e, a: normName(e.name) }));
-  const hit = named.find((x) => x.a === want) ?? named.find((x) => isClose(x.a, want));
+  // A close match must be the same game, not a sequel of it or another edition.
+  const hit = named.find((x) => x.a === want) ?? named.find((x) => isClose(x.a, want) && sameGameKind(x.e.name, name));
   return hit?.e.appid ?? undefined;
 }
 

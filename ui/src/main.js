@@ -18,16 +18,20 @@ import { wireNotices } from './notices.js';
 import { wireTabs } from './pages.js';
 import { openPicker, wirePicker } from './pick-dialog.js';
 import { setFolderAccess } from './progress.js';
-import { redrawTreemap, render } from './render.js';
+import { render } from './render.js';
 import { wireScanPlan } from './scan-plan.js';
 import { wireSearch } from './search.js';
 import { wireSettings } from './settings-dialog.js';
 import { wireShelf } from './shelf-page.js';
 import { load, onSaveFailure } from './storage.js';
+import { wireScanPanel } from './scan-panel.js';
 import { state } from './library.js';
 import { applyStoredTheme, wireTheme } from './theme.js';
 import { toast } from './toast.js';
+import { redrawTreemap } from './treemap.js';
 import { wireTreemapTip } from './treemap-tip.js';
+import { onChange, wireStorageSync } from './changes.js';
+import { keepingFocus } from './focus-keep.js';
 
 const root = document.documentElement;
 
@@ -39,9 +43,9 @@ wireSlashKey();
 wireTheme($('#themeBtn'), redrawTreemap);
 wireTabs();
 wireBrowserTools();
-wireSearch(render);
-wireFilterBar(render);
-wireMatrix(render);
+wireSearch();
+wireFilterBar();
+wireMatrix();
 wireLocations();
 wireFolderScan();
 wireScanPlan();
@@ -54,6 +58,7 @@ $('#siteBtn').addEventListener('click', (e) => {
 
 if (NATIVE) {
   wireSettings();
+  wireScanPanel();
   startSchedule();
   setTimeout(loadLauncherLogos, 0);
   wireGameActions();
@@ -62,14 +67,17 @@ if (NATIVE) {
   wireNetworkEvents();
   root.classList.add('is-native');
   $('#scanBtn').classList.remove('primary');
-  $('#emptySteps').innerHTML = '<li>Looking for installed games on this PC…</li>';
 }
 
 const folderAccess = NATIVE || typeof globalThis.showDirectoryPicker === 'function';
 setFolderAccess(folderAccess);
 $('#apiNotice').hidden = folderAccess;
 
-load();
+const unreadable = load();
+if (unreadable) setTimeout(() => toast(unreadable), 0);
+// Every change, from the user or from background work, redraws through here.
+onChange(() => keepingFocus(render));
+wireStorageSync();
 render();
 
 // The lookup waits for the first scan to start, and only runs over a library that has games.
@@ -94,5 +102,8 @@ if (NATIVE) {
   else requestAnimationFrame(() => requestAnimationFrame(ready));
 }
 
+// Names on the map are measured with the fonts of the moment; each batch of fonts that finishes
+// loading redraws it (the ready promise can settle before the page asks for any font).
+document.fonts?.addEventListener?.('loadingdone', redrawTreemap);
 document.fonts?.ready.then(redrawTreemap);
 

@@ -3,6 +3,7 @@ import { totalsBy } from './by-client.js';
 import { toggleIn } from './filters.js';
 import { capacityOf } from './by-drive.js';
 import { clientColor, clientName, clientSlot } from './clients.js';
+import { refresh } from './changes.js';
 import { $ } from './dom.js';
 import { esc, fmtBytes, plural } from './format.js';
 import { driveInfo, logoFor, ui } from './library.js';
@@ -95,13 +96,13 @@ export function applyMatrixClick(drive, client) {
   else if (client != null) toggleIn(cf, client);
 }
 
-export function wireMatrix(render) {
+export function wireMatrix() {
   const table = $('#matrix');
   table.addEventListener('click', (e) => {
     const el = e.target.closest('[data-drive], [data-client]');
     if (!el || !table.contains(el)) return;
     applyMatrixClick(el.dataset.drive ?? null, el.dataset.client ?? null);
-    render();
+    refresh();
     $('#filterBar').scrollIntoView({ behavior: 'smooth', block: 'nearest' });
   });
 }

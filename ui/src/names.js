@@ -27,6 +27,34 @@ export function normName(name) {
     .replace(/\s+/g, ' ');
 }
 
+// The drop list's words that make an edition another product; "the" and "and" join titles, and
+// "standard", "digital" and "edition" name no edition by themselves. Spellings of one edition
+// count as one.
+const NOT_EDITION = new Set(['the', 'and', 'standard', 'digital', 'edition']);
+const EDITION_OF = { 'game of the year': 'goty', "director's cut": 'directors cut', 'open beta': 'beta' };
+const EDITION_RE = new RegExp(
+  `\\b(?:${DROP.filter((w) => !NOT_EDITION.has(w)).sort((a, b) => b.length - a.length).join('|')})\\b`,
+  'g',
+);
+
+/** The edition words of a name, such as "remastered" or "goty", as a sorted list. */
+export function editionWords(name) {
+  const found = String(name ?? '').toLowerCase().replace(/[™®©]/g, '').match(EDITION_RE) ?? [];
+  return [...new Set(found.map((w) => EDITION_OF[w] ?? w))].sort();
+}
+
+/** The numbers of a name (sequel digits, and Roman numerals as digits), in order. */
+export const sequelNumbers = (name) => normName(name).split(' ').filter((w) => /^\d+$/.test(w));
+
+/**
+ * Whether two names can be the same game despite one being longer: a sequel or an edition
+ * is another game, so their numbers and their edition words must agree.
+ */
+export function sameGameKind(a, b) {
+  const same = (x, y) => x.length === y.length && x.every((v, i) => v === y[i]);
+  return same(sequelNumbers(a), sequelNumbers(b)) && same(editionWords(a), editionWords(b));
+}
+
 /** The names to search for, in order: the name, its spaced form, and that form without a suffix. */
 export function nameVariants(name) {
   const raw = String(name ?? '');

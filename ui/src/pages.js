@@ -1,6 +1,6 @@
 import { $, $$ } from './dom.js';
 import { ui } from './library.js';
-import { redrawTreemap } from './render.js';
+import { redrawTreemap } from './treemap.js';
 import { renderShelf } from './shelf-page.js';
 
 export function showPage(page) {

@@ -1,4 +1,5 @@
 // "Add games": a searchable, genre-filtered list of the games not on the shelf yet.
+import { commit } from './changes.js';
 import { clientName } from './clients.js';
 import { later } from './clock.js';
 import { $ } from './dom.js';
@@ -6,9 +7,7 @@ import { hasGenres, toggleIn } from './filters.js';
 import { esc, fmtBytes } from './format.js';
 import { allGames, clientChip, genresOf, state } from './library.js';
 import { gameKey } from './paths.js';
-import { render } from './render.js';
 import { addToShelf } from './shelf.js';
-import { save } from './storage.js';
 
 export const PICK_FOCUS_MS = 50;
 export const NOTHING_TO_PICK = 'Nothing matches, or everything is on the shelf already.';
@@ -70,15 +69,16 @@ export function openPicker() {
 }
 
 function addAllShown() {
-  const on = new Set(state.shelf);
-  for (const k of shownKeys) {
-    if (!on.has(k)) {
-      state.shelf.push(k);
-      on.add(k);
+  const keys = shownKeys;
+  commit((lib) => {
+    const on = new Set(lib.shelf);
+    for (const k of keys) {
+      if (!on.has(k)) {
+        lib.shelf.push(k);
+        on.add(k);
+      }
     }
-  }
-  save();
-  render();
+  });
   renderPick();
 }
 

@@ -1,4 +1,5 @@
 // The full redraw: every panel rebuilt from the library and the view state, in a fixed order.
+// Only main.js calls it, as the listener of every change.
 import { NATIVE } from './bridge.js';
 import { renderByClient } from './by-client.js';
 import { renderByDrive } from './by-drive.js';
@@ -7,16 +8,19 @@ import { renderFilters } from './filter-bar.js';
 import { renderInfoStatus } from './game-info.js';
 import { chipKeys, filteredGames, pruneFilters } from './filters.js';
 import { renderTable } from './games-table.js';
-import { allGames, scan, state } from './library.js';
+import { allGames, countedGames, state } from './library.js';
 import { renderLocations } from './locations.js';
 import { renderMatrix } from './matrix.js';
 import { renderRoots } from './roots.js';
+import { renderScanPanel } from './scan-panel.js';
 import { renderShelf } from './shelf-page.js';
 import { renderStats } from './stats.js';
 import { renderTreemap } from './treemap.js';
 
 export function render() {
-  const all = allGames();
+  const every = allGames();
+  // A folder reached through two locations is one game on disk: totals count it once.
+  const all = countedGames(every);
   // Chosen filter values that left the library are dropped before filtering, so a drive whose
   // last location went away never leaves the page showing nothing behind an invisible filter.
   const keys = chipKeys(all);
@@ -26,7 +30,7 @@ export function render() {
   const empty = state.locations.length === 0;
   $('#emptyState').hidden = !empty;
   for (const el of $$('.needs-data')) el.hidden = empty;
-  if (NATIVE) $('#scanPanel').hidden = !(empty || (scan.running && scan.visible));
+  renderScanPanel();
 
   renderFilters(all, games, keys);
   renderStats(games);
@@ -34,7 +38,8 @@ export function render() {
   renderByClient(games);
   renderByDrive(games);
   renderMatrix(games);
-  renderLocations(games);
+  // Each location card shows what its own folder holds.
+  renderLocations(filteredGames(every));
   renderRoots();
   renderTable(games, all.length);
 
@@ -44,9 +49,4 @@ export function render() {
     renderInfoStatus();
     renderShelf();
   }
-}
-
-/** Redraws the map alone: after a resize, a theme or font change, or when its page shows again. */
-export function redrawTreemap() {
-  renderTreemap(filteredGames(allGames()));
 }

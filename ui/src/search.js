@@ -1,14 +1,15 @@
 // The search box renders only after a pause in typing, so each keystroke stays cheap.
+import { refresh } from './changes.js';
 import { $ } from './dom.js';
 import { ui } from './library.js';
 
 export const SEARCH_DEBOUNCE_MS = 120;
 
-export function wireSearch(render) {
+export function wireSearch() {
   let timer = 0;
   $('#search').addEventListener('input', (e) => {
     ui.search = e.target.value;
     clearTimeout(timer);
-    timer = setTimeout(render, SEARCH_DEBOUNCE_MS);
+    timer = setTimeout(refresh, SEARCH_DEBOUNCE_MS);
   });
 }

@@ -6,15 +6,16 @@ import { $ } from './dom.js';
 import { pickAndScan } from './folder-scan.js';
 import { esc, fmtBytes, fmtInt } from './format.js';
 import { AUTO_SCAN_MS, checkNow, fmtTime, onScanChange, sched } from './full-scan.js';
-import { allGames, logoFor, metaOf, scan, state } from './library.js';
+import { countedGames, logoFor, metaOf, scan, state } from './library.js';
 
 export const SETTINGS_REFRESH_MS = 5000;
 
 /** LED, heading and line of the scan status row. */
-export function statusModel({ running, lastScanAt, at, current }) {
+export function statusModel({ running, lastScanAt, at, current, lastError = '' }) {
   if (running) {
     return { led: 'busy', head: 'Checking for installed games…', line: current || 'Asking each launcher where its games are' };
   }
+  if (lastError) return { led: 'bad', head: 'The last check failed', line: `${lastError} · Check now to try again` };
   if (!lastScanAt) return { led: 'due', head: 'Not checked yet', line: 'The first check starts when the app opens' };
   const left = Math.max(1, Math.round((lastScanAt + AUTO_SCAN_MS - at) / 60000));
   return {
@@ -39,8 +40,10 @@ function launcherPills() {
 }
 
 export function settingsHtml() {
-  const s = statusModel({ running: scan.running, lastScanAt: sched.lastScanAt, at: now(), current: $('#pcur').textContent });
-  const games = allGames();
+  const s = statusModel({
+    running: scan.running, lastScanAt: sched.lastScanAt, at: now(), current: $('#pcur').textContent, lastError: sched.lastError,
+  });
+  const games = countedGames();
   const bytes = games.reduce((n, g) => n + (Number(g.bytes) || 0), 0);
   const known = games.filter((g) => metaOf(g)).length;
   const fact = (label, value) => `<div><span class="slbl">${esc(label)}</span><b>${esc(value)}</b></div>`;

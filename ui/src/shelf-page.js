@@ -1,4 +1,5 @@
 // The Shelf page: the user's own games as cover cards, in the user's order.
+import { commit } from './changes.js';
 import { clientColor, clientName } from './clients.js';
 import { coverFor, applyShelfRatio } from './covers.js';
 import { showInfo } from './detail-dialog.js';
@@ -9,9 +10,7 @@ import { launchGame } from './launch.js';
 import { allGames, clientChip, logoFor, state } from './library.js';
 import { initials } from './names.js';
 import { gameKey } from './paths.js';
-import { render } from './render.js';
 import { removeFromShelf } from './shelf.js';
-import { save } from './storage.js';
 
 /** A key whose game left the library: named by its folder, drawn by its client. */
 export function missingEntry(key) {
@@ -153,11 +152,10 @@ export function wireShelf(openPicker) {
       removeFromShelf(key);
     } else if (e.altKey && (e.key === 'ArrowLeft' || e.key === 'ArrowRight')) {
       e.preventDefault();
-      const next = swapKey(state.shelf, key, e.key === 'ArrowLeft' ? -1 : 1);
-      if (next === state.shelf) return;
-      state.shelf = next;
-      save();
-      render();
+      const step = e.key === 'ArrowLeft' ? -1 : 1;
+      commit((lib) => {
+        lib.shelf = swapKey(lib.shelf, key, step);
+      });
       focusCard(key);
     }
   });
@@ -185,11 +183,12 @@ export function wireShelf(openPicker) {
     const card = cardOf(e.target);
     if (!card || dragged == null || card.dataset.key === dragged) return;
     e.preventDefault();
-    state.shelf = moveKey(state.shelf, dragged, card.dataset.key, inRightHalf(card, e));
+    const [moved, target, after] = [dragged, card.dataset.key, inRightHalf(card, e)];
     dragged = null;
     redrawAfterDrag = false;
-    save();
-    render();
+    commit((lib) => {
+      lib.shelf = moveKey(lib.shelf, moved, target, after);
+    });
   });
   grid.addEventListener('dragend', () => {
     dragged = null;

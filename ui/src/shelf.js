@@ -1,8 +1,7 @@
 // The shelf's membership: an ordered list of game keys in the library.
 import { state } from './library.js';
 import { gameKey } from './paths.js';
-import { render } from './render.js';
-import { save } from './storage.js';
+import { commit } from './changes.js';
 
 export const onShelf = (game) => state.shelf.includes(gameKey(game));
 
@@ -12,16 +11,16 @@ export const shelfHooks = { added: null };
 export function addToShelf(key) {
   // Already there: nothing to change, save or look up.
   if (state.shelf.includes(key)) return;
-  state.shelf.push(key);
-  save();
-  render();
+  commit((lib) => {
+    if (!lib.shelf.includes(key)) lib.shelf.push(key);
+  });
   shelfHooks.added?.(key);
 }
 
 export function removeFromShelf(key) {
-  state.shelf = state.shelf.filter((k) => k !== key);
-  save();
-  render();
+  commit((lib) => {
+    lib.shelf = lib.shelf.filter((k) => k !== key);
+  });
 }
 
 export function toggleShelf(game) {

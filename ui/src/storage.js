@@ -21,17 +21,85 @@ export function repairLibrary(value) {
   return lib;
 }
 
-export function load(storage = globalThis.localStorage) {
-  let parsed = null;
+export const BACKUP_KEY = 'stowly.v1.backup';
+export const KEPT_TEXT = `Your stored library could not be read. It was kept as "${BACKUP_KEY}" in this app's storage, and a new library was started.`;
+export const NOT_KEPT_TEXT =
+  'Your stored library could not be read, and there is no room to keep a copy of it. Stowly will not save over it until it has room.';
+
+/** The stored text as last read or written by this window; another window's save changes it. */
+let knownText = null;
+/** Set while an unreadable library sits in storage without a copy: saving would destroy it. */
+let mustNotOverwrite = false;
+
+const readRaw = (storage) => {
   try {
-    parsed = JSON.parse(storage.getItem(LIBRARY_KEY));
+    return storage.getItem(LIBRARY_KEY);
   } catch {
-    parsed = null;
+    return null;
   }
-  replaceState(repairLibrary(parsed) ?? defaultLibrary());
+};
+
+const parseLibrary = (raw) => {
+  try {
+    return repairLibrary(JSON.parse(raw));
+  } catch {
+    return null;
+  }
+};
+
+/** Copies a stored value the page cannot read to a backup key, never over a different backup. */
+function keepUnreadable(storage, raw) {
+  try {
+    const old = storage.getItem(BACKUP_KEY);
+    const key = old === null || old === raw ? BACKUP_KEY : `${BACKUP_KEY}.${Date.now()}`;
+    storage.setItem(key, raw);
+    return true;
+  } catch (err) {
+    console.error('Keeping the unreadable library failed:', err);
+    return false;
+  }
+}
+
+/**
+ * Restores the library. A stored value whose shape is not understood (a damaged entry, or one
+ * a future page wrote differently) is copied aside first, so the next save cannot wipe it.
+ * @returns {string|null} a message for the user when the stored library could not be used
+ */
+export function load(storage = globalThis.localStorage) {
+  const raw = readRaw(storage);
+  const lib = raw === null ? null : parseLibrary(raw);
+  replaceState(lib ?? defaultLibrary());
+  knownText = raw;
+  mustNotOverwrite = false;
+  if (raw === null || lib) return null;
+  if (keepUnreadable(storage, raw)) return KEPT_TEXT;
+  mustNotOverwrite = true;
+  return NOT_KEPT_TEXT;
+}
+
+/**
+ * Takes up another window's save: when the stored library differs from what this window last
+ * read or wrote and is readable, it replaces the one in memory.
+ * @returns {boolean} whether the library in memory changed
+ */
+export function syncFromStorage(storage = globalThis.localStorage) {
+  const raw = readRaw(storage);
+  if (raw === null || raw === knownText) return false;
+  const lib = parseLibrary(raw);
+  if (!lib) return false;
+  replaceState(lib);
+  knownText = raw;
+  mustNotOverwrite = false;
+  return true;
 }
 
 let warnedUnsaved = false;
+
+function write(storage, text) {
+  storage.setItem(LIBRARY_KEY, text);
+  knownText = text;
+  warnedUnsaved = false;
+}
 
 /**
  * Writes the whole library. A library that outgrows the quota is saved without its icon cache
@@ -41,16 +109,19 @@ let warnedUnsaved = false;
  * @returns {'full'|'lean'|'failed'}
  */
 export function save({ storage = globalThis.localStorage, notify } = {}) {
+  if (mustNotOverwrite) {
+    const raw = readRaw(storage);
+    if (raw !== null && raw === knownText && !keepUnreadable(storage, raw)) return 'failed';
+    mustNotOverwrite = false;
+  }
   try {
-    storage.setItem(LIBRARY_KEY, JSON.stringify(state));
-    warnedUnsaved = false;
+    write(storage, JSON.stringify(state));
     return 'full';
   } catch {
     // Fall through to the lean copy.
   }
   try {
-    storage.setItem(LIBRARY_KEY, JSON.stringify({ ...state, icons: {} }));
-    warnedUnsaved = false;
+    write(storage, JSON.stringify({ ...state, icons: {} }));
     return 'lean';
   } catch (err) {
     console.error('Saving the library failed:', err);

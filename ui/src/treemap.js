@@ -2,7 +2,9 @@
 // colour. Colours are read from the theme at drawing time, so a theme change only needs a redraw.
 import { CLIENTS, clientName, clientSlot } from './clients.js';
 import { $ } from './dom.js';
+import { filteredGames } from './filters.js';
 import { esc, fmtBytes } from './format.js';
+import { allGames, countedGames } from './library.js';
 import { squarify, treemapItems } from './treemap-layout.js';
 import { currentTheme } from './theme.js';
 
@@ -119,4 +121,9 @@ export function renderTreemap(games) {
 /** The first placed rectangle containing the point (rectangles never overlap). */
 export function hitTest(rects, mx, my) {
   return rects.find((r) => mx >= r.x && mx < r.x + r.w && my >= r.y && my < r.y + r.h) ?? null;
+}
+
+/** Redraws the map alone: after a resize, a theme or font change, or when its page shows again. */
+export function redrawTreemap() {
+  renderTreemap(filteredGames(countedGames(allGames())));
 }

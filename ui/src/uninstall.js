@@ -39,7 +39,11 @@ export async function uninstallGame(game) {
   if (!ok) return;
   try {
     const result = await invoke('uninstall_game', { spec: { kind: u.kind, target: u.target, args: null, cwd: null } });
-    toast(`${result}. The list refreshes on the next check.`);
+    // Only the full scan looks again by itself; a game added from a folder stays until that
+    // folder is scanned again.
+    toast(game.source === 'browser'
+      ? `${result}. Scan its folder again once the uninstaller is done to update the list.`
+      : `${result}. The list refreshes on the next check.`);
   } catch (err) {
     console.error(`Uninstalling ${game.name} failed:`, err);
     toast(`Uninstall failed: ${err?.message ?? err}`);

@@ -147,6 +147,27 @@ describe('matrix', () => {
     await page.click('#matrix td.nil >> nth=0');
     assert.equal((await rowNames(page)).length, 4, '"Drive" and empty cells do nothing');
   });
+
+  test('every launcher on four drives fits a 1380 px window, share column included', async () => {
+    const clients = ['steam', 'epic', 'gog', 'battlenet', 'ea', 'xbox', 'ubisoft', 'rockstar', 'riot', 'amazon', 'itch', 'other'];
+    const drives = ['C:', 'D:', 'E:', 'F:'];
+    const library = {
+      drives: drives.map((drive) => ({ drive, label: 'Games SSD', total: 2 * 1024 ** 4, free: 1024 ** 4 })),
+      locations: clients.flatMap((c, i) => drives.map((d, j) => ({
+        id: `${c}${j}`, client: c, path: `${d}\\${c}`, source: 'import', scannedAt: 'x',
+        games: [{ name: `${c} ${j}`, path: `${d}\\${c}\\g`, bytes: (i + 1) * (j + 3) * 37 * 1024 ** 3, files: 1 }],
+      }))),
+    };
+    const page = await open({ library, context: { viewport: { width: 1380, height: 900 } } });
+    await page.locator('.matrixsec').scrollIntoViewIfNeeded();
+    const fit = await page.evaluate(() => {
+      const box = document.querySelector('.mscroll');
+      const share = document.querySelector('#matrix thead th.capcol').getBoundingClientRect();
+      return { over: box.scrollWidth - box.clientWidth, shareRight: share.right, panelRight: box.getBoundingClientRect().right };
+    });
+    assert.equal(fit.over, 0);
+    assert.ok(fit.shareRight <= fit.panelRight, JSON.stringify(fit));
+  });
 });
 
 describe('games table', () => {
@@ -202,6 +223,37 @@ describe('treemap', () => {
     const c = document.getElementById('treemap');
     return [...c.getContext('2d').getImageData(Math.round(c.width * x), Math.round(c.height * y), 1, 1).data];
   }, [fx, fy]);
+
+  test('the design fonts come with the page, and the map is drawn again once they have loaded', async () => {
+    const ctx = await b.context();
+    const outside = [];
+    ctx.on('request', (r) => { if (!r.url().startsWith(b.url) && !r.url().startsWith('data:')) outside.push(r.url()); });
+    // Each text the map draws records whether its font was ready at that moment.
+    await ctx.addInitScript(() => {
+      window.__mapTexts = [];
+      const fill = CanvasRenderingContext2D.prototype.fillText;
+      CanvasRenderingContext2D.prototype.fillText = function (text, ...rest) {
+        if (this.canvas.id === 'treemap') window.__mapTexts.push({ font: this.font, ready: document.fonts.check(this.font, text) });
+        return fill.call(this, text, ...rest);
+      };
+    });
+    const page = await newPage(ctx, { library: LIBRARY });
+    await page.goto(b.url);
+    const faces = await page.evaluate(async () => {
+      await document.fonts.ready;
+      const want = ['500 12px "Chakra Petch"', '600 12px "Chakra Petch"', '700 12px "Chakra Petch"', '400 12px "IBM Plex Sans"',
+        '500 12px "IBM Plex Sans"', '600 12px "IBM Plex Sans"', '400 12px "IBM Plex Mono"', '500 12px "IBM Plex Mono"'];
+      const loaded = [];
+      for (const f of want) if ((await document.fonts.load(f)).length) loaded.push(f);
+      return loaded.length;
+    });
+    assert.equal(faces, 8);
+    await page.waitForFunction(() => {
+      const t = window.__mapTexts;
+      return t.length > 0 && t[t.length - 1].ready && t.some((x) => x.ready && /IBM Plex Sans/.test(x.font));
+    });
+    assert.deepEqual(outside, [], 'no font service is asked');
+  });
 
   test('hover shows, click pins, its buttons work, outside click and Escape hide', async () => {
     const page = await open({ host: hostStandIn() });

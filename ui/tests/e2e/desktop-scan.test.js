@@ -245,14 +245,14 @@ describe('the full-scan schedule', () => {
     await page.keyboard.press('Escape');
     await page.waitForFunction(() => !document.getElementById('scanDlg').open);
     await settle(page);
+    const statBefore = await text(page, '#scanStat');
+    assert.match(statBefore, STAT);
     await page.clock.runFor(60000);
     await waitScans(page, 2);
-    const statBefore = await text(page, '#scanStat');
     await answer(page, 'not json');
     await expectToast(page, 'That file is not valid JSON.');
-    const statAfter = await text(page, '#scanStat');
-    assert.match(statAfter, STAT);
-    assert.notEqual(statAfter, statBefore, 'the rejected report still counts as the latest check');
+    assert.equal(await text(page, '#scanStat'), statBefore, 'a rejected report is no finished check');
+    assert.equal(await text(page, '#scanFailText'), 'The check for installed games failed: That file is not valid JSON.');
 
     // The next report no longer lists the Epic folder: its last game was uninstalled.
     await page.click('#settingsBtn');
@@ -262,6 +262,169 @@ describe('the full-scan schedule', () => {
     await page.waitForFunction(() => JSON.parse(localStorage.getItem('stowly.v1')).locations.length === 2);
     const lib = await stored(page);
     assert.deepEqual(lib.locations.map((l) => [l.client, l.path, !!l.fullScan]), [['gog', 'G:\\GOG', false], ['steam', 'C:\\Steam', true]]);
+    assert.equal(await visible(page, '#scanFail'), false, 'a check that worked clears the failure');
+  });
+});
+
+describe('every outcome of a scan shows, and a stop or a restart loses nothing', () => {
+  test('"Stop scan" while the only game is measured: nothing saved, nothing added', async () => {
+    const page = await open({ measureDelayMs: 600 });
+    await firstScanFails(page);
+    await page.evaluate(() => { window.__pick = 'E:\\Loose\\Alpha'; });
+    await page.click('#manualBtn');
+    await page.selectOption('#manMode', 'game');
+    await page.click('#scanDlg button[value="ok"]');
+    await page.waitForFunction(() => /\(1 of 1\)$/.test(document.getElementById('pstage').textContent));
+    await page.click('#cancelBtn');
+    await expectToast(page, 'Scan stopped. Nothing was changed.');
+    assert.equal(await stored(page), null, 'nothing was saved');
+    assert.equal(await page.evaluate(() => document.querySelectorAll('#locs .loc').length), 0);
+  });
+
+  test('full-scan locations survive a restart with their mark; a moved one is the user\'s own', async () => {
+    const page = await open({ clock: true });
+    await page.clock.runFor(600);
+    await waitScans(page, 1);
+    await answer(page, report([['steam', 'C:\\Steam', ['A']], ['epic', 'D:\\Epic', ['B']], ['gog', 'E:\\GOG', ['C']]]));
+    await page.waitForFunction(() => JSON.parse(localStorage.getItem('stowly.v1') ?? '{"locations":[]}').locations.length === 3);
+    // The user moves the GOG folder's path: from now on it is theirs.
+    const gog = (await stored(page)).locations.find((l) => l.client === 'gog');
+    await page.fill(`.loc[data-loc="${gog.id}"] input[data-act="path"]`, 'F:\\GOG');
+    await page.press(`.loc[data-loc="${gog.id}"] input[data-act="path"]`, 'Enter');
+    await expectToast(page, 'Path updated.');
+
+    await page.reload();
+    await page.clock.runFor(700);
+    await waitScans(page, 1);
+    // The next report lists only Steam: Epic's folder goes, the moved GOG folder stays.
+    await answer(page, report([['steam', 'C:\\Steam', ['A']]]));
+    await page.waitForFunction(() => JSON.parse(localStorage.getItem('stowly.v1')).locations.length === 2);
+    assert.deepEqual((await stored(page)).locations.map((l) => [l.client, l.path]), [['gog', 'F:\\GOG'], ['steam', 'C:\\Steam']]);
+  });
+
+  test('two single games in one folder are both kept, and the toast counts what was added', async () => {
+    const page = await open();
+    await firstScanFails(page);
+    for (const [name, toastText] of [['Alpha', `Added 1 location, 1 games, ${treeSize(LOOSE.Alpha).bytes} B.`], ['Beta', 'Added 0 locations, 1 games, 64.0 B.']]) {
+      await page.evaluate((n) => { window.__pick = `E:\\Loose\\${n}`; }, name);
+      await page.click('#manualBtn');
+      await page.selectOption('#manMode', 'game');
+      await page.selectOption('#manClient', 'itch');
+      await page.click('#scanDlg button[value="ok"]');
+      await expectToast(page, toastText);
+    }
+    const { locations } = await stored(page);
+    assert.deepEqual(locations.map((l) => [l.path, l.games.map((g) => g.path)]), [['E:\\Loose', ['E:\\Loose\\Alpha', 'E:\\Loose\\Beta']]]);
+    assert.equal(await text(page, '#tabInstalledN'), '2');
+  });
+
+  test('a failing first check says so, with its error and a retry; a PC without games says so once', async () => {
+    const page = await open({ clock: true });
+    await page.clock.runFor(600);
+    await waitScans(page, 1);
+    await page.evaluate(() => window.__scan.fail('The scanner could not start (code 5)'));
+    await page.waitForFunction(() => !document.getElementById('scanFail').hidden);
+    assert.equal(await text(page, '#scanFailText'), 'The check for installed games failed: The scanner could not start (code 5)');
+    assert.equal(await text(page, '#emptyTitle'), 'The check did not finish');
+    assert.equal(await text(page, '#scanStat'), '');
+    await page.click('#settingsBtn');
+    assert.equal(await text(page, '#settingsBody .stext b'), 'The last check failed');
+    assert.equal(await page.getAttribute('#settingsBody .led', 'class'), 'led bad');
+    await page.keyboard.press('Escape');
+
+    await page.click('#scanFail [data-act="retry"]');
+    await waitScans(page, 2);
+    assert.equal(await visible(page, '#scanFail'), false, 'the failure goes while the check runs again');
+    assert.equal(await text(page, '#pstage'), STAGE);
+    await answer(page, JSON.stringify({ generatedAt: '2025-06-01T09:00:00Z', roots: [], drives: [], locations: [] }));
+    await page.waitForFunction(() => document.getElementById('emptyTitle').textContent === 'No games found');
+    assert.match(await text(page, '#emptySteps'), /^No installed games were found on this PC\. .*Scan a drive or folder/);
+    assert.match(await text(page, '#scanStat'), STAT);
+    // The next checks on a PC without games show no message at all.
+    await page.clock.runFor(15 * 60000 + 60000);
+    await waitScans(page, 3);
+    await answer(page, JSON.stringify({ locations: [] }));
+    await settle(page);
+    assert.equal(await page.locator('#toast').getAttribute('class'), null, 'no toast for a PC without games');
+    assert.deepEqual(page.errors, []);
+  });
+
+  test('a folder picked while the full scan runs is scanned after it', async () => {
+    const page = await open();
+    await waitScans(page, 1);
+    await page.evaluate(() => { window.__pick = 'C:\\Program Files (x86)'; });
+    await page.click('#settingsBtn');
+    await page.click('#settingsBody [data-act="scan"]');
+    await expectToast(page, 'The folder will be scanned as soon as the check for installed games ends.');
+    assert.equal(await visible(page, '#scanDlg'), false);
+    await answer(page, report([['steam', 'C:\\Steam', ['A']]]));
+    await page.locator('#scanDlg').waitFor();
+    assert.equal(await text(page, '#scanTitle'), '1 library found in "C:\\Program Files (x86)"');
+    await page.click('#scanDlg button[value="ok"]');
+    await page.waitForFunction(() => JSON.parse(localStorage.getItem('stowly.v1')).locations.length === 2);
+  });
+
+  test('a folder scan on a filled library shows its progress and a reachable "Stop scan"', async () => {
+    const lib = { locations: [{ id: 'mine', client: 'gog', path: 'G:\\GOG', source: 'import', scannedAt: '2025-01-01T00:00:00Z', games: [{ name: 'Kept', path: 'G:\\GOG\\Kept', bytes: 5 }] }] };
+    const page = await open({ library: lib, measureDelayMs: 600 });
+    await waitScans(page, 1);
+    await answer(page, report([['steam', 'C:\\Steam', ['A']]]));
+    await page.waitForFunction(() => !document.getElementById('settingsBtn').classList.contains('busy'));
+    assert.equal(await visible(page, '#scanPanel'), false);
+    await page.evaluate(() => { window.__pick = 'E:\\Loose'; });
+    await page.click('#settingsBtn');
+    await page.click('#settingsBody [data-act="manual"]');
+    await page.click('#scanDlg button[value="ok"]');
+    await page.waitForFunction(() => /\(1 of 2\)$/.test(document.getElementById('pstage').textContent));
+    assert.equal(await visible(page, '#progress'), true);
+    await page.locator('#cancelBtn').focus();
+    await page.keyboard.press('Enter');
+    await expectToast(page, 'Scan stopped. Nothing was changed.');
+    assert.deepEqual((await stored(page)).locations.map((l) => l.path), ['G:\\GOG', 'C:\\Steam']);
+    assert.equal(await visible(page, '#scanPanel'), false, 'the panel goes with the scan');
+  });
+});
+
+describe('background redraws', () => {
+  test('keep the path being typed, the focused chip and table button; another window\'s save is taken up', async () => {
+    const lib = { locations: [{ id: 'mine', client: 'gog', path: 'G:\\GOG', source: 'import', scannedAt: '2025-01-01T00:00:00Z', games: [{ name: 'Kept', path: 'G:\\GOG\\Kept', bytes: 5 }] }] };
+    const page = await open({ clock: true, library: lib });
+    await page.clock.runFor(600);
+    await waitScans(page, 1);
+    const field = '.loc[data-loc="mine"] input[data-act="path"]';
+    await page.click(field);
+    await page.keyboard.press('End');
+    await page.keyboard.type('\\Moved');
+    // The quiet scan's import redraws the whole page under the typing.
+    await answer(page, report([['steam', 'C:\\Steam', ['A']]]));
+    await page.waitForFunction(() => document.getElementById('tabInstalledN').textContent === '2');
+    const focused = (sel) => page.evaluate((s) => document.activeElement?.matches(s) ?? false, sel);
+    assert.equal(await focused(field), true);
+    assert.equal(await page.inputValue(field), 'G:\\GOG\\Moved');
+    await page.keyboard.press('Enter');
+    await expectToast(page, 'Path updated.');
+    assert.equal((await stored(page)).locations.find((l) => l.id === 'mine').path, 'G:\\GOG\\Moved');
+
+    // Another window saves; its storage event redraws this one.
+    const otherWindowSaves = (shelf, announced = true) => page.evaluate(([sh, ev]) => {
+      const next = JSON.parse(localStorage.getItem('stowly.v1'));
+      next.shelf = sh;
+      localStorage.setItem('stowly.v1', JSON.stringify(next));
+      if (ev) window.dispatchEvent(new StorageEvent('storage', { key: 'stowly.v1' }));
+    }, [shelf, announced]);
+    for (const [sel, shelf] of [['#filters [data-c="steam"]', ['steam|c:\\steam\\a']], ['#tbody [data-key="steam|c:\\\\steam\\\\a"] [data-act="info"]', []]]) {
+      await page.focus(sel);
+      await otherWindowSaves(shelf);
+      await page.waitForFunction((n) => document.getElementById('tabShelfN').textContent === n, shelf.length ? '1' : '');
+      assert.equal(await focused(sel), true, sel);
+    }
+    // A save whose event has not arrived yet: the next change here still lands on top of it.
+    await otherWindowSaves(['steam|c:\\steam\\a'], false);
+    await page.click('.loc[data-loc="mine"] [data-act="remove"]');
+    await page.click('#confirmDlg button[value="ok"]');
+    await page.waitForFunction(() => JSON.parse(localStorage.getItem('stowly.v1')).locations.length === 1);
+    assert.deepEqual((await stored(page)).shelf, ['steam|c:\\steam\\a']);
+    assert.deepEqual(page.errors, []);
   });
 });
 

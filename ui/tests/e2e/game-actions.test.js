@@ -143,6 +143,15 @@ describe('uninstalling', () => {
     });
   }
 
+  test('a game added from a folder is not promised a refresh the full scan never makes', async () => {
+    const lib = withUninstall({ kind: 'cmd', target: 'C:\\Riot Games\\Arena Tactics\\unins000.exe' });
+    for (const l of lib.locations) if (l.client === 'riot') l.source = 'browser';
+    const page = await open({ answers: { uninstall_game: 'Uninstaller started' }, library: lib });
+    await rowButton(page, 'Arena Tactics', 'uninstall').click();
+    await page.click('#confirmOk');
+    await expectToast(page, 'Uninstaller started. Scan its folder again once the uninstaller is done to update the list.');
+  });
+
   test('cancelled: no host call; a failing call shows its reason', async () => {
     const uninstall = { kind: 'cmd', target: 'C:\\gone\\unins000.exe' };
     const page = await open({ answers: { uninstall_game: { reject: 'C:\\gone\\unins000.exe does not exist' } }, library: withUninstall(uninstall) });

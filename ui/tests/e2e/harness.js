@@ -60,8 +60,8 @@ export async function openBrowser({ html } = {}) {
 
 /**
  * A stand-in for the desktop host's bridge, installed before the page's scripts. It answers
- * commands from `answers` (name → value, or {reject: text}) and records every call with the
- * state of the page at that moment.
+ * commands from `answers` (name → value, {reject: text}, or {pending: true} for a call that never
+ * ends) and records every call with the state of the page at that moment.
  */
 export function hostStandIn(answers = {}) {
   return {
@@ -81,6 +81,7 @@ export function hostStandIn(answers = {}) {
           });
           const a2 = a[name];
           if (a2 && typeof a2 === 'object' && 'reject' in a2) return Promise.reject(a2.reject);
+          if (a2 && typeof a2 === 'object' && a2.pending === true) return new Promise(() => {});
           return Promise.resolve(a2 === undefined ? null : a2);
         },
         listen(event, handler) {

@@ -16,7 +16,8 @@ const library = (extra = {}) => ({
 
 describe('boot in the desktop host', () => {
   test('empty library: one-step guide, scan panel shown, app_ready once after the first render, splash gone', async () => {
-    const page = await newPage(await b.context(), { host: hostStandIn() });
+    // The first check stays under way, as it does on a real PC for a while.
+    const page = await newPage(await b.context(), { host: hostStandIn({ scan_pc: { pending: true } }) });
     await page.goto(b.url);
     await page.waitForFunction(() => !document.getElementById('splash'), null, { timeout: 3000 });
     const ready = await calls(page, 'app_ready');
@@ -34,7 +35,7 @@ describe('boot in the desktop host', () => {
   });
 
   test('a stored library: scan panel hidden, tab counts, app_ready sees the drawn page', async () => {
-    const page = await newPage(await b.context(), { host: hostStandIn(), library: library({ shelf: ['steam|x'] }) });
+    const page = await newPage(await b.context(), { host: hostStandIn({ scan_pc: { pending: true } }), library: library({ shelf: ['steam|x'] }) });
     await page.goto(b.url);
     await page.waitForFunction(() => window.__hostCalls.some((c) => c.name === 'app_ready'));
     const [ready] = await calls(page, 'app_ready');

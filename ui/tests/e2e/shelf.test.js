@@ -69,6 +69,25 @@ describe('reordering', () => {
     assert.equal(await page.locator('.gcard.dragging, .gcard.over-before, .gcard.over-after').count(), 0);
   });
 
+  test('the drop marker runs down the whole card, above its cover', async () => {
+    const page = await open({ library: desktopLibrary({ shelf: ALL }) });
+    const box = await card(page, KEYS.orbit10).boundingBox();
+    await page.hover('#shelfGrid .gcard >> nth=0');
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width * 0.2, box.y + 30, { steps: 4 });
+    await page.mouse.move(box.x + box.width * 0.25, box.y + 40, { steps: 2 });
+    const marker = await card(page, KEYS.orbit10).evaluate((c) => {
+      const m = getComputedStyle(c, '::after');
+      return { on: c.classList.contains('over-before'), content: m.content, height: parseFloat(m.height), card: c.clientHeight, left: m.left, z: m.zIndex };
+    });
+    await page.mouse.up();
+    assert.equal(marker.on, true);
+    assert.notEqual(marker.content, 'none');
+    assert.ok(Math.abs(marker.height - marker.card) < 1, `${marker.height} of ${marker.card}`);
+    assert.equal(marker.left, '0px');
+    assert.ok(Number(marker.z) > 0);
+  });
+
   test('Alt+Left/Right swap with the neighbour, nothing at either end, focus stays on the moved card', async () => {
     const page = await open({ library: desktopLibrary({ shelf: ALL }) });
     await card(page, KEYS.orbit2).focus();

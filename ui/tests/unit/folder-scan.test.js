@@ -131,6 +131,27 @@ describe('locations and games of a scan', () => {
     assert.deepEqual(lib.locations.map((l) => l.id), ['other', 'n1', 'n2']);
   });
 
+  test('commit: single games of one launcher in one folder are all kept, and the count says what was added', () => {
+    const game = (name, parent = 'D:\\Games') => ({ name, path: `${parent}\\${name}`, bytes: 1 });
+    const single = (id, name, client = 'battlenet', parent = 'D:\\Games') => ({ id, client, path: parent, kind: 'game', games: [game(name, parent)] });
+    const names = (lib) => lib.locations.map((l) => `${l.id}:${l.games.map((g) => g.name).join(',')}`);
+    const cases = [
+      // [name, library before, fresh locations, replaceId, rootPath, locations after, added]
+      ['a second "One game" in the same folder', [single('a', 'Overwatch')], [single('n', 'Diablo')], undefined, 'D:\\Games\\Diablo', ['a:Overwatch,Diablo'], 0],
+      ['one scan finding two games in one folder', [], [single('n1', 'Overwatch'), single('n2', 'Diablo')], undefined, 'D:\\', ['n1:Overwatch,Diablo'], 1],
+      ['the same game again replaces itself', [single('a', 'Overwatch')], [single('n', 'OVERWATCH')], undefined, 'D:\\Games\\OVERWATCH', ['a:OVERWATCH'], 0],
+      ['another launcher at the same folder is its own location', [single('a', 'Overwatch')], [single('n', 'Sims', 'ea')], undefined, 'D:\\Games\\Sims', ['a:Overwatch', 'n:Sims'], 1],
+      ['a single game joins a library at its folder', [{ id: 'lib', client: 'battlenet', path: 'D:\\Games', kind: 'library', games: [game('Overwatch')] }], [single('n', 'Diablo')], undefined, 'D:\\Games\\Diablo', ['lib:Overwatch,Diablo'], 0],
+      ['rescanning one of two merged games keeps the other', [{ ...single('a', 'Overwatch'), games: [game('Overwatch'), game('Diablo')] }], [single('n', 'Overwatch')], 'a', 'D:\\Games\\Overwatch', ['a:Diablo,Overwatch'], 0],
+      ['rescanning a library replaces it whole', [{ id: 'lib', client: 'steam', path: 'E:\\S', kind: 'library', games: [game('Old', 'E:\\S')] }], [{ id: 'n', client: 'steam', path: 'E:\\S', kind: 'library', games: [game('New', 'E:\\S')] }], 'lib', 'E:\\S', ['n:New'], 1],
+    ];
+    for (const [name, before, fresh, replaceId, rootPath, after, added] of cases) {
+      const lib = { locations: structuredClone(before) };
+      assert.equal(commitLocations(lib, structuredClone(fresh), replaceId, rootPath), added, name);
+      assert.deepEqual(names(lib), after, name);
+    }
+  });
+
   test('Steam hint names only libraries no location covers', () => {
     const lib = { locations: [{ path: 'd:\\steamlibrary\\steamapps\\common' }] };
     const found = [{ otherLibs: ['D:\\SteamLibrary\\', 'E:\\SteamLibrary'] }, { otherLibs: ['E:\\SteamLibrary'] }];
@@ -138,6 +159,8 @@ describe('locations and games of a scan', () => {
       "Steam's library list also names 1 other library: E:\\SteamLibrary. Scan those drives too, or run the PowerShell script to cover every drive at once.");
     assert.match(otherLibsHint({ locations: [] }, found), /names 2 other libraries: D:\\SteamLibrary\\, E:\\SteamLibrary\./);
     assert.equal(otherLibsHint(lib, [{ otherLibs: ['D:\\SteamLibrary'] }]), null);
+    // A folder whose name only begins like the library's is not inside it.
+    assert.match(otherLibsHint({ locations: [{ path: 'E:\\SteamLibrary2\\steamapps\\common' }] }, [{ otherLibs: ['E:\\SteamLibrary'] }]), /names 1 other library: E:\\SteamLibrary\./);
   });
 
   test('moving a location rewrites only the games inside its old folder', () => {

@@ -2,7 +2,8 @@
 // Settings status row.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { AUTO_SCAN_MS, fmtTime, newGamesText, retireStale } from '../../src/full-scan.js';
+import { AUTO_SCAN_MS, fmtTime, newGamesText } from '../../src/full-scan.js';
+import { retireStale } from '../../src/import-core.js';
 import { statusModel } from '../../src/settings-dialog.js';
 
 describe('a full scan retires what it no longer finds', () => {
@@ -44,6 +45,8 @@ describe('Settings status row', () => {
     ['ten and a half minutes later', { running: false, lastScanAt: t0, at: t0 + 630000 }, ['good', 'Installed games are up to date', `Last check ${fmtTime(t0)} · next in about 5 min`]],
     ['a few seconds before due', { running: false, lastScanAt: t0, at: t0 + AUTO_SCAN_MS - 5000 }, ['good', 'Installed games are up to date', `Last check ${fmtTime(t0)} · next in about 1 min`]],
     ['overdue', { running: false, lastScanAt: t0, at: t0 + AUTO_SCAN_MS }, ['due', 'Installed games are up to date', `Last check ${fmtTime(t0)} · next in about 1 min`]],
+    ['the last check failed, after an earlier one worked', { running: false, lastScanAt: t0, at: t0 + 1000, lastError: 'scanner missing' }, ['bad', 'The last check failed', 'scanner missing · Check now to try again']],
+    ['failed, and running again', { running: true, lastScanAt: 0, at: t0, current: '', lastError: 'scanner missing' }, ['busy', 'Checking for installed games…', 'Asking each launcher where its games are']],
   ];
   for (const [name, input, [led, head, line]] of table) {
     test(name, () => assert.deepEqual(statusModel(input), { led, head, line }));

@@ -2,6 +2,7 @@
 // instead of sleeping through them.
 import { afterEach, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { onChange } from '../../src/changes.js';
 import { useClock } from '../../src/clock.js';
 import { info, infoDeps, infoStatusText, lookupGame, lookupQueue, updateGameInfo } from '../../src/game-info.js';
 import { defaultLibrary, replaceState, state } from '../../src/library.js';
@@ -12,6 +13,18 @@ let waits;
 let requests;
 let routes;
 let events;
+
+// Saves land in a storage stand-in and redraws in the change listener, both recorded in order.
+const saved = new Map();
+globalThis.localStorage = {
+  getItem: (k) => saved.get(k) ?? null,
+  setItem: (k, v) => {
+    events.push('save');
+    saved.set(k, String(v));
+  },
+  removeItem: (k) => saved.delete(k),
+};
+onChange(() => events.push('render'));
 
 const json = (v) => ({ status: 200, headers: {}, body: JSON.stringify(v) });
 
@@ -30,8 +43,6 @@ beforeEach(() => {
       return typeof hit[1] === 'function' ? hit[1](url) : json(hit[1]);
     },
     online: () => true,
-    save: () => events.push('save'),
-    render: () => events.push('render'),
     status: () => events.push('status'),
   });
   replaceState({ ...defaultLibrary(), locations: [] });
@@ -62,10 +73,30 @@ describe('looking up one game', () => {
     assert.deepEqual(waits, [400, 400]);
   });
 
-  test('the store unreachable and Wikidata without a match give a "none" record', async () => {
+  test('"none" only when both services answered; a service that could not be asked leaves the game for later', async () => {
+    const NONE = { source: 'none', name: 'Lantern Keep', genres: [], fetchedAt: '2025-06-01T00:00:00.000Z' };
+    const cases = [
+      ['both answer without a match', [['SearchApps', []], ['wbsearchentities', { search: [] }]], NONE],
+      ['the store unreachable, Wikidata without a match', [['wbsearchentities', { search: [] }]], { ...NONE, source: 'error' }],
+      ['the store without a match, Wikidata down', [['SearchApps', []], ['wbsearchentities', () => ({ status: 503, body: '' })]], { ...NONE, source: 'error' }],
+      ['the store answering garbage, Wikidata without a match', [['SearchApps', () => ({ status: 200, body: '<html>' })], ['wbsearchentities', { search: [] }]], { ...NONE, source: 'error' }],
+    ];
+    for (const [name, answers, want] of cases) {
+      routes = answers;
+      assert.deepEqual(await lookupGame({ client: 'epic', name: 'Lantern Keep' }), want, name);
+    }
+  });
+
+  test('a store outage stores nothing, is no lost connection, and the next run looks the games up again', async () => {
+    replaceState({ ...defaultLibrary(), locations: [loc('epic', [game('A', 4), game('B', 3), game('C', 2), game('D', 1)])] });
     routes = [['wbsearchentities', { search: [] }]];
-    const rec = await lookupGame({ client: 'epic', name: 'Lantern Keep' });
-    assert.deepEqual(rec, { source: 'none', name: 'Lantern Keep', genres: [], fetchedAt: '2025-06-01T00:00:00.000Z' });
+    await updateGameInfo();
+    assert.deepEqual(state.meta, {});
+    assert.equal(info.offline, false);
+    assert.equal(info.done, 4, 'every game was tried');
+    routes = [['SearchApps', []], ['wbsearchentities', { search: [] }]];
+    await updateGameInfo();
+    assert.deepEqual(Object.values(state.meta).map((m) => [m.name, m.source]), [['A', 'none'], ['B', 'none'], ['C', 'none'], ['D', 'none']]);
   });
 
   test('the store unreachable and a Wikidata match give the Wikidata record', async () => {
@@ -94,7 +125,7 @@ describe('the queue', () => {
       meta: { [keyOf('epic', 'Known')]: { source: 'none', name: 'Known', genres: [], fetchedAt: 'x' } },
     });
     assert.deepEqual(lookupQueue().map((g) => g.name), ['Small', 'Big', 'Tie']);
-    routes = [['wbsearchentities', { search: [] }]];
+    routes = [['SearchApps', []], ['wbsearchentities', { search: [] }]];
     await updateGameInfo();
     const searched = requests.filter((u) => u.includes('wbsearchentities')).map((u) => new URL(u).searchParams.get('search'));
     assert.deepEqual(searched, ['Small', 'Big', 'Tie']);
@@ -121,7 +152,7 @@ describe('the queue', () => {
     assert.deepEqual(requests.filter((u) => u.includes('wbsearchentities')).map((u) => new URL(u).searchParams.get('search')), ['A', 'B', 'C'], 'D is never asked for');
     assert.equal(infoStatusText(), 'Offline. Game info will appear when the connection is back');
     // The next run with the network present clears the mark and tries again.
-    routes = [['wbsearchentities', { search: [] }]];
+    routes = [['SearchApps', []], ['wbsearchentities', { search: [] }]];
     await updateGameInfo();
     assert.equal(info.offline, false);
     assert.equal(Object.keys(state.meta).length, 4);
@@ -130,7 +161,7 @@ describe('the queue', () => {
   test('a rate limit pauses 2 minutes and retries the same game once', async () => {
     replaceState({ ...defaultLibrary(), locations: [loc('epic', [game('A', 2), game('B', 1)])] });
     let limited = 1;
-    routes = [['wbsearchentities', () => (limited-- > 0 ? { status: 429, body: '' } : json({ search: [] }))]];
+    routes = [['SearchApps', []], ['wbsearchentities', () => (limited-- > 0 ? { status: 429, body: '' } : json({ search: [] }))]];
     const statuses = [];
     infoDeps.status = () => statuses.push(infoStatusText());
     await updateGameInfo();

@@ -148,6 +148,18 @@ test('a roots-only file applies roots and drives with zero locations', () => {
   assert.equal(lib.locations.length, 3);
 });
 
+test('an incomplete install keeps its mark through import and export; other states and old reports carry none', () => {
+  const parsed = parse({ locations: [{ client: 'epic', path: 'C:\\Epic', games: [
+    { name: 'Half', path: 'C:\\Epic\\Half', bytes: 9, state: 'incomplete' },
+    { name: 'Odd', path: 'C:\\Epic\\Odd', state: 'weird' },
+    { name: 'Old', path: 'C:\\Epic\\Old' },
+  ] }] });
+  assert.deepEqual(parsed.locations[0].games.map((g) => [g.name, g.state]), [['Half', 'incomplete'], ['Odd', undefined], ['Old', undefined]]);
+  assert.equal('state' in parsed.locations[0].games[2], false);
+  const back = parse(JSON.stringify(exportDocument({ ...defaultLibrary(), locations: parsed.locations })));
+  assert.equal(back.locations[0].games[0].state, 'incomplete');
+});
+
 test('export writes what import reads back, without page-only members', () => {
   const lib = stored();
   lib.locations[0].handleKey = 'h';
@@ -159,4 +171,30 @@ test('export writes what import reads back, without page-only members', () => {
   assert.deepEqual(back.locations.map((l) => [l.client, l.path, l.games.length]), [['steam', 'D:\\Lib', 1], ['epic', 'D:\\Lib', 1], ['gog', 'C:\\GOG', 0]]);
   assert.deepEqual(back.roots, lib.roots);
   assert.deepEqual(back.drives, lib.drives);
+});
+
+test('a full scan marks its locations in the same save, so stale ones go even after a restart', async () => {
+  const { importJson } = await import('../../src/import-export.js');
+  const { load } = await import('../../src/storage.js');
+  const { replaceState, state } = await import('../../src/library.js');
+  const data = new Map();
+  globalThis.localStorage = { getItem: (k) => data.get(k) ?? null, setItem: (k, v) => data.set(k, String(v)), removeItem: (k) => data.delete(k) };
+  try {
+    const report = (...paths) => JSON.stringify({ generatedAt: '2026-01-01T00:00:00Z', locations: paths.map((p) => ({ client: 'steam', path: p, games: [{ name: 'G', path: `${p}\\G` }] })) });
+    replaceState({ ...defaultLibrary(), locations: [{ id: 'mine', client: 'gog', path: 'G:\\GOG', source: 'browser', games: [] }] });
+    assert.deepEqual(importJson(report('C:\\A', 'D:\\B'), { silent: true, fullScan: true }), { locations: 2, games: 2 });
+    // A restart: the page reads back only what was saved.
+    replaceState(defaultLibrary());
+    load(globalThis.localStorage);
+    assert.deepEqual(state.locations.map((l) => [l.path, !!l.fullScan]), [['G:\\GOG', false], ['C:\\A', true], ['D:\\B', true]]);
+    importJson(report('C:\\A'), { silent: true, fullScan: true });
+    load(globalThis.localStorage);
+    assert.deepEqual(state.locations.map((l) => l.path), ['G:\\GOG', 'C:\\A']);
+    // A report that lists nothing is a PC without games: the marked ones go, the user's stay.
+    assert.deepEqual(importJson(JSON.stringify({ locations: [] }), { silent: true, fullScan: true }), { locations: 0, games: 0 });
+    load(globalThis.localStorage);
+    assert.deepEqual(state.locations.map((l) => l.path), ['G:\\GOG']);
+  } finally {
+    delete globalThis.localStorage;
+  }
 });

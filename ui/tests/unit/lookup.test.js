@@ -60,6 +60,33 @@ test('store search: exact match of the comparison form first, then a close one w
   for (const [list, name, want] of cases) assert.equal(pickSearchMatch(list, name), want, `${name} in ${JSON.stringify(list)}`);
 });
 
+test('store search: a close match must agree in sequel numbers and edition words', () => {
+  const one = (entry, name) => pickSearchMatch([{ appid: 7, name: entry }], name);
+  // [wanted name, store entry, accepted]
+  const pairs = [
+    ['Dark Souls III', 'DARK SOULS: REMASTERED', false],
+    ['Dark Souls', 'DARK SOULS II', false],
+    ['Fallout 4', 'Fallout', false],
+    ['Fallout', 'Fallout 4', false],
+    ['Portal', 'Portal 2', false],
+    ['Civilization VI', 'Civilization V Gold', false],
+    ['Grand Theft Auto V', 'Grand Theft Auto IV Complete', false],
+    ['Mafia', 'Mafia Definitive Collection', false],
+    ['Lantern Keep', 'Lantern Keep Remastered Trilogy', false],
+    // Edition words never stand in the way of an exact match.
+    ['Age of Empires II', 'Age of Empires II Definitive Edition', true],
+    // The published examples: close by a longer name, exact once edition words are gone.
+    ['Witcher 3', 'The Witcher 3: Wild Hunt', true],
+    ['The Witcher 3: Wild Hunt', 'Witcher 3', true],
+    ['The Witcher 3: Wild Hunt', 'The Witcher® 3: Wild Hunt – Game of the Year Edition', true],
+    ['Final Fantasy 7', 'FINAL FANTASY VII REMAKE', true],
+    ['Final Fantasy 7', 'FINAL FANTASY VIII REMASTERED', false],
+    ['Half-Life 2', 'Half-Life 2: Episode One', true],
+    ['Deluxe Racer Deluxe', 'Deluxe Racer Deluxe Edition Soundtrack', true],
+  ];
+  for (const [name, entry, ok] of pairs) assert.equal(one(entry, name), ok ? 7 : undefined, `${name} ~ ${entry}`);
+});
+
 test('store details: a game becomes a Steam record; other app types and failures give none', async () => {
   const web = webStandIn([['appids=1002', APP_1002], ['appids=1010', APP_1010_MUSIC], ['appids=7', { 7: { success: false } }], ['SearchApps/Orbit%20Racer%2010', [{ appid: 2010, name: 'Orbit Racer X' }]]]);
   const rec = await steamDetails('1002', web.fetcher);

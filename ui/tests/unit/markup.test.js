@@ -12,6 +12,8 @@ test('table row: path tooltip names the record that found the game; missing valu
   assert.match(html, /<span class="bar" style="width:50.0%;background:var\(--s1\)">/);
   assert.match(html, /<td class="r wide mono">—<\/td><td class="wide">—<\/td>/);
   assert.match(rowHtml({ ...game, from: null, files: 1234 }, 1), /title="D:\\G\\Foo">[\s\S]*>1,234<\/td>/);
+  assert.match(rowHtml({ ...game, state: 'incomplete' }, 1), /<div class="gname">Foo<span class="incomplete" title="[^"]+">incomplete<\/span><\/div>/);
+  assert.doesNotMatch(html, /incomplete/);
 });
 
 test('tooltip: information only when found, a facts line of genres, developer and year', () => {

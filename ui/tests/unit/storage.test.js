@@ -1,7 +1,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { replaceState, state, defaultLibrary } from '../../src/library.js';
-import { LIBRARY_KEY, SAVE_FAILED_TEXT, load, save } from '../../src/storage.js';
+import { commit, onChange, wireStorageSync } from '../../src/changes.js';
+import { BACKUP_KEY, KEPT_TEXT, LIBRARY_KEY, NOT_KEPT_TEXT, SAVE_FAILED_TEXT, load, save } from '../../src/storage.js';
 
 /** A local-storage stand-in with a quota counted in characters, like the browser's. */
 function memoryStorage(quota = Infinity, { disabled = false } = {}) {
@@ -84,4 +85,78 @@ test('when even the lean copy does not fit, the user is told once', () => {
   replaceState({ ...defaultLibrary(), locations: [{ id: 'big', path: 'x'.repeat(500), games: [] }] });
   assert.equal(save({ storage: s, notify }), 'failed');
   assert.equal(notes.length, 2);
+});
+
+test('a stored library the page cannot read is kept under a backup key before anything is saved over it', () => {
+  const cases = [
+    ['damaged text', '{"locations": [', null],
+    ['another shape', JSON.stringify({ version: 2, folders: [{ id: 'x' }] }), null],
+    ['a different older backup stays', '[1,2]', 'an older backup'],
+  ];
+  for (const [name, raw, older] of cases) {
+    const s = memoryStorage();
+    s.data.set(LIBRARY_KEY, raw);
+    if (older) s.data.set(BACKUP_KEY, older);
+    assert.equal(load(s), KEPT_TEXT, name);
+    assert.deepEqual({ ...state }, defaultLibrary(), name);
+    const backups = [...s.data].filter(([k]) => k.startsWith(BACKUP_KEY));
+    assert.ok(backups.some(([, v]) => v === raw), `${name}: the stored text is kept`);
+    if (older) assert.equal(s.data.get(BACKUP_KEY), older, `${name}: the older backup is not overwritten`);
+    assert.equal(save({ storage: s, notify: assert.fail }), 'full', name);
+  }
+});
+
+test('with no room for the backup, the unreadable library is not saved over', () => {
+  const raw = JSON.stringify({ version: 2, folders: 'x'.repeat(400) });
+  const s = memoryStorage(300);
+  s.data.set(LIBRARY_KEY, raw);
+  assert.equal(load(s), NOT_KEPT_TEXT);
+  replaceState({ ...defaultLibrary(), shelf: ['a'] });
+  assert.equal(save({ storage: s, notify: () => {} }), 'failed');
+  assert.equal(s.data.get(LIBRARY_KEY), raw);
+  // A readable library and nothing stored need no backup.
+  for (const stored of [JSON.stringify({ locations: [] }), undefined]) {
+    const t = memoryStorage();
+    if (stored) t.data.set(LIBRARY_KEY, stored);
+    assert.equal(load(t), null);
+    assert.equal([...t.data.keys()].some((k) => k.startsWith(BACKUP_KEY)), false);
+  }
+});
+
+test('two windows, one storage: a change lands on top of what the other window saved', () => {
+  const shared = memoryStorage();
+  globalThis.localStorage = shared;
+  try {
+    const loc = (id) => ({ id, client: 'steam', path: `D:\\${id}`, games: [] });
+    shared.data.set(LIBRARY_KEY, JSON.stringify({ ...defaultLibrary(), locations: [loc('a'), loc('b')], shelf: ['k1', 'k2'] }));
+    load(shared);
+    let redraws = 0;
+    onChange(() => redraws++);
+    // The other window reorders the shelf and saves...
+    shared.data.set(LIBRARY_KEY, JSON.stringify({ ...defaultLibrary(), locations: [loc('a'), loc('b')], shelf: ['k2', 'k1'] }));
+    // ...then this one removes a location: the reorder survives.
+    commit((lib) => {
+      lib.locations = lib.locations.filter((l) => l.id !== 'a');
+    });
+    const saved = JSON.parse(shared.data.get(LIBRARY_KEY));
+    assert.deepEqual(saved.shelf, ['k2', 'k1']);
+    assert.deepEqual(saved.locations.map((l) => l.id), ['b']);
+    assert.equal(redraws, 1);
+    // The other window's save arrives as a storage event: taken up and redrawn; an unreadable or
+    // unchanged value changes nothing.
+    const win = new EventTarget();
+    wireStorageSync(win);
+    const storageEvent = (key) => Object.assign(new Event('storage'), { key });
+    shared.data.set(LIBRARY_KEY, JSON.stringify({ ...defaultLibrary(), shelf: ['k3'] }));
+    win.dispatchEvent(storageEvent('stowly.theme'));
+    assert.equal(redraws, 1, 'other keys are not the library');
+    win.dispatchEvent(storageEvent(LIBRARY_KEY));
+    assert.deepEqual([state.shelf, redraws], [['k3'], 2]);
+    win.dispatchEvent(storageEvent(LIBRARY_KEY));
+    shared.data.set(LIBRARY_KEY, '{broken');
+    win.dispatchEvent(storageEvent(LIBRARY_KEY));
+    assert.deepEqual([state.shelf, redraws], [['k3'], 2]);
+  } finally {
+    delete globalThis.localStorage;
+  }
 });

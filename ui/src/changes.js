@@ -1,0 +1,43 @@
+// The one path every change takes: apply it to the library, save, and tell the page, which
+// redraws. Modules change the library and the view state only through here, so none of them
+// needs to know how the page is drawn.
+import { state } from './library.js';
+import { LIBRARY_KEY, save, syncFromStorage } from './storage.js';
+
+const listeners = [];
+
+/** Called after every committed change and every view change (main.js redraws the page here). */
+export function onChange(fn) {
+  listeners.push(fn);
+}
+
+/** Tells the page that something it shows changed: view state, or the library from elsewhere. */
+export function refresh() {
+  for (const fn of listeners) fn();
+}
+
+/**
+ * Applies `change` to the library, saves and refreshes. A save another window made since this
+ * one last read or wrote the library is taken up first, so the change lands on top of it instead
+ * of undoing it; changes therefore find what they touch by id or key, inside `change`.
+ * With `redraw` false the page is not told (for changes nothing shows at once, like the icon cache).
+ * @template T
+ * @param {(lib: import('./library.js').LibraryState) => T} change
+ * @returns {T}
+ */
+export function commit(change, { redraw = true } = {}) {
+  const reloaded = syncFromStorage();
+  const result = change(state);
+  save();
+  if (redraw || reloaded) refresh();
+  return result;
+}
+
+/** Another window saved: take its library up and redraw. */
+export function wireStorageSync(target = globalThis) {
+  target.addEventListener('storage', (e) => {
+    // A null key means the other window cleared the whole storage.
+    if (e.key !== null && e.key !== LIBRARY_KEY) return;
+    if (syncFromStorage()) refresh();
+  });
+}
