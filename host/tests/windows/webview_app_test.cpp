@@ -163,6 +163,7 @@ TEST(WebViewWiring, TheControllerIsVisibleExactlyWhenTheWindowShowsIt) {
     fake::Journal& journal = session.runtime.journal;
     // Created inside a hidden window: told so before the page loads.
     int first = journal.find("Controller.put_IsVisible");
+    ASSERT_GE(first, 0) << "the controller was never told whether it is visible\n" << journal.text();
     EXPECT_EQ(first, journal.find("Controller.put_IsVisible(0)")) << journal.text();
     EXPECT_LT(first, journal.find(NAVIGATE));
 
@@ -180,6 +181,7 @@ TEST(WebViewWiring, TheControllerIsVisibleExactlyWhenTheWindowShowsIt) {
         {"maximised from the taskbar", [&] { ShowWindow(window, SW_MAXIMIZE); }, "Controller.put_IsVisible(1)"},
         {"resized", [&] { ShowWindow(window, SW_RESTORE); }, nullptr},
         {"hidden", [&] { ShowWindow(window, SW_HIDE); }, "Controller.put_IsVisible(0)"},
+        {"shown after hiding", [&] { session.app->show(Focus::Leave); }, "Controller.put_IsVisible(1)"},
     };
     for (const Step& step : steps) {
         int from = journal.size();
@@ -202,6 +204,7 @@ TEST(WebViewWiring, AWindowRememberedAsVisibleGetsAVisibleController) {
     const fake::Journal& journal = session.runtime.journal;
     EXPECT_TRUE(IsWindowVisible(session.app->window()));
     int first = journal.find("Controller.put_IsVisible");
+    ASSERT_GE(first, 0) << "the controller was never told whether it is visible\n" << journal.text();
     EXPECT_EQ(first, journal.find("Controller.put_IsVisible(1)")) << journal.text();
     EXPECT_GT(journal.find("Controller.put_Bounds", first), first) << journal.text();
 }
