@@ -370,6 +370,9 @@ public:
         DWORD size = sizeof m_old;
         m_had = RegQueryValueExW(m_key, L"AppsUseLightTheme", nullptr, nullptr, reinterpret_cast<BYTE*>(&m_old),
                                  &size) == ERROR_SUCCESS;
+        set(light);
+    }
+    void set(DWORD light) {
         RegSetValueExW(m_key, L"AppsUseLightTheme", 0, REG_DWORD, reinterpret_cast<BYTE*>(&light), sizeof light);
     }
     ~AppsTheme() {
@@ -387,35 +390,57 @@ private:
     bool m_had = false;
 };
 
-TEST(WebViewWiring, BeforeItsFirstFrameTheViewShowsThePagesBackground) {
+// The colour the window paints where the web view does not cover it (yet), as AARRGGBB.
+std::string painted_background(HWND window) {
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 4, 4);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory), 0);
+    COLORREF painted = GetPixel(memory, 1, 1);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    char text[16];
+    std::snprintf(text, sizeof text, "FF%02X%02X%02X", GetRValue(painted), GetGValue(painted), GetBValue(painted));
+    return text;
+}
+
+constexpr const char* DARK_PAGE = "FF0E1117";
+constexpr const char* LIGHT_PAGE = "FFF3F4F7";
+
+TEST(WebViewWiring, TheWindowShowsThePagesBackgroundAndFollowsTheSystemTheme) {
     struct Case {
-        DWORD apps_use_light;
-        const char* colour;
-    } cases[] = {{0, "FF0E1117"}, {1, "FFF3F4F7"}};
+        const char* name;
+        DWORD light_at_start;
+        std::optional<DWORD> light_later;  // the user switches while the program runs
+        const char* at_start;
+        const char* in_the_end;
+    } cases[] = {
+        {"dark", 0, std::nullopt, DARK_PAGE, DARK_PAGE},
+        {"light", 1, std::nullopt, LIGHT_PAGE, LIGHT_PAGE},
+        {"dark, then light", 0, 1, DARK_PAGE, LIGHT_PAGE},
+        {"light, then dark", 1, 0, LIGHT_PAGE, DARK_PAGE},
+    };
     for (const Case& c : cases) {
-        AppsTheme theme(c.apps_use_light);
+        AppsTheme theme(c.light_at_start);
         Session session;
         session.start_until_navigate();
+        // What the runtime shows before the page or any setting exists.
         wchar_t variable[32] = L"";
         GetEnvironmentVariableW(L"WEBVIEW2_DEFAULT_BACKGROUND_COLOR", variable, 32);
-        std::string expected = c.colour;
-        EXPECT_EQ(std::wstring(variable), std::wstring(expected.begin(), expected.end()));
+        std::string at_start = c.at_start;
+        EXPECT_EQ(std::wstring(variable), std::wstring(at_start.begin(), at_start.end())) << c.name;
+        if (c.light_later) {
+            theme.set(*c.light_later);
+            SendMessageW(session.app->window(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"ImmersiveColorSet"));
+        }
+        std::string end = c.in_the_end;
         EXPECT_EQ(session.runtime.journal.last("Controller.put_DefaultBackgroundColor"),
-                  "Controller.put_DefaultBackgroundColor(" + expected + ")");
-        // The window's own paint, seen where the web view does not cover it yet.
-        HDC screen = GetDC(nullptr);
-        HDC memory = CreateCompatibleDC(screen);
-        HBITMAP bitmap = CreateCompatibleBitmap(screen, 4, 4);
-        ReleaseDC(nullptr, screen);
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        SendMessageW(session.app->window(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory), 0);
-        COLORREF painted = GetPixel(memory, 1, 1);
-        SelectObject(memory, old);
-        DeleteObject(bitmap);
-        DeleteDC(memory);
-        char text[16];
-        std::snprintf(text, sizeof text, "FF%02X%02X%02X", GetRValue(painted), GetGValue(painted), GetBValue(painted));
-        EXPECT_EQ(std::string(text), expected);
+                  "Controller.put_DefaultBackgroundColor(" + end + ")")
+            << c.name;
+        EXPECT_EQ(painted_background(session.app->window()), end) << c.name;
     }
 }
 
