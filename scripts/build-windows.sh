@@ -72,23 +72,55 @@ grep -E '^# (pass|fail) ' "$build/bridge_script.log" | sed 's/^/bridge script: /
 [ $status -eq 0 ] || grep -E -A12 '^not ok' "$build/bridge_script.log" | head -n 60
 check "the bridge script's promises and events" test $status -eq 0
 
+# Runs stowly.exe with its time limit while a helper presses OK on the message box it shows,
+# whose text lands in $build/$1.box.  usage: run_answered NAME DIR [ARGS...]; sets $status
+run_answered() {
+    local name=$1 dir=$2; shift 2
+    (cd "$build/tests" && timeout -k 10 70 wine ./dialog_answerer.exe Stowly 60 >"$build/$name.box" 2>&1) &
+    local answerer=$!
+    (cd "$dir" && timeout -k 10 60 wine ./stowly.exe "$@" >"$build/$name.out" 2>"$build/$name.err")
+    status=$?
+    wait "$answerer"
+}
+runtime_address='https://developer.microsoft.com/microsoft-edge/webview2/'
+
 # There is no web view runtime under Wine: the executable must say so and end with 101.
 stowly=$build/stowly.exe
-(cd "$build" && timeout -k 10 60 wine "$stowly" >"$build/no-runtime.out" 2>"$build/no-runtime.err")
-status=$?
+run_answered no-runtime "$build"
 check "stowly.exe without a web view runtime exits 101 (got $status)" test $status -eq 101
 check "and says why on standard error: $(head -n 1 "$build/no-runtime.err")" \
     grep -q '^error while running Stowly: the Microsoft Edge WebView2 runtime is not installed: ' "$build/no-runtime.err"
+check "and in a message box that names the problem: $(tr -d '\r' <"$build/no-runtime.box" | tr '\n' ' ')" \
+    grep -q 'WebView2 runtime is not installed' "$build/no-runtime.box"
+check "and the address where the runtime can be installed" grep -qF "$runtime_address" "$build/no-runtime.box"
 
 # With a loader that finds a runtime which then fails to start: the window is made, the answer
 # arrives through the message loop, and the process still ends with 101 and the reason.
-(cd "$build/stand-in-runtime" && timeout -k 10 60 wine ./stowly.exe >/dev/null 2>"$build/stand-in.err")
-status=$?
+run_answered stand-in "$build/stand-in-runtime"
 check "stowly.exe whose web view fails to start exits 101 (got $status)" test $status -eq 101
 check "and says why: $(grep '^error' "$build/stand-in.err" | tr -d '\r')" \
     grep -q '^error while running Stowly: cannot start the web view: .* (os error 5)' "$build/stand-in.err"
+check "and shows it: $(tr -d '\r' <"$build/stand-in.box" | head -n 1)" grep -q 'cannot start the web view' "$build/stand-in.box"
 check "the web view keeps its data in the per-user folder: $(grep 'data folder' "$build/stand-in.err" | tr -d '\r')" \
     grep -q 'data folder .*\\AppData\\Local\\com\.tarnwick\.stowly\\webview' "$build/stand-in.err"
+check "the loader is unloaded only after COM has ended: $(grep 'unloaded' "$build/stand-in.err" | tr -d '\r')" \
+    grep -q 'stand-in: unloaded after COM ended' "$build/stand-in.err"
+
+# A file dropped on the program is ignored with a note; the window opens, and closing it while
+# the web view is still being made ends the program normally, without a message box.
+(cd "$build/stand-in-runtime" && STOWLY_STAND_IN=close-early timeout -k 10 60 \
+    wine ./stowly.exe 'C:\Users\me\Desktop\saves.json' >/dev/null 2>"$build/close-early.err")
+status=$?
+check "stowly.exe closed before its web view exists exits 0 (got $status: $(grep '^error' "$build/close-early.err" | tr -d '\r'))" \
+    test $status -eq 0
+check "an unknown argument is ignored with a note: $(grep 'argument' "$build/close-early.err" | tr -d '\r')" \
+    grep -qF 'ignoring unknown argument: C:\Users\me\Desktop\saves.json' "$build/close-early.err"
+
+# The per-monitor DPI calls are newer than the oldest Windows 10: they are looked up at run
+# time, so an older system starts the program (and reaches the message above) instead of
+# refusing to load it.
+newer=$(x86_64-w64-mingw32-objdump -p "$stowly" | grep -oE 'GetDpiFor[A-Za-z]*|[A-Za-z]*ForDpi|SetProcessDpiAwarenessContext' | sort -u | tr '\n' ' ')
+check "stowly.exe imports no per-monitor DPI call (${newer:-none})" test -z "$newer"
 
 # Commands run without a window and answer on standard output.
 version=$(cd "$build" && timeout -k 10 60 wine "$stowly" --version 2>/dev/null | tr -d '\r')

@@ -33,9 +33,13 @@ target_link_libraries(stowly_os PUBLIC stowly_pure stowly_win_text shell32 ole32
 
 add_library(stowly_platform STATIC
   src/platform/windows/bridge_messages.cpp
+  src/platform/windows/console.cpp
+  src/platform/windows/dpi.cpp
   src/platform/windows/main_window.cpp
+  src/platform/windows/theme.cpp
   src/platform/windows/ui_executor.cpp
   src/platform/windows/webview_app.cpp
+  src/platform/windows/webview_runtime.cpp
   src/platform/windows/winhttp_fetch.cpp
 )
 target_include_directories(stowly_platform PRIVATE
@@ -44,7 +48,7 @@ target_include_directories(stowly_platform PRIVATE
 # The SDK header carries pragmas for another compiler.
 target_compile_options(stowly_platform PRIVATE -Wno-unknown-pragmas)
 target_link_libraries(stowly_platform PUBLIC stowly_app stowly_core stowly_os stowly_win_text
-  ole32 oleaut32 uuid shell32 shlwapi user32 advapi32 version winhttp)
+  ole32 oleaut32 uuid shell32 shlwapi user32 advapi32 dwmapi version winhttp)
 
 stowly_page_library(stowly_page ${STOWLY_PAGE_HTML})
 

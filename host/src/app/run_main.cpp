@@ -57,8 +57,8 @@ int stowly::run_main(int argc, char** argv) {
             std::cout << USAGE;
             return 0;
         } else {
-            std::cerr << "unknown argument: " << arg << "\n" << USAGE;
-            return 2;
+            // A file dropped on the program arrives as an argument: the window opens anyway.
+            std::cerr << "ignoring unknown argument: " << arg << std::endl;
         }
     }
     return run_window(automation);

@@ -6,6 +6,7 @@ using stowly::win::hresult_text;
 using stowly::win::system_error_text;
 using stowly::win::to_utf8;
 using stowly::win::to_wide;
+using stowly::win::winhttp_error_text;
 
 namespace {
 
@@ -73,6 +74,23 @@ TEST(SystemErrorText, ComResultsWrappingWin32CodesReadAsThoseCodes) {
     EXPECT_EQ(hresult_text(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)), system_error_text(ERROR_FILE_NOT_FOUND));
     std::string other = hresult_text(E_NOINTERFACE);
     EXPECT_NE(other.find("(HRESULT 0x80004002)"), std::string::npos) << other;
+}
+
+TEST(SystemErrorText, WinHttpFailuresReadWinHttpsOwnTexts) {
+    EXPECT_EQ(winhttp_error_text(ERROR_ACCESS_DENIED), system_error_text(ERROR_ACCESS_DENIED));
+    // The fetch has used WinHTTP before it asks for a text, so the library is loaded.
+    HMODULE winhttp = LoadLibraryW(L"winhttp.dll");
+    ASSERT_NE(winhttp, nullptr);
+    wchar_t probe[256];
+    if (!FormatMessageW(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_IGNORE_INSERTS, winhttp, 12002, 0, probe, 256,
+                        nullptr))
+        GTEST_SKIP() << "this system's winhttp.dll carries no message texts (Wine's does not)";
+    for (DWORD code : {12002u /* timed out */, 12007u /* name not resolved */, 12029u /* cannot connect */}) {
+        std::string text = winhttp_error_text(code);
+        EXPECT_EQ(text.rfind("Unknown error", 0), std::string::npos) << text;
+        EXPECT_TRUE(text.ends_with(" (os error " + std::to_string(code) + ")")) << text;
+        EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << text;
+    }
 }
 
 }  // namespace

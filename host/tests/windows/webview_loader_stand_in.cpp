@@ -1,24 +1,36 @@
-// A stand-in for the web view's loader library, for running the real executable under Wine:
-// it reports an installed runtime, says which data folder it was given, and then fails to
-// start the runtime the way a broken installation does, answering from the message loop as
-// the real one does.
+// A stand-in for the web view's loader library, for running the real executable under Wine,
+// built on the fake runtime. It reports an installed runtime and says which data folder it was
+// given; what follows depends on STOWLY_STAND_IN:
+//   (unset)      the runtime fails to start, the way a broken installation does;
+//   close-early  the web view is on its way when the user closes the window, and the runtime
+//                then gives up on it, as the real one does for a window that has gone.
+// Either way the answers arrive from the message loop, as the real runtime's do. When the
+// library is unloaded it says whether COM was still in use on that thread.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <string>
 
-#include "WebView2.h"
+#include "fake_webview.h"
 
 namespace {
 
-ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* g_pending = nullptr;
-
-void CALLBACK answer(HWND, UINT, UINT_PTR timer, DWORD) {
-    KillTimer(nullptr, timer);
-    g_pending->Invoke(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED), nullptr);
-    g_pending->Release();
-    g_pending = nullptr;
+fake::Behaviour behaviour_from_environment(fake::Runtime*& runtime) {
+    const char* scenario = std::getenv("STOWLY_STAND_IN");
+    fake::Behaviour behaviour;
+    if (scenario && std::string(scenario) == "close-early") {
+        behaviour.hold_controller = true;
+        behaviour.controller_requested = [&runtime](HWND parent) {
+            PostMessageW(parent, WM_CLOSE, 0, 0);
+            runtime->answer_controller(E_ABORT);
+        };
+    } else {
+        behaviour.environment = HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
+    }
+    return behaviour;
 }
 
 }  // namespace
@@ -33,12 +45,27 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE
 }
 
 extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE
-    CreateCoreWebView2EnvironmentWithOptions(PCWSTR, PCWSTR data_folder, ICoreWebView2EnvironmentOptions*,
+    CreateCoreWebView2EnvironmentWithOptions(PCWSTR browser_folder, PCWSTR data_folder,
+                                             ICoreWebView2EnvironmentOptions* options,
                                              ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
     std::fprintf(stderr, "stand-in: data folder %ls\n", data_folder ? data_folder : L"(none)");
     std::fflush(stderr);
-    handler->AddRef();
-    g_pending = handler;
-    SetTimer(nullptr, 0, 50, answer);
-    return S_OK;
+    // Made on the caller's thread, whose message loop carries its answers. It is left to the
+    // end of the process: its window may not be destroyed while the library unloads.
+    static fake::Runtime* runtime = nullptr;
+    if (!runtime) runtime = new fake::Runtime(behaviour_from_environment(runtime));
+    return fake::Runtime::create_environment(browser_folder, data_folder, options, handler);
+}
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
+    // Unloaded by FreeLibrary (not at the process's end): objects of the runtime may call into
+    // the loader until COM has let them go, so COM must be over by now.
+    if (reason == DLL_PROCESS_DETACH && !reserved) {
+        APTTYPE type{};
+        APTTYPEQUALIFIER qualifier{};
+        bool in_use = SUCCEEDED(CoGetApartmentType(&type, &qualifier)) && qualifier != APTTYPEQUALIFIER_IMPLICIT_MTA;
+        std::fprintf(stderr, "stand-in: unloaded %s\n", in_use ? "while COM was still in use" : "after COM ended");
+        std::fflush(stderr);
+    }
+    return TRUE;
 }

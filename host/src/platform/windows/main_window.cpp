@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
+#include "platform/windows/dpi.h"
 #include "platform/windows/text.h"
+#include "platform/windows/theme.h"
 
 namespace stowly::win {
 
@@ -20,7 +23,7 @@ int unscaled(int physical, UINT dpi) { return MulDiv(physical, USER_DEFAULT_SCRE
 // The outer size of a window whose content area is width × height logical pixels.
 SIZE frame_size(int width, int height, UINT dpi) {
     RECT rect{0, 0, scaled(width, dpi), scaled(height, dpi)};
-    AdjustWindowRectExForDpi(&rect, STYLE, FALSE, 0, dpi);
+    adjust_frame_for_dpi(rect, STYLE, dpi);
     return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
@@ -38,6 +41,7 @@ MainWindow::MainWindow(const WindowConfig& config, std::filesystem::path state_f
 
 MainWindow::~MainWindow() {
     if (m_window) DestroyWindow(m_window);
+    if (m_background) DeleteObject(m_background);
 }
 
 Result<Unit> MainWindow::create() {
@@ -50,12 +54,14 @@ Result<Unit> MainWindow::create() {
     type.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(ICON_ID), IMAGE_ICON,
                                                  GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
     type.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // the arrow
-    type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    // No class brush: the window paints the page's own background itself (WM_ERASEBKGND), so
+    // there is no white flash before the web view's first frame.
+    type.hbrBackground = nullptr;
     type.lpszClassName = WINDOW_CLASS;
     if (!RegisterClassExW(&type) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         return fail("cannot register the window class: " + system_error_text(GetLastError()));
 
-    UINT dpi = GetDpiForSystem();
+    UINT dpi = system_dpi();
     SIZE size = frame_size(m_config.width, m_config.height, dpi);
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
@@ -67,6 +73,7 @@ Result<Unit> MainWindow::create() {
     HWND window = CreateWindowExW(0, WINDOW_CLASS, title.c_str(), STYLE, x, y, size.cx, size.cy, nullptr, nullptr,
                                   instance, this);
     if (!window) return fail("cannot create the window: " + system_error_text(GetLastError()));
+    apply_theme();
     m_tasks.attach(window);
     return Unit{};
 }
@@ -91,12 +98,25 @@ void MainWindow::show(Focus focus) {
     }
 }
 
+void MainWindow::apply_theme() {
+    m_dark = system_prefers_dark();
+    if (m_background) DeleteObject(m_background);
+    m_background = CreateSolidBrush(page_background(m_dark));
+    apply_title_bar_theme(m_window, m_dark);
+}
+
+void MainWindow::set_content_visible(bool visible) {
+    if (visible == m_content_visible) return;
+    m_content_visible = visible;
+    if (m_hooks.content_visible) m_hooks.content_visible(visible);
+}
+
 void MainWindow::remember_placement() {
     if (IsIconic(m_window) || IsZoomed(m_window)) return;
     RECT frame{}, client{};
     GetWindowRect(m_window, &frame);
     GetClientRect(m_window, &client);
-    UINT dpi = GetDpiForWindow(m_window);
+    UINT dpi = window_dpi(m_window);
     m_state.width = unscaled(client.right - client.left, dpi);
     m_state.height = unscaled(client.bottom - client.top, dpi);
     m_state.x = frame.left;
@@ -107,7 +127,7 @@ void MainWindow::restore_state() {
     std::optional<WindowState> state = parse_window_state(read_all(m_state_file), m_config.label);
     if (!state) return;
     m_state = *state;
-    UINT dpi = GetDpiForWindow(m_window);
+    UINT dpi = window_dpi(m_window);
     SIZE size =
         frame_size(std::max(state->width, m_config.min_width), std::max(state->height, m_config.min_height), dpi);
     RECT frame{};
@@ -156,13 +176,35 @@ LRESULT MainWindow::handle(HWND window, UINT message, WPARAM wparam, LPARAM lpar
             m_tasks.run_pending();
             return 0;
         case WM_GETMINMAXINFO: {
-            SIZE least = frame_size(m_config.min_width, m_config.min_height, GetDpiForWindow(window));
+            SIZE least = frame_size(m_config.min_width, m_config.min_height, window_dpi(window));
             reinterpret_cast<MINMAXINFO*>(lparam)->ptMinTrackSize = {least.cx, least.cy};
             return 0;
         }
+        case WM_SHOWWINDOW:
+            // Sent before the window appears, so the web view draws its first frame in time.
+            set_content_visible(wparam && !IsIconic(window));
+            return 0;
         case WM_SIZE:
-            if (wparam != SIZE_MINIMIZED && m_hooks.resized) m_hooks.resized();
+            if (wparam == SIZE_MINIMIZED) {
+                set_content_visible(false);
+            } else {
+                if (IsWindowVisible(window)) set_content_visible(true);
+                if (m_hooks.resized) m_hooks.resized();
+            }
             remember_placement();
+            return 0;
+        case WM_ERASEBKGND: {
+            RECT area{};
+            GetClientRect(window, &area);
+            FillRect(reinterpret_cast<HDC>(wparam), &area, m_background);
+            return 1;
+        }
+        case WM_SETTINGCHANGE:
+            if (lparam && std::wstring_view(reinterpret_cast<const wchar_t*>(lparam)) == L"ImmersiveColorSet") {
+                apply_theme();
+                InvalidateRect(window, nullptr, TRUE);
+                if (m_hooks.theme_changed) m_hooks.theme_changed();
+            }
             return 0;
         case WM_MOVE:
             remember_placement();

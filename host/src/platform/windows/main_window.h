@@ -15,10 +15,13 @@ namespace stowly::win {
 
 // What the web view needs to hear from its window. Each may be left empty.
 struct WindowHooks {
-    std::function<void()> resized;     // the content area changed size
-    std::function<void()> moved;       // the window moved on the screen
-    std::function<void()> focused;     // the window got the keyboard focus
-    std::function<void()> destroying;  // the window is about to go; the message loop ends after
+    std::function<void()> resized;  // the content area changed size
+    // The content became visible (shown, restored, maximised) or hidden (hidden, minimised).
+    std::function<void(bool visible)> content_visible;
+    std::function<void()> theme_changed;  // the system switched between dark and light
+    std::function<void()> moved;          // the window moved on the screen
+    std::function<void()> focused;        // the window got the keyboard focus
+    std::function<void()> destroying;     // the window is about to go; the message loop ends after
 };
 
 // The application's one top-level window: created hidden and centred at the configured
@@ -41,6 +44,9 @@ public:
 
     void show(Focus focus);
     bool is_visible() const { return m_window && IsWindowVisible(m_window); }
+    // Shown and not minimised: what the web view should be told about its own visibility.
+    bool content_visible() const { return m_content_visible; }
+    bool dark() const { return m_dark; }
     HWND handle() const { return m_window; }
     RECT content_bounds() const;
 
@@ -48,6 +54,8 @@ private:
     static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
     void remember_placement();
+    void set_content_visible(bool visible);
+    void apply_theme();
 
     WindowConfig m_config;
     std::filesystem::path m_state_file;
@@ -55,6 +63,9 @@ private:
     WindowHooks m_hooks;
     HWND m_window = nullptr;
     bool m_show_maximized = false;
+    bool m_content_visible = false;
+    bool m_dark = false;
+    HBRUSH m_background = nullptr;
     WindowState m_state;  // the last size and position while neither maximised nor minimised
 };
 

@@ -20,11 +20,11 @@ void append_utf16(std::wstring& out, char32_t c) {
     }
 }
 
-std::string format_message(DWORD code) {
+std::string format_message(DWORD code, HMODULE module = nullptr) {
     wchar_t* buffer = nullptr;
-    DWORD length =
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    DWORD source = module ? FORMAT_MESSAGE_FROM_HMODULE : FORMAT_MESSAGE_FROM_SYSTEM;
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | source | FORMAT_MESSAGE_IGNORE_INSERTS, module, code,
+                                  0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     std::string text = length ? to_utf8(std::wstring_view(buffer, length)) : std::string();
     LocalFree(buffer);
     return text;
@@ -47,6 +47,14 @@ std::wstring to_wide(std::string_view utf8) {
 std::string system_error_text(DWORD code) {
     std::string text = format_message(code);
     return stowly::system_error_text(text.empty() ? "Unknown error" : text, static_cast<long>(code));
+}
+
+std::string winhttp_error_text(DWORD code) {
+    constexpr DWORD FIRST = 12001, LAST = 12999;  // WINHTTP_ERROR_BASE and the range it reserves
+    HMODULE winhttp = code >= FIRST && code <= LAST ? GetModuleHandleW(L"winhttp.dll") : nullptr;
+    std::string text = winhttp ? format_message(code, winhttp) : std::string();
+    if (text.empty()) return system_error_text(code);
+    return stowly::system_error_text(text, static_cast<long>(code));
 }
 
 std::string hresult_text(HRESULT result) {

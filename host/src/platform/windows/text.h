@@ -18,6 +18,10 @@ std::wstring to_wide(std::string_view utf8);
 // line break, followed by " (os error N)".
 std::string system_error_text(DWORD code);
 
+// The same for the errors of WinHTTP (12001 to 12999), whose texts live in winhttp.dll rather
+// than in the system's own table; other codes read as system_error_text gives them.
+std::string winhttp_error_text(DWORD code);
+
 // The same for COM results: Win32 codes wrapped in an HRESULT read as those codes.
 std::string hresult_text(HRESULT result);
 

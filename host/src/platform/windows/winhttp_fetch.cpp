@@ -23,7 +23,7 @@ using Internet = std::unique_ptr<void, InternetDeleter>;
 
 Error failed(const std::string& address, const char* step) {
     DWORD code = GetLastError();
-    return fail("fetch: " + address + ": " + step + ": " + win::system_error_text(code));
+    return fail("fetch: " + address + ": " + step + ": " + win::winhttp_error_text(code));
 }
 
 std::string lower(std::string text) {

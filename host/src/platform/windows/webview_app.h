@@ -1,0 +1,85 @@
+#pragma once
+// The window and its web view, wired together. The runtime is reached only through the
+// function that creates its environment, so the wiring can run against a stand-in.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/bridge_router.h"
+#include "platform/app_host.h"
+#include "platform/windows/com.h"
+#include "platform/windows/main_window.h"
+#include "platform/windows/ui_executor.h"
+
+namespace stowly::win {
+
+using CreateEnvironment = HRESULT(STDAPICALLTYPE*)(PCWSTR browser_folder, PCWSTR data_folder,
+                                                   ICoreWebView2EnvironmentOptions* options,
+                                                   ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* done);
+
+// Where the web view keeps the page's storage, and where the window remembers its state.
+struct WebViewPlaces {
+    std::filesystem::path data_folder;
+    std::filesystem::path window_state;
+};
+
+// The page's address; everything below the app's origin is answered from memory.
+inline constexpr const wchar_t* PAGE_URI = L"https://stowly.localhost/index.html";
+
+class WebViewApp final : public WindowControl, public EventSink {
+public:
+    WebViewApp(const AppSetup& setup, CreateEnvironment create, WebViewPlaces places);
+    ~WebViewApp() override;
+    WebViewApp(const WebViewApp&) = delete;
+    WebViewApp& operator=(const WebViewApp&) = delete;
+
+    // Makes the hidden window and asks the runtime for a web view; its answers, and everything
+    // after, arrive through the thread's message loop.
+    Result<Unit> start();
+    // The program's outcome once the message loop has ended with this quit status: a failure
+    // of the web view on the way ends it with that failure's text.
+    Result<int> finish(int quit_status);
+    // start(), the message loop, finish().
+    Result<int> run();
+    // Lets the web view go before its runtime and COM do.
+    void release_view();
+
+    HWND window() const { return m_window.handle(); }
+    void show(Focus focus) override { m_window.show(focus); }
+    bool is_visible() const override { return m_window.is_visible(); }
+    void emit(std::string_view event, const Json& payload) override;
+
+private:
+    HRESULT on_environment(HRESULT result, ICoreWebView2Environment* environment);
+    HRESULT on_controller(HRESULT result, ICoreWebView2Controller* controller);
+    HRESULT configure_view();
+    HRESULT add_event_handlers();
+    HRESULT add_window_handlers();
+    void on_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
+    void show_content(bool visible);
+    void apply_background();
+    HRESULT abandon(std::string why);
+    void start_reveal_fallback();
+    void serve(ICoreWebView2WebResourceRequestedEventArgs* args);
+    void on_message(const Json& message);
+    void pick_folder(const std::string& title, Reply answer);
+    void post_to_page(const Json& message);
+
+    const AppSetup& m_setup;
+    CreateEnvironment m_create;
+    WebViewPlaces m_places;
+    // Shared with the reveal thread, which may wake after the window is gone.
+    std::shared_ptr<WindowExecutor> m_ui = std::make_shared<WindowExecutor>();
+    WorkerPool m_pool;
+    std::unique_ptr<Dispatcher> m_dispatcher;
+    MainWindow m_window;
+    ComPtr<ICoreWebView2Environment> m_environment;
+    ComPtr<ICoreWebView2Controller> m_controller;
+    ComPtr<ICoreWebView2> m_view;
+    std::optional<std::string> m_failure;
+    BridgeServices m_bridge;
+};
+
+}  // namespace stowly::win
