@@ -60,7 +60,7 @@ fi
 # its drives elsewhere; the prefix itself is left as built. Wine's own powershell.exe is a
 # stub that exits 0 and does nothing, so it is removed: no command can fall through to it.
 wine_ps="$deps/wine-powershell"
-wine_ps_stamp="$wine_ps/prefix/.stowly-powershell-7.6.9"
+wine_ps_stamp="$wine_ps/prefix/.stowly-powershell-7.6.9-2"
 if [ ! -f "$wine_ps_stamp" ]; then
   nuget="$deps/nuget"
   if [ ! -f "$nuget/powershell/7.6.9/tools/net10.0/any/win/pwsh.exe" ] \
@@ -93,6 +93,9 @@ if [ ! -f "$wine_ps_stamp" ]; then
     cp -r "$nuget/powershell/7.6.9/tools/net10.0/any/win/." "$ps_dir/"
     cp "$ps_dir/pwsh.exe" "$ps_dir/powershell.exe"
     find "$drive_c/windows" -ipath '*/windowspowershell/v1.0/powershell.exe' -delete
+    # Wine links the profile's Desktop, Documents and such to the Unix home; the lane copies
+    # this tree for every fixture PC and deletes it afterwards, which must never reach the home.
+    find "$drive_c/users" -type l | while IFS= read -r link; do rm "$link" && mkdir "$link"; done
     reg() { timeout -k 10 120 wine reg "$@" >/dev/null 2>&1; }
     reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f
     # Without this the runtime's JIT crashes most runs under Wine (a CLR internal error).
@@ -107,6 +110,6 @@ if [ ! -f "$wine_ps_stamp" ]; then
     log "building the Wine prefix failed"
     exit 1
   fi
-  touch "$wine_ps/prefix.new/.stowly-powershell-7.6.9"
+  touch "$wine_ps/prefix.new/.stowly-powershell-7.6.9-2"
   mv "$wine_ps/prefix.new" "$wine_ps/prefix"
 fi

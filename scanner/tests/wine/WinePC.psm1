@@ -35,7 +35,7 @@ $script:PowerShell = 'C:\Program Files\PowerShell\7\powershell.exe'
 $script:Marker = '##stowly-lane##'
 
 function Get-WineTemplate {
-    if (-not (Test-Path -LiteralPath (Join-Path $script:Template '.stowly-powershell-7.6.9'))) {
+    if (-not (Test-Path -LiteralPath (Join-Path $script:Template '.stowly-powershell-7.6.9-2'))) {
         throw "no Wine prefix with Windows PowerShell at $($script:Template): run scripts/setup.sh first"
     }
     $script:Template
@@ -49,6 +49,9 @@ function Merge-LinkedTree {
     $have = @{}
     foreach ($e in @(Get-ChildItem -LiteralPath $Target -Force)) { $have[$e.Name.ToLowerInvariant()] = $e }
     foreach ($e in @(Get-ChildItem -LiteralPath $Source -Force)) {
+        # A link could lead out of the prefix (Wine links profile folders to the Unix home), and
+        # the fixture is deleted after the case: links are never taken over.
+        if ($e.LinkType) { continue }
         $mine = $have[$e.Name.ToLowerInvariant()]
         if (-not $mine) {
             & cp -al $e.FullName (Join-Path $Target $e.Name)

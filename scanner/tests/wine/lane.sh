@@ -11,7 +11,7 @@ shift
 export PATH="$HOME/.dotnet/tools:$PATH"
 start=$(date +%s)
 
-if [ ! -f "$root/.deps/wine-powershell/prefix/.stowly-powershell-7.6.9" ]; then
+if [ ! -f "$root/.deps/wine-powershell/prefix/.stowly-powershell-7.6.9-2" ]; then
   echo "no Wine prefix with Windows PowerShell: run scripts/setup.sh first"
   echo "0 passed, 1 failed"
   exit 1
