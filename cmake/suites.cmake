@@ -23,3 +23,9 @@ set_tests_properties(app.e2e PROPERTIES TIMEOUT 900 ENVIRONMENT "STOWLY_BIN=$<TA
 # The Windows executable, cross-built with mingw-w64, its zip, and its tests under Wine.
 add_test(NAME windows COMMAND ${STOWLY_ROOT}/scripts/build-windows.sh ${CMAKE_BINARY_DIR}/windows)
 set_tests_properties(windows PROPERTIES TIMEOUT 1500)
+
+# The Windows lane: the scanner and the Windows host's commands under the Windows build of
+# PowerShell 7 on Wine, reusing the cross-build above.
+add_test(NAME windows-lane COMMAND ${STOWLY_ROOT}/scanner/tests/wine/lane.sh ${CMAKE_BINARY_DIR}/windows)
+set_tests_properties(windows-lane PROPERTIES TIMEOUT 1500 DEPENDS windows RESOURCE_LOCK windows-build)
+set_tests_properties(windows PROPERTIES RESOURCE_LOCK windows-build)

@@ -1,0 +1,150 @@
+# The Windows host's PowerShell-backed commands run for real: stowly.exe --invoke under Wine
+# starts the prefix's powershell.exe (Windows PowerShell 7) itself, on the sample PC.
+# STOWLY_WINDOWS_BUILD names the Windows cross-build (stowly-*-windows-x64.zip and
+# tests/host_windows_child.exe, the small test program of the host's Windows tests).
+BeforeAll {
+    $scannerTests = Join-Path $PSScriptRoot '../../../scanner/tests'
+    Import-Module (Join-Path $scannerTests 'wine/WinePC.psm1') -Force
+    Import-Module (Join-Path $scannerTests 'harness/FixturePC.psm1') -Force
+    Import-Module (Join-Path $scannerTests '../sample-pc/SamplePC.psm1') -Force
+
+    $build = $env:STOWLY_WINDOWS_BUILD
+    if (-not $build) { throw 'STOWLY_WINDOWS_BUILD is not set: run the lane with scanner/tests/wine/lane.sh' }
+    $zip = @(Get-ChildItem -LiteralPath $build -Filter 'stowly-*-windows-x64.zip')[0]
+    $child = Join-Path $build 'tests/host_windows_child.exe'
+    if (-not $zip -or -not (Test-Path -LiteralPath $child)) { throw "no Windows build in $build" }
+
+    # The sample PC without installed packages (this PowerShell has no Get-AppxPackage), so
+    # that the Linux lane's scan of the same description is the expected report.
+    $def = Get-SamplePC
+    $machine = @{}
+    foreach ($k in $def.Machine.Keys) { if ($k -ne 'Packages') { $machine[$k] = $def.Machine[$k] } }
+    $files = [ordered]@{}
+    foreach ($k in $def.Machine.Files.Keys) {
+        $v = $def.Machine.Files[$k]
+        $files[$k] = if ($v -is [System.Collections.IDictionary] -and $v.Contains('Art')) { 'JFIF' } else { $v }
+    }
+    $machine.Files = $files
+    $script:Game = "C:\Test Programs\Bob's Game [GOTY]"
+    $machine.Dirs = @($machine.Dirs) + @($script:Game, 'C:\Tools')
+    $script:Pc = New-WinePC -Path (Join-Path $TestDrive 'host-pc') -Machine $machine
+    $script:LinuxScan = Invoke-FixtureScan -Fixture (New-FixturePC -Path (Join-Path $TestDrive 'linux-pc') -Machine $machine) -NoClipboard
+
+    $script:App = 'C:\Program Files\Stowly'
+    $appReal = ConvertTo-FixturePath $script:Pc $script:App
+    New-Item -ItemType Directory -Force -Path $appReal | Out-Null
+    & unzip -q -o $zip.FullName -d $appReal
+    foreach ($copy in "$script:Game\LaneGame.exe", "$script:Game\unins000.exe", 'C:\Tools\LaneIdle.exe') {
+        Copy-Item -LiteralPath $child -Destination (ConvertTo-FixturePath $script:Pc $copy)
+    }
+
+    function script:Invoke-Stowly([string]$Command, [string]$ArgsJson) {
+        $a = @('--invoke', $Command)
+        if ($ArgsJson) { $a += $ArgsJson }
+        # The host starts PowerShell the way it does on Windows (no window, its own pipes), so
+        # no terminal is needed here.
+        $r = Invoke-WineProgram -Fixture $script:Pc -Program "$script:App\stowly.exe" -Arguments $a -Name "invoke-$Command" -NoTerminal
+        [pscustomobject]@{ Out = $r.Out.TrimEnd("`r", "`n"); Err = $r.Err; ExitCode = $r.ExitCode }
+    }
+    function script:Wait-File([string]$WindowsPath) {
+        $real = ConvertTo-FixturePath $script:Pc $WindowsPath
+        foreach ($i in 1..60) {
+            if (Test-Path -LiteralPath $real) { return $true }
+            Start-Sleep -Milliseconds 500
+        }
+        $false
+    }
+    function script:JsonArg([hashtable]$Value) { $Value | ConvertTo-Json -Compress -Depth 5 }
+}
+AfterAll {
+    Stop-WinePC $script:Pc
+    if ($script:IdleJob) { Remove-Job $script:IdleJob -Force }
+}
+
+Describe 'stowly.exe --invoke with the prefix''s Windows PowerShell' {
+    It 'can reach no powershell.exe but the Windows PowerShell 7 of the prefix' {
+        $c = ConvertTo-FixturePath $script:Pc 'C:\'
+        $found = @(& find -L $c -iname 'powershell.exe' -not -path '*/Stowly/*' 2>$null | ForEach-Object { $_.Substring($c.TrimEnd('/').Length) })
+        $found | Should -Be @('/Program Files/PowerShell/7/powershell.exe')
+    }
+
+    Context 'scan_pc on the sample PC' {
+        BeforeAll { $script:Scan = Invoke-Stowly scan_pc }
+
+        It 'answers with the Linux lane''s report, game for game' {
+            $script:Scan.ExitCode | Should -Be 0 -Because $script:Scan.Err
+            $report = ($script:Scan.Out | ConvertFrom-Json) | ConvertFrom-Json -DateKind String
+            $row = { '{0} | {1} | {2} | {3} | {4} | {5}' -f $_.client, $_.name, $_.path, $_.from, $_.bytes, $_.files }
+            $expected = @(Get-ReportGames $script:LinuxScan.Report | ForEach-Object $row | Sort-Object)
+            $expected.Count | Should -BeGreaterThan 20
+            @(Get-ReportGames $report | ForEach-Object $row | Sort-Object) | Should -Be $expected
+        }
+
+        It 'sends each printed line as a scan-line event, in the order printed' {
+            $events = @($script:Scan.Err -split "`r?`n" | Where-Object { $_ -like 'scan-line *' } |
+                    ForEach-Object { $_.Substring(10) | ConvertFrom-Json })
+            $lines = @($script:LinuxScan.Lines)
+            $events[-1] | Should -Match '^Saved to C:\\Users\\Player\\AppData\\Local\\com\.tarnwick\.stowly\\scan-[\d-]+\.json\. Import it in Stowly\.$'
+            $events[0..($events.Count - 2)] | Should -Be $lines[0..($lines.Count - 2)]
+        }
+    }
+
+    Context 'process_running' {
+        BeforeAll {
+            # A program that runs until its input ends, started in the prefix beside the host.
+            $module = Join-Path $PSScriptRoot '../../../scanner/tests/wine/WinePC.psm1'
+            $script:IdleJob = Start-ThreadJob -ArgumentList $script:Pc, $module -ScriptBlock {
+                param($pc, $module)
+                Import-Module $module
+                Invoke-WineProgram -Fixture $pc -Program 'C:\Tools\LaneIdle.exe' -Arguments @('stdin') -Name 'idle' `
+                    -Feeder 'sleep 240' -TimeoutSeconds 240 -NoTerminal
+            }
+        }
+
+        It 'is true for a running program and false for one that is not running' {
+            $running = $null
+            foreach ($i in 1..10) {
+                $running = Invoke-Stowly process_running (JsonArg @{ names = @('LaneIdle') })
+                if ($running.Out -eq 'true') { break }
+                Start-Sleep -Seconds 2
+            }
+            "$($running.ExitCode) $($running.Out)" | Should -BeExactly '0 true' -Because $running.Err
+            $missing = Invoke-Stowly process_running (JsonArg @{ names = @('NoSuchGame', 'Other Game') })
+            "$($missing.ExitCode) $($missing.Out)" | Should -BeExactly '0 false' -Because $missing.Err
+        }
+    }
+
+    It 'launch_game starts an exe whose path holds blanks, brackets and an apostrophe, with its arguments' {
+        $exe = "$script:Game\LaneGame.exe"
+        $marker = "$script:Game\started marker.txt"
+        $r = Invoke-Stowly launch_game (JsonArg @{ spec = @{ kind = 'exe'; target = $exe; args = "touch `"$marker`""; cwd = $null } })
+        $r.ExitCode | Should -Be 0 -Because $r.Err
+        $r.Out | ConvertFrom-Json | Should -BeExactly "Started $exe"
+        Wait-File $marker | Should -BeTrue
+    }
+
+    It 'uninstall_game of kind cmd starts a quoted uninstaller with its arguments' {
+        $uninstaller = "$script:Game\unins000.exe"
+        $marker = "$script:Game\un installed.txt"
+        $r = Invoke-Stowly uninstall_game (JsonArg @{ spec = @{ kind = 'cmd'; target = "`"$uninstaller`" touch `"$marker`""; args = $null; cwd = $null } })
+        $r.ExitCode | Should -Be 0 -Because $r.Err
+        $r.Out | ConvertFrom-Json | Should -BeExactly "Started $uninstaller"
+        Wait-File $marker | Should -BeTrue
+    }
+
+    It 'exe_icon draws the packaged stowly.exe''s own icon (group 32512) as a PNG of the size asked' {
+        $r = Invoke-Stowly exe_icon (JsonArg @{ path = "$script:App\stowly.exe"; size = 32 })
+        $r.ExitCode | Should -Be 0 -Because $r.Err
+        $url = $r.Out | ConvertFrom-Json
+        $url | Should -Match '^data:image/png;base64,'
+        $png = [Convert]::FromBase64String($url.Substring(22))
+        $file = Join-Path $TestDrive 'icon-32.png'
+        [IO.File]::WriteAllBytes($file, $png)
+        & identify -format '%m %wx%h' $file | Should -BeExactly 'PNG 32x32'
+        # Against the icon's own 32-pixel drawing: Wine's stock program icon is far from it.
+        $reference = Join-Path $PSScriptRoot '../../icons/32x32.png'
+        $metric = (& compare -metric RMSE $file $reference null: 2>&1 | Out-String).Trim()
+        $metric | Should -Match '\(([\d.e-]+)\)$'
+        [double]($metric -replace '^.*\(([\d.e-]+)\)$', '$1') | Should -BeLessThan 0.1 -Because $metric
+    }
+}
