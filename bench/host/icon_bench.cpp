@@ -3,6 +3,7 @@
 //   icon_bench FILE...
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const unsigned sizes[] = {16, 64, 128, 256};
-    std::printf("%-28s %5s %10s %8s\n", "file", "size", "ms/icon", "PNG bytes");
-    double total_ms = 0;
+    // Processor time beside elapsed time: on a shared machine it is the steadier figure.
+    std::printf("%-28s %5s %10s %10s %9s\n", "file", "size", "ms/icon", "cpu ms", "PNG bytes");
+    double total_ms = 0, total_cpu_ms = 0;
     int icons = 0, failures = 0;
     for (const std::string& file : files) {
         std::string name = file.substr(file.find_last_of('/') + 1);
@@ -41,18 +43,21 @@ int main(int argc, char** argv) {
                 continue;
             }
             auto start = Clock::now();
+            std::clock_t cpu_start = std::clock();
             for (int i = 0; i < ROUNDS; ++i) icon = exe_icon(file, size);
             double ms = ms_since(start) / ROUNDS;
+            double cpu_ms = 1000.0 * static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC / ROUNDS;
             total_ms += ms * ROUNDS;
+            total_cpu_ms += cpu_ms * ROUNDS;
             icons += ROUNDS;
             // The data URL's Base64 text, back to bytes.
             std::size_t png = (icon.value().size() - std::string("data:image/png;base64,").size()) * 3 / 4;
-            std::printf("%-28s %5u %10.2f %8zu\n", name.c_str(), size, ms, png);
+            std::printf("%-28s %5u %10.2f %10.2f %9zu\n", name.c_str(), size, ms, cpu_ms, png);
         }
     }
     if (icons)
-        std::printf("host, in process: %.2f ms per icon, %.0f icons per second (%d icons)\n", total_ms / icons,
-                    icons * 1000.0 / total_ms, icons);
+        std::printf("host, in process: %.2f ms per icon (%.2f ms processor time), %.0f icons per second (%d icons)\n",
+                    total_ms / icons, total_cpu_ms / icons, icons * 1000.0 / total_ms, icons);
 
     // The PowerShell route: one PowerShell start and one script compilation per icon.
     auto start = Clock::now();

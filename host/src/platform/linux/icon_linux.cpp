@@ -88,7 +88,9 @@ Result<std::optional<std::string>> file_icon_png(const std::filesystem::path& fi
     }
     gchar* buffer = nullptr;
     gsize length = 0;
-    if (!gdk_pixbuf_save_to_buffer(picture.get(), &buffer, &length, "png", nullptr, nullptr))
+    // Compressing is most of the work: the fastest level halves the time of the default one
+    // for pictures about a third larger, which the Shelf asking for dozens at once prefers.
+    if (!gdk_pixbuf_save_to_buffer(picture.get(), &buffer, &length, "png", nullptr, "compression", "1", nullptr))
         return std::optional<std::string>();
     std::string png(buffer, length);
     g_free(buffer);
