@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Measures the host's measure_dir through `stowly --invoke` against `du -sb` (apparent size)
-# on the same warm generated tree, in the same run, and list_exes on a game-like tree against
-# `find` limited to the same depth. Prints the best of several runs and the ratios. Not a
+# on the same warm generated trees of three sizes, in the same run, and list_exes on a
+# game-like tree against `find` limited to the same depth. Prints the best of several runs and the ratios. Not a
 # test: run it by hand after an optimised build (scripts/test.sh builds RelWithDebInfo).
-#   bench/host-measure-dir.sh [build folder] [work folder]
+#   [BASELINE=other/stowly] [SIZES="20 200 1000"] bench/host-measure-dir.sh [build folder] [work folder]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -28,36 +28,45 @@ best_of() {
 cpu_of() { local TIMEFORMAT='%U %S'; { time "$@" >/dev/null 2>&1; } 2>&1 | awk '{ printf "%.2f", $1 + $2 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 
-# 200 x 100 folders of 10 files each: 200,000 files of ten different sizes.
-tree="$work/measure"
-if [ ! -e "$tree/.complete" ]; then
+# Trees of folders holding 100 sub-folders of 10 files each, files of ten different sizes:
+# 20,000, 200,000 and 1,000,000 files by default (SIZES lists them in thousands of files).
+make_tree() {  # folder, number of top folders
+    local tree=$1 top=$2
+    [ -e "$tree/.complete" ] && return
     rm -rf "$tree"; mkdir -p "$tree"
-    (cd "$tree" && mkdir -p d{000..199} && for d in d*; do mkdir -p "$d"/s{00..99}; done)
+    (cd "$tree" && for d in $(seq -w 0 $((top - 1))); do mkdir -p "d$d"/s{00..99}; done)
     for i in 0 1 2 3 4 5 6 7 8 9; do
         printf '%s\n' "$tree"/d*/s*/ | sed "s|\$|f$i.bin|" | xargs truncate -s $((i * 997 + 13))
     done
     touch "$tree/.complete"
-fi
-files=$(find "$tree" -type f | wc -l)
-du -sb "$tree" >/dev/null  # warm the caches
+}
 
-du_bytes=$(du -sb "$tree" | cut -f1)
-ours=$("$stowly" --invoke measure_dir "{\"path\":\"$tree\"}")
-echo "measure_dir answer: $ours"
-echo "du -sb bytes:       $du_bytes (folders included), files: $files"
-
-# Every --invoke run starts the executable, which loads the window toolkit's libraries too.
+# Every --invoke run starts the executable; a headless command loads no window toolkit.
 mkdir -p "$work/empty"
 start_ms=$(best_of "$stowly" --invoke list_dir "{\"path\":\"$work/empty\"}")
 echo "start-up of stowly --invoke alone: ${start_ms} ms (included in the times below)"
+if [ -n "${BASELINE:-}" ]; then
+    echo "start-up of $BASELINE --invoke alone: $(best_of "$BASELINE" --invoke list_dir "{\"path\":\"$work/empty\"}") ms"
+fi
 
-du_ms=$(best_of du -sb "$tree")
-ours_ms=$(best_of "$stowly" --invoke measure_dir "{\"path\":\"$tree\"}")
-echo "measure_dir: ${ours_ms} ms   du -sb: ${du_ms} ms   on $files files (best of $runs, warm)"
-echo "measure_dir time / du time = $(ratio "$ours_ms" "$du_ms")   (below 1 is faster than du)"
-du_cpu=$(cpu_of du -sb "$tree")
-ours_cpu=$(cpu_of "$stowly" --invoke measure_dir "{\"path\":\"$tree\"}")
-echo "processor time: measure_dir ${ours_cpu} s, du -sb ${du_cpu} s (user + system, one run each)"
+printf '\n%9s %12s %10s %8s %12s %12s\n' files measure_dir "du -sb" ratio "ms/1k files" "cpu ours/du"
+for thousands in ${SIZES:-20 200 1000}; do
+    tree="$work/measure-${thousands}k"
+    make_tree "$tree" "$thousands"
+    files=$(( thousands * 1000 ))
+    du -sb "$tree" >/dev/null  # warm the caches
+    ours=$("$stowly" --invoke measure_dir "{\"path\":\"$tree\"}")
+    case "$ours" in *"\"files\":$((files + 1)),"*) ;; *) echo "measure_dir counted wrong on $tree: $ours" >&2; exit 1 ;; esac
+    du_ms=$(best_of du -sb "$tree")
+    ours_ms=$(best_of "$stowly" --invoke measure_dir "{\"path\":\"$tree\"}")
+    du_cpu=$(cpu_of du -sb "$tree")
+    ours_cpu=$(cpu_of "$stowly" --invoke measure_dir "{\"path\":\"$tree\"}")
+    printf '%9s %9s ms %7s ms %8s %12s %12s\n' "$files" "$ours_ms" "$du_ms" "$(ratio "$ours_ms" "$du_ms")" \
+        "$(awk -v a="$ours_ms" -v n="$thousands" 'BEGIN { printf "%.2f", a / n }')" "$(ratio "$ours_cpu" "$du_cpu")"
+done
+echo "(ratio = measure_dir through --invoke / du -sb, best of $runs warm runs; below 1 is faster than du."
+echo " Growth is linear when ms/1k files stays level from row to row.)"
+echo
 
 # A game-like tree: engines, redistributables, data folders several levels deep, with
 # executables at every depth and many data files.

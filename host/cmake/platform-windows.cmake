@@ -23,13 +23,14 @@ target_include_directories(stowly_win_text PUBLIC src)
 target_compile_definitions(stowly_win_text PUBLIC ${STOWLY_WINDOWS_DEFINITIONS})
 target_link_libraries(stowly_win_text PUBLIC stowly_pure)
 
-# The OS seam: folders, files and processes.
+# The OS seam: folders, files, processes and icons.
 add_library(stowly_os STATIC
   src/platform/windows/fs_windows.cpp
+  src/platform/windows/icon_windows.cpp
   src/platform/windows/os_windows.cpp
   src/platform/windows/process_windows.cpp
 )
-target_link_libraries(stowly_os PUBLIC stowly_pure stowly_win_text shell32 ole32)
+target_link_libraries(stowly_os PUBLIC stowly_pure stowly_win_text shell32 ole32 user32 windowscodecs)
 
 add_library(stowly_platform STATIC
   src/platform/windows/bridge_messages.cpp

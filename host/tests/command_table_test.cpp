@@ -4,6 +4,8 @@
 #include <set>
 
 #include "app/command_table.h"
+#include "pe_fixture.h"
+#include "png_check.h"
 #include "stand_ins.h"
 #include "test_executor.h"
 
@@ -102,9 +104,17 @@ TEST(CommandTable, ArgumentsAreCheckedBeforeAnyWork) {
     for (const Case& c : cases) EXPECT_EQ(bridge.call(c.command, c.args).error(), c.error);
     EXPECT_FALSE(programs.args("powershell.exe"));
 
-    std::string exe = programs.dir().file("g.exe", "MZ").string();
-    EXPECT_EQ(bridge.call("exe_icon", {{"path", exe}, {"size", nullptr}}).value(), "data:image/png;base64,AAAA");
-    EXPECT_NE(programs.powershell_command()->find(", 128, 128, "), std::string::npos);
+    std::string exe =
+        programs.dir()
+            .file("g.exe", stowly::testing::executable(
+                               {{stowly::testing::RT_GROUP_ICON, 1, stowly::testing::icon_group({{16, 32, 1}})},
+                                {stowly::testing::RT_ICON, 1, stowly::testing::solid_bitmap(16, "\x10\x20\x30\xff")}}))
+            .string();
+    auto icon = bridge.call("exe_icon", {{"path", exe}, {"size", nullptr}});
+    ASSERT_TRUE(icon.ok()) << icon.error();
+    auto picture = stowly::testing::picture_of_data_url(icon.value().get<std::string>());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 128) << "a null size is the default size";
 }
 
 TEST(CommandTable, ProcessCommandsThroughTheBridge) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "commands/exe_commands.h"
+#include "pe_fixture.h"
+#include "png_check.h"
 #include "stand_ins.h"
 
 using namespace stowly;
@@ -104,7 +106,7 @@ TEST(ListExes, TheFortyLargestWithTiesInWalkOrder) {
     EXPECT_EQ(found.back().bytes, 101u);
 }
 
-TEST(ExeIcon, TheScriptIsTheThirteenStatementsOnOneLine) {
+TEST(ExeIconByPowerShell, TheScriptIsTheThirteenStatementsOnOneLine) {
     EXPECT_EQ(
         icon_script("/g/Tom's Games/game.exe", 128),
         "Add-Type -AssemblyName System.Drawing; Add-Type -TypeDefinition 'using System; using "
@@ -118,7 +120,7 @@ TEST(ExeIcon, TheScriptIsTheThirteenStatementsOnOneLine) {
         "[System.Drawing.Imaging.ImageFormat]::Png); [Convert]::ToBase64String($ms.ToArray())");
 }
 
-TEST(ExeIcon, SizeIsClampedAndThePathReachesPowerShellIntact) {
+TEST(ExeIconByPowerShell, SizeIsClampedAndThePathReachesPowerShellIntact) {
     StandIns programs;
     programs.program("powershell.exe", "echo '  iVBORw0KGgo= '");
     std::string exe = programs.dir().file("Tom's Games/game.exe", "MZ").string();
@@ -127,7 +129,7 @@ TEST(ExeIcon, SizeIsClampedAndThePathReachesPowerShellIntact) {
         unsigned used;
     } cases[] = {{8, 16}, {1000, 256}, {std::nullopt, 128}, {64, 64}};
     for (const Case& c : cases) {
-        auto icon = exe_icon(exe, c.size);
+        auto icon = exe_icon_by_powershell(exe, c.size);
         ASSERT_TRUE(icon.ok()) << icon.error();
         EXPECT_EQ(icon.value(), "data:image/png;base64,iVBORw0KGgo=");
         auto args = programs.args("powershell.exe");
@@ -141,14 +143,14 @@ TEST(ExeIcon, SizeIsClampedAndThePathReachesPowerShellIntact) {
     }
 }
 
-TEST(ExeIcon, NotAFileNoIconAndPowerShellFailures) {
+TEST(ExeIconByPowerShell, NotAFileNoIconAndPowerShellFailures) {
     StandIns programs;
     std::string folder = programs.dir().folder("Games").string();
     std::string exe = programs.dir().file("Games/game.exe", "MZ").string();
     std::filesystem::create_symlink(exe, programs.dir().path() / "link.exe");
 
-    EXPECT_EQ(exe_icon(folder, std::nullopt).error(), folder + ": not a file");
-    EXPECT_EQ(exe_icon(folder + "/none.exe", std::nullopt).error(), folder + "/none.exe: not a file");
+    EXPECT_EQ(exe_icon_by_powershell(folder, std::nullopt).error(), folder + ": not a file");
+    EXPECT_EQ(exe_icon_by_powershell(folder + "/none.exe", std::nullopt).error(), folder + "/none.exe: not a file");
     EXPECT_FALSE(programs.args("powershell.exe")) << "nothing is started for a path that is not a file";
 
     struct Case {
@@ -160,6 +162,79 @@ TEST(ExeIcon, NotAFileNoIconAndPowerShellFailures) {
     };
     for (const Case& c : cases) {
         programs.program("powershell.exe", c.body);
-        EXPECT_EQ(exe_icon(programs.dir().str() + "/link.exe", 32).error(), c.answer) << c.body;
+        EXPECT_EQ(exe_icon_by_powershell(programs.dir().str() + "/link.exe", 32).error(), c.answer) << c.body;
+    }
+}
+
+namespace {
+
+// Three images of one icon, each its own colour: 16 pixels red with a clear top-left
+// corner, 48 pixels green in a palette, 256 pixels blue stored as PNG.
+std::string three_image_exe() {
+    using namespace stowly::testing;
+    std::string red_row;
+    for (int x = 0; x < 16; ++x) red_row += std::string("\0\0\xff\0", 4);
+    std::vector<std::string> mask(16, std::string(16, '0'));
+    mask[0][0] = '1';
+    std::string green_row(48, '\1');
+    return executable({{RT_GROUP_ICON, 1, icon_group({{16, 32, 1}, {48, 8, 2}, {256, 32, 3}})},
+                       {RT_ICON, 1, icon_bitmap(16, 32, {}, std::vector<std::string>(16, red_row), mask)},
+                       {RT_ICON, 2,
+                        icon_bitmap(48, 8, {std::string(4, '\0'), std::string("\0\xff\0\0", 4)},
+                                    std::vector<std::string>(48, green_row), {})},
+                       {RT_ICON, 3, solid_png(256, 0x0000ffff)}});
+}
+
+}  // namespace
+
+TEST(ExeIcon, DrawsTheBestStoredImageAtTheAskedSize) {
+    TempDir dir;
+    std::string exe = dir.file("Tom's Games/game.exe", three_image_exe()).string();
+    std::filesystem::create_symlink(exe, dir.path() / "link.exe");
+    struct Case {
+        std::optional<std::uint64_t> size;
+        int edge;
+        std::string centre, corner;
+    } cases[] = {
+        {8, 16, "ff0000ff", "ff000000"},              // clamped up to 16: the red image as stored, mask kept
+        {16, 16, "ff0000ff", "ff000000"},             //
+        {32, 32, "00ff00ff", "00ff00ff"},             // the green image, shrunk
+        {std::nullopt, 128, "0000ffff", "0000ffff"},  // the blue PNG, shrunk
+        {1000, 256, "0000ffff", "0000ffff"},          // clamped down to 256: the PNG as stored
+    };
+    for (const std::string& path : {exe, dir.str() + "/link.exe"}) {
+        for (const Case& c : cases) {
+            auto icon = exe_icon(path, c.size);
+            ASSERT_TRUE(icon.ok()) << icon.error();
+            auto picture = stowly::testing::picture_of_data_url(icon.value());
+            ASSERT_TRUE(picture) << icon.value().substr(0, 40);
+            EXPECT_EQ(picture->width, c.edge);
+            EXPECT_EQ(picture->height, c.edge);
+            EXPECT_EQ(picture->at(c.edge / 2, c.edge / 2), c.centre) << c.edge;
+            EXPECT_EQ(picture->at(0, 0), c.corner) << c.edge;
+        }
+    }
+}
+
+TEST(ExeIcon, NotAFileAndFilesWithoutAnIcon) {
+    TempDir dir;
+    std::string folder = dir.folder("Games").string();
+    std::string broken_png = stowly::testing::executable(
+        {{stowly::testing::RT_GROUP_ICON, 1, stowly::testing::icon_group({{32, 32, 1}})},
+         {stowly::testing::RT_ICON, 1, "\x89PNG\r\n\x1a\n but the rest is not a picture at all"}});
+    EXPECT_EQ(exe_icon(folder, std::nullopt).error(), folder + ": not a file");
+    EXPECT_EQ(exe_icon(folder + "/none.exe", 32).error(), folder + "/none.exe: not a file");
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"notes.txt", "plain text"},
+        {"empty.exe", ""},
+        {"plain.exe", stowly::testing::executable({})},
+        {"broken.exe", broken_png},
+    };
+    for (const Case& c : cases) {
+        std::string path = dir.file(c.name, c.bytes).string();
+        EXPECT_EQ(exe_icon(path, 32).error(), "no icon") << c.name;
     }
 }

@@ -40,10 +40,11 @@ expect read_image 0 '"data:image/jpeg;base64,aGVsbG8="' '' "{\"path\":\"$work/tr
 expect measure_dir 0 '{"bytes":2064,"files":4,"lastModifiedMs":1577934245678}' '' "{\"path\":\"$work/tree/Game\"}"
 expect list_exes 0 "[{\"name\":\"Game.exe\",\"path\":\"$work/tree/Game/Game.exe\",\"bytes\":2048}]" '' "{\"path\":\"$work/tree\"}"
 
+# The host reads icons itself: a file without one answers "no icon" and starts nothing.
 stand_in powershell.exe 'echo iVBORw0K'
-expect exe_icon 0 '"data:image/png;base64,iVBORw0K"' '' "{\"path\":\"$work/tree/Game/Game.exe\",\"size\":8}"
-grep -q "PrivateExtractIcons('$work/tree/Game/Game.exe', 0, 16, 16," "$work/powershell.exe.args" || {
-    echo "FAIL exe_icon: size 8 was not asked for at 16"; failures=$((failures + 1)); }
+rm -f "$work/powershell.exe.args"
+expect exe_icon 1 '' 'no icon' "{\"path\":\"$work/tree/Game/Game.exe\",\"size\":8}"
+[ ! -e "$work/powershell.exe.args" ] || { echo "FAIL exe_icon: PowerShell was started"; failures=$((failures + 1)); }
 expect exe_icon 1 '' "$work/tree/Game: not a file" "{\"path\":\"$work/tree/Game\"}"
 
 stand_in powershell.exe 'echo 1'

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "commands/fs_commands.h"
 #include "commands/powershell.h"
 #include "commands/text.h"
 #include "platform/fs.h"
+#include "platform/icon.h"
 
 namespace stowly {
 
@@ -92,6 +94,15 @@ std::string icon_script(std::string_view path, unsigned size) {
 }
 
 Result<std::string> exe_icon(const std::string& path, std::optional<std::uint64_t> size) {
+    std::filesystem::path file = path_from_text(path);
+    if (os::path_kind(file) != os::PathKind::File) return fail(path + ": not a file");
+    auto png = os::file_icon_png(file, icon_size(size));
+    if (!png) return fail(path + ": " + png.error());
+    if (!png->has_value()) return fail("no icon");
+    return "data:image/png;base64," + base64(**png);
+}
+
+Result<std::string> exe_icon_by_powershell(const std::string& path, std::optional<std::uint64_t> size) {
     if (os::path_kind(path_from_text(path)) != os::PathKind::File) return fail(path + ": not a file");
     auto output = run_powershell(icon_script(path, icon_size(size)));
     if (!output) return output;

@@ -48,10 +48,15 @@ std::vector<ExeEntry> list_exes(const std::string& path);
 // The icon size exe_icon asks for: 16 to 256, or 128 when none is given.
 unsigned icon_size(std::optional<std::uint64_t> size);
 
-// The one-line PowerShell script that writes a file's icon as Base64 PNG.
-std::string icon_script(std::string_view path, unsigned size);
-
+// The icon a file shows, as a PNG data URL `icon_size(size)` pixels square, drawn by the
+// host itself. Errors: "{path}: not a file", "{path}: {system error}" when the file cannot be
+// read, "no icon" when it has none.
 Result<std::string> exe_icon(const std::string& path, std::optional<std::uint64_t> size);
+
+// The same picture drawn by a PowerShell script instead, one PowerShell start and one script
+// compilation per icon: the route the benchmark measures the host's own against.
+std::string icon_script(std::string_view path, unsigned size);
+Result<std::string> exe_icon_by_powershell(const std::string& path, std::optional<std::uint64_t> size);
 
 Json to_json(const std::vector<ExeEntry>& entries);
 

@@ -1,0 +1,96 @@
+// Time from starting the program to the page's `app_ready` call, with a stored library of
+// 0, 500 and 2,000 games, against a plain WebKitGTK window loading an empty page (the floor
+// no page can beat), all in the same run. A second, automated start of each library reads the
+// page's own clock, to show where the time goes. Run under an X server:
+//   xvfb-run -a node bench/startup.mjs [build folder]      (bench/startup.sh does this)
+import { spawn } from 'node:child_process';
+import { resolve } from 'node:path';
+import { generateLibrary } from './page-library.js';
+
+const build = resolve(process.argv[2] ?? 'build');
+process.env.STOWLY_BIN ??= `${build}/stowly`;
+const { newHome, startApp } = await import('../tests/app/driver.mjs');
+const RUNS = Number(process.env.RUNS ?? 7);
+const SIZES = [0, 500, 2000];
+
+// Starts a program and resolves with the milliseconds until `marker` appears on its
+// standard error; the program is then stopped.
+function timeTo(program, args, env, marker) {
+  return new Promise((done, fail) => {
+    const start = performance.now();
+    const child = spawn(program, args, { env: { ...process.env, ...env }, stdio: ['ignore', 'ignore', 'pipe'] });
+    let log = '';
+    let elapsed = null;
+    const timer = setTimeout(() => child.kill('SIGKILL'), 60000);
+    child.stderr.on('data', (chunk) => {
+      log += chunk;
+      if (elapsed === null && log.includes(marker)) {
+        elapsed = performance.now() - start;
+        child.kill('SIGTERM');
+      }
+    });
+    child.on('exit', () => {
+      clearTimeout(timer);
+      elapsed === null ? fail(new Error(`${program} ended before "${marker}": ${log.slice(-400)}`)) : done(elapsed);
+    });
+  });
+}
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const appEnv = (home) => ({
+  HOME: home, XDG_CONFIG_HOME: '', XDG_CACHE_HOME: '', XDG_DATA_HOME: '',
+  WEBKIT_DISABLE_COMPOSITING_MODE: '1', STOWLY_LOG_CALLS: '1',
+});
+
+// Each library is stored through the real page, then read back after a reload to be sure it
+// is the one the next start finds.
+const homes = {};
+for (const games of SIZES) {
+  const home = await newHome();
+  if (games) {
+    const lib = generateLibrary({ games, locations: Math.min(300, games) });
+    const app = await startApp({ home });
+    await app.exec((text) => localStorage.setItem('stowly.v1', text), JSON.stringify(lib));
+    await app.exec(() => location.reload());
+    await app.waitFor((n) => JSON.parse(localStorage.getItem('stowly.v1') ?? '{}').locations?.length === n,
+      { args: [lib.locations.length], what: 'the stored library' });
+    await app.close();
+  }
+  homes[games] = home;
+}
+const floorHome = await newHome();
+
+const times = { floor: [] };
+for (const games of SIZES) times[games] = [];
+// Interleaved rounds, so a busy moment of the machine touches every case alike.
+for (let round = 0; round < RUNS; round++) {
+  times.floor.push(await timeTo(`${build}/host/bench/empty_window`, [], appEnv(floorHome), 'ready'));
+  for (const games of SIZES)
+    times[games].push(await timeTo(process.env.STOWLY_BIN, [], appEnv(homes[games]), 'stowly: call app_ready'));
+}
+
+const floor = median(times.floor);
+console.log(`start to ready, median of ${RUNS} (min in brackets):`);
+console.log(`  empty WebKitGTK window: ${floor.toFixed(0)} ms (${Math.min(...times.floor).toFixed(0)})`);
+for (const games of SIZES) {
+  const m = median(times[games]);
+  console.log(`  stowly, ${String(games).padStart(4)} games:   ${m.toFixed(0)} ms (${Math.min(...times[games]).toFixed(0)})` +
+    `   ratio to the empty window ${(m / floor).toFixed(2)}`);
+}
+
+// Where the page's time goes: its own clock from navigation to the end of its script
+// (parse, storage load, first render) and to the ready call.
+console.log('\nthe page\'s clock (ms since navigation; one automated start each):');
+for (const games of SIZES) {
+  const app = await startApp({ home: homes[games] });
+  const t = await app.exec(() => {
+    const nav = performance.getEntriesByType('navigation')[0];
+    return { response: nav.responseEnd, interactive: nav.domInteractive,
+      stored: (localStorage.getItem('stowly.v1') ?? '').length };
+  });
+  await app.close();
+  // The page's script sits inline at the end of the markup, so it has run by domInteractive.
+  console.log(`  ${String(games).padStart(4)} games: page delivered ${t.response.toFixed(0)}, markup parsed and ` +
+    `script run (compile, storage load, first render) ${t.interactive.toFixed(0)}; ` +
+    `stored text ${(t.stored / 1024).toFixed(0)} KiB`);
+}

@@ -1,0 +1,40 @@
+// The executable's side of the window: it finds the window module and hands it the set-up.
+#include <dlfcn.h>
+
+#include <filesystem>
+
+#include "platform/linux/window_module.h"
+#include "platform/os.h"
+
+namespace stowly {
+
+namespace {
+
+constexpr const char* MODULE_NAME = "stowly-window.so";
+
+// Beside the executable; a development build also finds the module where it was built, for
+// the variants of the executable that live in other folders.
+std::filesystem::path module_path() {
+    std::filesystem::path beside = os::executable_dir() / MODULE_NAME;
+    std::error_code ignored;
+    if (std::filesystem::exists(beside, ignored)) return beside;
+    return STOWLY_WINDOW_MODULE_BUILD_PATH;
+}
+
+}  // namespace
+
+Result<int> run_app(const AppSetup& setup) {
+    std::filesystem::path path = module_path();
+    // The module stays loaded until the process ends: the toolkit keeps threads and
+    // handlers of its own that may outlive the event loop.
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) return fail(std::string("cannot load the window module: ") + dlerror());
+    auto* run = reinterpret_cast<WindowModuleEntry*>(dlsym(module, WINDOW_MODULE_ENTRY));
+    if (!run) return fail(std::string("cannot load the window module: ") + dlerror());
+    std::optional<Result<int>> status;
+    run(&setup, &status);
+    if (!status) return fail("the window module did not answer");
+    return std::move(*status);
+}
+
+}  // namespace stowly
