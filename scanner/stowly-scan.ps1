@@ -305,8 +305,10 @@ function Measure-Dir([string]$Path) {
     $files = [long]0
     $newest = [long]-1
     if (Test-Dir $Path) {
+        $root = Fs-Path $Path
+        if ($onWindows) { $root = Ext-Path $root }
         $stack = New-Object System.Collections.Generic.Stack[System.IO.DirectoryInfo]
-        $stack.Push((Walk-Root $Path))
+        $stack.Push((New-Object System.IO.DirectoryInfo ($root)))
         while ($stack.Count -gt 0) {
             $dir = $stack.Pop()
             try { $entries = $dir.GetFileSystemInfos() } catch { continue }
