@@ -278,6 +278,48 @@ private:
     BOOL m_handled = FALSE;
 };
 
+// The answers a navigation's arguments give, and what the host set on them.
+class NavigationArgs final
+    : public Object<ICoreWebView2NavigationStartingEventArgs, ICoreWebView2NavigationStartingEventArgs> {
+public:
+    NavigationArgs(Runtime& runtime, const wchar_t* uri) : Object(runtime, "NavigationArgs"), m_uri(uri) {}
+    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* out) override { return *out = co_copy(m_uri.c_str()), S_OK; }
+    HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* out) override { return *out = TRUE, S_OK; }
+    HRESULT STDMETHODCALLTYPE get_IsRedirected(BOOL* out) override { return *out = FALSE, S_OK; }
+    HRESULT STDMETHODCALLTYPE get_RequestHeaders(ICoreWebView2HttpRequestHeaders**) override {
+        return unexpected("get_RequestHeaders");
+    }
+    HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* out) override { return *out = m_cancel, S_OK; }
+    HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) override { return m_cancel = cancel, S_OK; }
+    HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* out) override { return *out = 1, S_OK; }
+    bool cancelled() const { return m_cancel; }
+
+private:
+    std::wstring m_uri;
+    BOOL m_cancel = FALSE;
+};
+
+class NewWindowArgs final
+    : public Object<ICoreWebView2NewWindowRequestedEventArgs, ICoreWebView2NewWindowRequestedEventArgs> {
+public:
+    NewWindowArgs(Runtime& runtime, const wchar_t* uri) : Object(runtime, "NewWindowArgs"), m_uri(uri) {}
+    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* out) override { return *out = co_copy(m_uri.c_str()), S_OK; }
+    HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2*) override { return unexpected("put_NewWindow"); }
+    HRESULT STDMETHODCALLTYPE get_NewWindow(ICoreWebView2**) override { return unexpected("get_NewWindow"); }
+    HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override { return m_handled = handled, S_OK; }
+    HRESULT STDMETHODCALLTYPE get_Handled(BOOL* out) override { return *out = m_handled, S_OK; }
+    HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* out) override { return *out = TRUE, S_OK; }
+    HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral**) override { return unexpected("GetDeferral"); }
+    HRESULT STDMETHODCALLTYPE get_WindowFeatures(ICoreWebView2WindowFeatures**) override {
+        return unexpected("get_WindowFeatures");
+    }
+    bool handled() const { return m_handled; }
+
+private:
+    std::wstring m_uri;
+    BOOL m_handled = FALSE;
+};
+
 }  // namespace
 
 int Journal::find(std::string_view prefix, int from) const {
@@ -369,8 +411,6 @@ LRESULT CALLBACK Runtime::window_proc(HWND window, UINT message, WPARAM wparam, 
     return 0;
 }
 
-ComPtr<ICoreWebView2Controller> Runtime::controller() const { return m_controller; }
-
 ComPtr<ICoreWebView2> Runtime::view() const {
     ComPtr<ICoreWebView2> view;
     if (m_controller) m_controller->get_CoreWebView2(&view);
@@ -395,6 +435,25 @@ HRESULT Runtime::fire_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
     auto target = handler<ICoreWebView2ProcessFailedEventHandler>("ProcessFailed");
     if (!target) return E_NOINTERFACE;
     return target->Invoke(view().Get(), make<ProcessFailedArgs>(*this, kind).Get());
+}
+
+HRESULT Runtime::fire_navigation(const wchar_t* uri, bool frame, bool* cancelled) {
+    auto target =
+        handler<ICoreWebView2NavigationStartingEventHandler>(frame ? "FrameNavigationStarting" : "NavigationStarting");
+    if (!target) return E_NOINTERFACE;
+    ComPtr<NavigationArgs> args = make<NavigationArgs>(*this, uri);
+    HRESULT result = target->Invoke(view().Get(), args.Get());
+    if (cancelled) *cancelled = args->cancelled();
+    return result;
+}
+
+HRESULT Runtime::fire_new_window(const wchar_t* uri, bool* handled) {
+    auto target = handler<ICoreWebView2NewWindowRequestedEventHandler>("NewWindowRequested");
+    if (!target) return E_NOINTERFACE;
+    ComPtr<NewWindowArgs> args = make<NewWindowArgs>(*this, uri);
+    HRESULT result = target->Invoke(view().Get(), args.Get());
+    if (handled) *handled = args->handled();
+    return result;
 }
 
 HRESULT Runtime::fire_key(COREWEBVIEW2_KEY_EVENT_KIND kind, UINT key, bool alt, bool* handled) {

@@ -333,6 +333,35 @@ TEST(WebViewWiring, OnlyTheAppsOwnPageIsAnswered) {
     }
 }
 
+TEST(WebViewWiring, ThePageNeverLeavesItsOwnAddress) {
+    // With drops allowed, a file dropped from the desktop arrives as a navigation to its file:
+    // address; cancelling it is what keeps the file out.
+    struct Case {
+        const wchar_t* uri;
+        bool allowed;
+    } cases[] = {
+        {L"https://stowly.localhost/index.html", true},
+        {L"https://stowly.localhost/index.html#shelf", true},
+        {L"file:///C:/Users/me/Desktop/saves.json", false},
+        {L"https://store.steampowered.com/app/620/", false},
+        {L"https://stowly.localhost.example.com/index.html", false},
+        {L"javascript:alert(1)", false},
+        {L"about:blank", false},
+    };
+    Session session;
+    session.start_until_navigate();
+    for (const Case& c : cases) {
+        for (bool frame : {false, true}) {
+            bool cancelled = false;
+            EXPECT_EQ(session.runtime.fire_navigation(c.uri, frame, &cancelled), S_OK);
+            EXPECT_EQ(cancelled, !c.allowed) << (frame ? "frame: " : "page: ") << c.uri;
+        }
+        bool handled = false;
+        EXPECT_EQ(session.runtime.fire_new_window(c.uri, &handled), S_OK);
+        EXPECT_TRUE(handled) << "the runtime would open a window of its own for " << c.uri;
+    }
+}
+
 TEST(WebViewWiring, AFailedRegistrationEndsTheProgramWithItsReason) {
     struct Case {
         fake::Behaviour behaviour;
