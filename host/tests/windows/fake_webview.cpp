@@ -201,6 +201,72 @@ private:
     ComPtr<WebView> m_view = make<WebView>(m_runtime);
 };
 
+std::string read_all(IStream* stream) {
+    std::string bytes;
+    char chunk[4096];
+    ULONG read = 0;
+    while (stream && SUCCEEDED(stream->Read(chunk, sizeof chunk, &read)) && read > 0) bytes.append(chunk, read);
+    return bytes;
+}
+
+// Stands for what the environment made; the fake keeps the parts in Runtime's Served.
+class Response final : public Object<ICoreWebView2WebResourceResponse, ICoreWebView2WebResourceResponse> {
+public:
+    explicit Response(Runtime& runtime) : Object(runtime, "Response") {}
+    HRESULT STDMETHODCALLTYPE get_Content(IStream**) override { return unexpected("get_Content"); }
+    HRESULT STDMETHODCALLTYPE put_Content(IStream*) override { return unexpected("put_Content"); }
+    HRESULT STDMETHODCALLTYPE get_Headers(ICoreWebView2HttpResponseHeaders**) override {
+        return unexpected("get_Headers");
+    }
+    HRESULT STDMETHODCALLTYPE get_StatusCode(int*) override { return unexpected("get_StatusCode"); }
+    HRESULT STDMETHODCALLTYPE put_StatusCode(int) override { return unexpected("put_StatusCode"); }
+    HRESULT STDMETHODCALLTYPE get_ReasonPhrase(LPWSTR*) override { return unexpected("get_ReasonPhrase"); }
+    HRESULT STDMETHODCALLTYPE put_ReasonPhrase(LPCWSTR) override { return unexpected("put_ReasonPhrase"); }
+};
+
+class Request final : public Object<ICoreWebView2WebResourceRequest, ICoreWebView2WebResourceRequest> {
+public:
+    Request(Runtime& runtime, const wchar_t* uri) : Object(runtime, "Request"), m_uri(uri) {}
+    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* out) override { return *out = co_copy(m_uri.c_str()), S_OK; }
+    HRESULT STDMETHODCALLTYPE put_Uri(LPCWSTR) override { return unexpected("put_Uri"); }
+    HRESULT STDMETHODCALLTYPE get_Method(LPWSTR* out) override { return *out = co_copy(L"GET"), S_OK; }
+    HRESULT STDMETHODCALLTYPE put_Method(LPCWSTR) override { return unexpected("put_Method"); }
+    HRESULT STDMETHODCALLTYPE get_Content(IStream** out) override { return *out = nullptr, S_OK; }
+    HRESULT STDMETHODCALLTYPE put_Content(IStream*) override { return unexpected("put_Content"); }
+    HRESULT STDMETHODCALLTYPE get_Headers(ICoreWebView2HttpRequestHeaders**) override {
+        return unexpected("get_Headers");
+    }
+
+private:
+    std::wstring m_uri;
+};
+
+class ResourceArgs final
+    : public Object<ICoreWebView2WebResourceRequestedEventArgs, ICoreWebView2WebResourceRequestedEventArgs> {
+public:
+    ResourceArgs(Runtime& runtime, const wchar_t* uri)
+        : Object(runtime, "ResourceArgs"), m_request(make<Request>(runtime, uri)) {}
+    HRESULT STDMETHODCALLTYPE get_Request(ICoreWebView2WebResourceRequest** out) override {
+        return m_request.CopyTo(out);
+    }
+    HRESULT STDMETHODCALLTYPE get_Response(ICoreWebView2WebResourceResponse** out) override {
+        return m_response.CopyTo(out);
+    }
+    HRESULT STDMETHODCALLTYPE put_Response(ICoreWebView2WebResourceResponse* response) override {
+        m_response = response;
+        return note("put_Response");
+    }
+    HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral**) override { return unexpected("GetDeferral"); }
+    HRESULT STDMETHODCALLTYPE get_ResourceContext(COREWEBVIEW2_WEB_RESOURCE_CONTEXT* out) override {
+        return *out = COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT, S_OK;
+    }
+    bool answered() const { return static_cast<bool>(m_response); }
+
+private:
+    ComPtr<Request> m_request;
+    ComPtr<ICoreWebView2WebResourceResponse> m_response;
+};
+
 }  // namespace
 
 class Environment final : public Object<EnvironmentStubs, ICoreWebView2Environment> {
@@ -215,6 +281,13 @@ public:
         if (m_runtime.behaviour.controller_requested) m_runtime.behaviour.controller_requested(parent);
         if (!m_runtime.behaviour.hold_controller) m_runtime.answer_controller(S_OK);
         return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
+                                                        ICoreWebView2WebResourceResponse** out) override {
+        HRESULT result = note("CreateWebResourceResponse", std::to_string(status));
+        if (FAILED(result)) return result;
+        m_runtime.m_made = Served{false, status, narrow(reason), narrow(headers), read_all(content)};
+        return make<Response>(m_runtime).CopyTo(out);
     }
 };
 
@@ -454,6 +527,17 @@ HRESULT Runtime::fire_new_window(const wchar_t* uri, bool* handled) {
     HRESULT result = target->Invoke(view().Get(), args.Get());
     if (handled) *handled = args->handled();
     return result;
+}
+
+Served Runtime::fire_resource_request(const wchar_t* uri) {
+    auto target = handler<ICoreWebView2WebResourceRequestedEventHandler>("WebResourceRequested");
+    if (!target) return {};
+    m_made = {};
+    ComPtr<ResourceArgs> args = make<ResourceArgs>(*this, uri);
+    target->Invoke(view().Get(), args.Get());
+    Served served = m_made;
+    served.answered = args->answered();
+    return served;
 }
 
 HRESULT Runtime::fire_key(COREWEBVIEW2_KEY_EVENT_KIND kind, UINT key, bool alt, bool* handled) {

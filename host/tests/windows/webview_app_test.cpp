@@ -362,6 +362,31 @@ TEST(WebViewWiring, ThePageNeverLeavesItsOwnAddress) {
     }
 }
 
+TEST(WebViewWiring, ThePageIsServedFromMemoryAndNothingElseIs) {
+    struct Case {
+        const wchar_t* uri;
+        int status;
+        bool the_page;
+    } cases[] = {
+        {L"https://stowly.localhost/index.html", 200, true},
+        {L"https://stowly.localhost/", 404, false},
+        {L"https://stowly.localhost/stowly-scan.ps1", 404, false},
+    };
+    Session session;
+    // Larger than one read of the stream, and not text only.
+    session.m_setup.page_html = "<!doctype html><title>Stowly</title>" + std::string(100000, 'x') + '\0' + "end";
+    session.start_until_navigate();
+    for (const Case& c : cases) {
+        fake::Served served = session.runtime.fire_resource_request(c.uri);
+        // A request left unanswered would go out to the network.
+        EXPECT_TRUE(served.answered) << c.uri;
+        EXPECT_EQ(served.status, c.status) << c.uri;
+        if (!c.the_page) continue;
+        EXPECT_EQ(served.body, session.m_setup.page_html);
+        EXPECT_NE(served.headers.find("Content-Type: text/html; charset=utf-8"), std::string::npos) << served.headers;
+    }
+}
+
 TEST(WebViewWiring, AFailedRegistrationEndsTheProgramWithItsReason) {
     struct Case {
         fake::Behaviour behaviour;
