@@ -106,6 +106,12 @@ check "the web view keeps its data in the per-user folder: $(grep 'data folder' 
 check "the loader is unloaded only after COM has ended: $(grep 'unloaded' "$build/stand-in.err" | tr -d '\r')" \
     grep -q 'stand-in: unloaded after COM ended' "$build/stand-in.err"
 
+# A loader that refuses at once, before any answer through the message loop.
+STOWLY_STAND_IN=refuse run_answered refused "$build/stand-in-runtime"
+check "stowly.exe whose loader refuses at once exits 101 (got $status)" test $status -eq 101
+check "and shows why in a message box: $(tr -d '\r' <"$build/refused.box" | head -n 1)" \
+    grep -q 'cannot start the web view' "$build/refused.box"
+
 # A file dropped on the program is ignored with a note; the window opens, and closing it while
 # the web view is still being made ends the program normally, without a message box.
 (cd "$build/stand-in-runtime" && STOWLY_STAND_IN=close-early timeout -k 10 60 \

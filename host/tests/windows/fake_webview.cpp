@@ -201,6 +201,72 @@ private:
     ComPtr<WebView> m_view = make<WebView>(m_runtime);
 };
 
+std::string read_all(IStream* stream) {
+    std::string bytes;
+    char chunk[4096];
+    ULONG read = 0;
+    while (stream && SUCCEEDED(stream->Read(chunk, sizeof chunk, &read)) && read > 0) bytes.append(chunk, read);
+    return bytes;
+}
+
+// Stands for what the environment made; the fake keeps the parts in Runtime's Served.
+class Response final : public Object<ICoreWebView2WebResourceResponse, ICoreWebView2WebResourceResponse> {
+public:
+    explicit Response(Runtime& runtime) : Object(runtime, "Response") {}
+    HRESULT STDMETHODCALLTYPE get_Content(IStream**) override { return unexpected("get_Content"); }
+    HRESULT STDMETHODCALLTYPE put_Content(IStream*) override { return unexpected("put_Content"); }
+    HRESULT STDMETHODCALLTYPE get_Headers(ICoreWebView2HttpResponseHeaders**) override {
+        return unexpected("get_Headers");
+    }
+    HRESULT STDMETHODCALLTYPE get_StatusCode(int*) override { return unexpected("get_StatusCode"); }
+    HRESULT STDMETHODCALLTYPE put_StatusCode(int) override { return unexpected("put_StatusCode"); }
+    HRESULT STDMETHODCALLTYPE get_ReasonPhrase(LPWSTR*) override { return unexpected("get_ReasonPhrase"); }
+    HRESULT STDMETHODCALLTYPE put_ReasonPhrase(LPCWSTR) override { return unexpected("put_ReasonPhrase"); }
+};
+
+class Request final : public Object<ICoreWebView2WebResourceRequest, ICoreWebView2WebResourceRequest> {
+public:
+    Request(Runtime& runtime, const wchar_t* uri) : Object(runtime, "Request"), m_uri(uri) {}
+    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* out) override { return *out = co_copy(m_uri.c_str()), S_OK; }
+    HRESULT STDMETHODCALLTYPE put_Uri(LPCWSTR) override { return unexpected("put_Uri"); }
+    HRESULT STDMETHODCALLTYPE get_Method(LPWSTR* out) override { return *out = co_copy(L"GET"), S_OK; }
+    HRESULT STDMETHODCALLTYPE put_Method(LPCWSTR) override { return unexpected("put_Method"); }
+    HRESULT STDMETHODCALLTYPE get_Content(IStream** out) override { return *out = nullptr, S_OK; }
+    HRESULT STDMETHODCALLTYPE put_Content(IStream*) override { return unexpected("put_Content"); }
+    HRESULT STDMETHODCALLTYPE get_Headers(ICoreWebView2HttpRequestHeaders**) override {
+        return unexpected("get_Headers");
+    }
+
+private:
+    std::wstring m_uri;
+};
+
+class ResourceArgs final
+    : public Object<ICoreWebView2WebResourceRequestedEventArgs, ICoreWebView2WebResourceRequestedEventArgs> {
+public:
+    ResourceArgs(Runtime& runtime, const wchar_t* uri)
+        : Object(runtime, "ResourceArgs"), m_request(make<Request>(runtime, uri)) {}
+    HRESULT STDMETHODCALLTYPE get_Request(ICoreWebView2WebResourceRequest** out) override {
+        return m_request.CopyTo(out);
+    }
+    HRESULT STDMETHODCALLTYPE get_Response(ICoreWebView2WebResourceResponse** out) override {
+        return m_response.CopyTo(out);
+    }
+    HRESULT STDMETHODCALLTYPE put_Response(ICoreWebView2WebResourceResponse* response) override {
+        m_response = response;
+        return note("put_Response");
+    }
+    HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral**) override { return unexpected("GetDeferral"); }
+    HRESULT STDMETHODCALLTYPE get_ResourceContext(COREWEBVIEW2_WEB_RESOURCE_CONTEXT* out) override {
+        return *out = COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT, S_OK;
+    }
+    bool answered() const { return static_cast<bool>(m_response); }
+
+private:
+    ComPtr<Request> m_request;
+    ComPtr<ICoreWebView2WebResourceResponse> m_response;
+};
+
 }  // namespace
 
 class Environment final : public Object<EnvironmentStubs, ICoreWebView2Environment> {
@@ -215,6 +281,13 @@ public:
         if (m_runtime.behaviour.controller_requested) m_runtime.behaviour.controller_requested(parent);
         if (!m_runtime.behaviour.hold_controller) m_runtime.answer_controller(S_OK);
         return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
+                                                        ICoreWebView2WebResourceResponse** out) override {
+        HRESULT result = note("CreateWebResourceResponse", std::to_string(status));
+        if (FAILED(result)) return result;
+        m_runtime.m_made = Served{false, status, narrow(reason), narrow(headers), read_all(content)};
+        return make<Response>(m_runtime).CopyTo(out);
     }
 };
 
@@ -275,6 +348,48 @@ private:
     COREWEBVIEW2_KEY_EVENT_KIND m_kind;
     UINT m_key;
     COREWEBVIEW2_PHYSICAL_KEY_STATUS m_status{};
+    BOOL m_handled = FALSE;
+};
+
+// The answers a navigation's arguments give, and what the host set on them.
+class NavigationArgs final
+    : public Object<ICoreWebView2NavigationStartingEventArgs, ICoreWebView2NavigationStartingEventArgs> {
+public:
+    NavigationArgs(Runtime& runtime, const wchar_t* uri) : Object(runtime, "NavigationArgs"), m_uri(uri) {}
+    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* out) override { return *out = co_copy(m_uri.c_str()), S_OK; }
+    HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* out) override { return *out = TRUE, S_OK; }
+    HRESULT STDMETHODCALLTYPE get_IsRedirected(BOOL* out) override { return *out = FALSE, S_OK; }
+    HRESULT STDMETHODCALLTYPE get_RequestHeaders(ICoreWebView2HttpRequestHeaders**) override {
+        return unexpected("get_RequestHeaders");
+    }
+    HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* out) override { return *out = m_cancel, S_OK; }
+    HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) override { return m_cancel = cancel, S_OK; }
+    HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* out) override { return *out = 1, S_OK; }
+    bool cancelled() const { return m_cancel; }
+
+private:
+    std::wstring m_uri;
+    BOOL m_cancel = FALSE;
+};
+
+class NewWindowArgs final
+    : public Object<ICoreWebView2NewWindowRequestedEventArgs, ICoreWebView2NewWindowRequestedEventArgs> {
+public:
+    NewWindowArgs(Runtime& runtime, const wchar_t* uri) : Object(runtime, "NewWindowArgs"), m_uri(uri) {}
+    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* out) override { return *out = co_copy(m_uri.c_str()), S_OK; }
+    HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2*) override { return unexpected("put_NewWindow"); }
+    HRESULT STDMETHODCALLTYPE get_NewWindow(ICoreWebView2**) override { return unexpected("get_NewWindow"); }
+    HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override { return m_handled = handled, S_OK; }
+    HRESULT STDMETHODCALLTYPE get_Handled(BOOL* out) override { return *out = m_handled, S_OK; }
+    HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* out) override { return *out = TRUE, S_OK; }
+    HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral**) override { return unexpected("GetDeferral"); }
+    HRESULT STDMETHODCALLTYPE get_WindowFeatures(ICoreWebView2WindowFeatures**) override {
+        return unexpected("get_WindowFeatures");
+    }
+    bool handled() const { return m_handled; }
+
+private:
+    std::wstring m_uri;
     BOOL m_handled = FALSE;
 };
 
@@ -369,8 +484,6 @@ LRESULT CALLBACK Runtime::window_proc(HWND window, UINT message, WPARAM wparam, 
     return 0;
 }
 
-ComPtr<ICoreWebView2Controller> Runtime::controller() const { return m_controller; }
-
 ComPtr<ICoreWebView2> Runtime::view() const {
     ComPtr<ICoreWebView2> view;
     if (m_controller) m_controller->get_CoreWebView2(&view);
@@ -395,6 +508,36 @@ HRESULT Runtime::fire_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
     auto target = handler<ICoreWebView2ProcessFailedEventHandler>("ProcessFailed");
     if (!target) return E_NOINTERFACE;
     return target->Invoke(view().Get(), make<ProcessFailedArgs>(*this, kind).Get());
+}
+
+HRESULT Runtime::fire_navigation(const wchar_t* uri, bool frame, bool* cancelled) {
+    auto target =
+        handler<ICoreWebView2NavigationStartingEventHandler>(frame ? "FrameNavigationStarting" : "NavigationStarting");
+    if (!target) return E_NOINTERFACE;
+    ComPtr<NavigationArgs> args = make<NavigationArgs>(*this, uri);
+    HRESULT result = target->Invoke(view().Get(), args.Get());
+    if (cancelled) *cancelled = args->cancelled();
+    return result;
+}
+
+HRESULT Runtime::fire_new_window(const wchar_t* uri, bool* handled) {
+    auto target = handler<ICoreWebView2NewWindowRequestedEventHandler>("NewWindowRequested");
+    if (!target) return E_NOINTERFACE;
+    ComPtr<NewWindowArgs> args = make<NewWindowArgs>(*this, uri);
+    HRESULT result = target->Invoke(view().Get(), args.Get());
+    if (handled) *handled = args->handled();
+    return result;
+}
+
+Served Runtime::fire_resource_request(const wchar_t* uri) {
+    auto target = handler<ICoreWebView2WebResourceRequestedEventHandler>("WebResourceRequested");
+    if (!target) return {};
+    m_made = {};
+    ComPtr<ResourceArgs> args = make<ResourceArgs>(*this, uri);
+    target->Invoke(view().Get(), args.Get());
+    Served served = m_made;
+    served.answered = args->answered();
+    return served;
 }
 
 HRESULT Runtime::fire_key(COREWEBVIEW2_KEY_EVENT_KIND kind, UINT key, bool alt, bool* handled) {

@@ -21,6 +21,16 @@ __CRT_UUID_DECL(ICoreWebView2AcceleratorKeyPressedEventArgs, 0x9f760f8a, 0xfb79,
                 0x0f, 0xa9, 0xc7)
 __CRT_UUID_DECL(ICoreWebView2WebMessageReceivedEventArgs, 0x0f99a40c, 0xe962, 0x4207, 0x9e, 0x92, 0xe3, 0xd5, 0x42,
                 0xef, 0xf8, 0x49)
+__CRT_UUID_DECL(ICoreWebView2NavigationStartingEventArgs, 0x5b495469, 0xe119, 0x438a, 0x9b, 0x18, 0x76, 0x04, 0xf2,
+                0x5f, 0x2e, 0x49)
+__CRT_UUID_DECL(ICoreWebView2NewWindowRequestedEventArgs, 0x34acb11c, 0xfc37, 0x4418, 0x91, 0x32, 0xf9, 0xc2, 0x1d,
+                0x1e, 0xaf, 0xb9)
+__CRT_UUID_DECL(ICoreWebView2WebResourceRequestedEventArgs, 0x453e667f, 0x12c7, 0x49d4, 0xbe, 0x6d, 0xdd, 0xbe, 0x79,
+                0x56, 0xf5, 0x7a)
+__CRT_UUID_DECL(ICoreWebView2WebResourceRequest, 0x97055cd4, 0x512c, 0x4264, 0x8b, 0x5f, 0xe3, 0xf4, 0x46, 0xce, 0xa6,
+                0xa5)
+__CRT_UUID_DECL(ICoreWebView2WebResourceResponse, 0xaafcc94f, 0xfa27, 0x48fd, 0x97, 0xdf, 0x83, 0x0e, 0xf7, 0x5a, 0xae,
+                0xc9)
 
 namespace fake {
 
@@ -42,6 +52,13 @@ public:
 
 private:
     std::vector<std::string> m_entries;
+};
+
+// A response the host made for a request of the page, as the runtime would send it.
+struct Served {
+    bool answered = false;  // the host handed a response back
+    int status = 0;
+    std::string reason, headers, body;
 };
 
 struct Behaviour {
@@ -77,6 +94,14 @@ public:
     // handler returned, or E_NOINTERFACE when the host never registered one.
     HRESULT fire_web_message(const wchar_t* source, const wchar_t* json);
     HRESULT fire_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
+    // A navigation of the page (or of a frame in it) to `uri`; `cancelled` tells whether the
+    // host stopped it.
+    HRESULT fire_navigation(const wchar_t* uri, bool frame, bool* cancelled);
+    // The page asks for a new window (a link with a target, window.open); `handled` tells
+    // whether the host kept the runtime from opening one.
+    HRESULT fire_new_window(const wchar_t* uri, bool* handled);
+    // The page asks for `uri` below the filter the host registered.
+    Served fire_resource_request(const wchar_t* uri);
     // The key as the web view's window sees it; `handled` tells whether the host took it.
     HRESULT fire_key(COREWEBVIEW2_KEY_EVENT_KIND kind, UINT key, bool alt, bool* handled);
 
@@ -85,7 +110,6 @@ public:
     // Runs `task` from the thread's message loop, after what is already posted.
     void later(std::function<void()> task);
     void subscribe(const std::string& event, IUnknown* handler) { m_handlers[event] = handler; }
-    ComPtr<ICoreWebView2Controller> controller() const;
     ComPtr<ICoreWebView2> view() const;
 
 private:
@@ -94,6 +118,7 @@ private:
     ComPtr<Handler> handler(const std::string& event) const;
     friend class Environment;
 
+    Served m_made;  // the last response the environment made
     HWND m_queue = nullptr;
     std::deque<std::function<void()>> m_tasks;
     std::map<std::string, ComPtr<IUnknown>> m_handlers;

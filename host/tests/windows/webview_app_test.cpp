@@ -333,6 +333,60 @@ TEST(WebViewWiring, OnlyTheAppsOwnPageIsAnswered) {
     }
 }
 
+TEST(WebViewWiring, ThePageNeverLeavesItsOwnAddress) {
+    // With drops allowed, a file dropped from the desktop arrives as a navigation to its file:
+    // address; cancelling it is what keeps the file out.
+    struct Case {
+        const wchar_t* uri;
+        bool allowed;
+    } cases[] = {
+        {L"https://stowly.localhost/index.html", true},
+        {L"https://stowly.localhost/index.html#shelf", true},
+        {L"file:///C:/Users/me/Desktop/saves.json", false},
+        {L"https://store.steampowered.com/app/620/", false},
+        {L"https://stowly.localhost.example.com/index.html", false},
+        {L"javascript:alert(1)", false},
+        {L"about:blank", false},
+    };
+    Session session;
+    session.start_until_navigate();
+    for (const Case& c : cases) {
+        for (bool frame : {false, true}) {
+            bool cancelled = false;
+            EXPECT_EQ(session.runtime.fire_navigation(c.uri, frame, &cancelled), S_OK);
+            EXPECT_EQ(cancelled, !c.allowed) << (frame ? "frame: " : "page: ") << c.uri;
+        }
+        bool handled = false;
+        EXPECT_EQ(session.runtime.fire_new_window(c.uri, &handled), S_OK);
+        EXPECT_TRUE(handled) << "the runtime would open a window of its own for " << c.uri;
+    }
+}
+
+TEST(WebViewWiring, ThePageIsServedFromMemoryAndNothingElseIs) {
+    struct Case {
+        const wchar_t* uri;
+        int status;
+        bool the_page;
+    } cases[] = {
+        {L"https://stowly.localhost/index.html", 200, true},
+        {L"https://stowly.localhost/", 404, false},
+        {L"https://stowly.localhost/stowly-scan.ps1", 404, false},
+    };
+    Session session;
+    // Larger than one read of the stream, and not text only.
+    session.m_setup.page_html = "<!doctype html><title>Stowly</title>" + std::string(100000, 'x') + '\0' + "end";
+    session.start_until_navigate();
+    for (const Case& c : cases) {
+        fake::Served served = session.runtime.fire_resource_request(c.uri);
+        // A request left unanswered would go out to the network.
+        EXPECT_TRUE(served.answered) << c.uri;
+        EXPECT_EQ(served.status, c.status) << c.uri;
+        if (!c.the_page) continue;
+        EXPECT_EQ(served.body, session.m_setup.page_html);
+        EXPECT_NE(served.headers.find("Content-Type: text/html; charset=utf-8"), std::string::npos) << served.headers;
+    }
+}
+
 TEST(WebViewWiring, AFailedRegistrationEndsTheProgramWithItsReason) {
     struct Case {
         fake::Behaviour behaviour;

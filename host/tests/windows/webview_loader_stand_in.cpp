@@ -2,6 +2,7 @@
 // built on the fake runtime. It reports an installed runtime and says which data folder it was
 // given; what follows depends on STOWLY_STAND_IN:
 //   (unset)      the runtime fails to start, the way a broken installation does;
+//   refuse       the loader refuses at once, before any answer through the message loop;
 //   close-early  the web view is on its way when the user closes the window, and the runtime
 //                then gives up on it, as the real one does for a window that has gone.
 // Either way the answers arrive from the message loop, as the real runtime's do. When the
@@ -27,6 +28,8 @@ fake::Behaviour behaviour_from_environment(fake::Runtime*& runtime) {
             PostMessageW(parent, WM_CLOSE, 0, 0);
             runtime->answer_controller(E_ABORT);
         };
+    } else if (scenario && std::string(scenario) == "refuse") {
+        behaviour.failing.push_back("Loader.CreateEnvironment");
     } else {
         behaviour.environment = HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
     }

@@ -66,6 +66,10 @@ Result<int> run_window(const AppSetup& setup) {
 // A program of the graphical subsystem has no console for its error stream, so the reason it
 // cannot open its window is shown as well.
 void show_failure(const std::string& why) {
+    // The window's end may have left a quit message unread, which would end the message box's
+    // own loop at once: the box would flash and vanish.
+    MSG quit{};
+    PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
     std::wstring text = L"Stowly cannot show its window: " + win::to_wide(why) +
                         L"\n\nStowly needs the Microsoft Edge WebView2 Runtime, which can be installed from\n" +
                         RUNTIME_ADDRESS;
