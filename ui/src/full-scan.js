@@ -4,7 +4,6 @@ import { NATIVE, invoke, listen } from './bridge.js';
 import { every, later, now } from './clock.js';
 import { $ } from './dom.js';
 import { updateGameInfo } from './game-info.js';
-import { refresh } from './changes.js';
 import { importJson } from './import-export.js';
 import { allGames, runQueuedScan, scan, state } from './library.js';
 import { gameKey } from './paths.js';
@@ -105,8 +104,9 @@ export async function scanPc({ quiet = false } = {}) {
     if (shown) progress(false);
     $('#settingsBtn').classList.remove('busy');
     renderScanStat();
+    // The scan panel and Settings follow through `changed`; an import has already redrawn what
+    // it changed, and a redraw now would only disturb what the user is doing.
     changed();
-    refresh();
     runQueuedScan();
   }
 }

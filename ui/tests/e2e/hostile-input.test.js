@@ -121,7 +121,8 @@ test('browser mode: an imported hostile report stays text in every panel', async
 
 test('desktop mode: hostile report, looked-up information and launcher icons stay text', async () => {
   const ctx = await b.context();
-  const page = await newPage(ctx, { host: hostStandIn({ exe_icon: HOSTILE_ICON }) });
+  // The first check stays under way: a failed one would show its notice and move the map.
+  const page = await newPage(ctx, { host: hostStandIn({ exe_icon: HOSTILE_ICON, scan_pc: { pending: true } }) });
   await page.goto(b.url);
   // Import through the page's own import, then attach hostile information to every game.
   await page.evaluate((text) => {
