@@ -38,6 +38,8 @@ BeforeAll {
         Copy-Item -LiteralPath $child -Destination (ConvertTo-FixturePath $script:Pc $copy)
     }
 
+    $script:Desktop = Start-WineDesktop $script:Pc
+
     function script:Invoke-Stowly([string]$Command, [string]$ArgsJson) {
         $a = @('--invoke', $Command)
         if ($ArgsJson) { $a += $ArgsJson }
@@ -58,7 +60,7 @@ BeforeAll {
 }
 AfterAll {
     Stop-WinePC $script:Pc
-    if ($script:IdleJob) { Remove-Job $script:IdleJob -Force }
+    foreach ($job in $script:IdleJob, $script:Desktop) { if ($job) { Remove-Job $job -Force } }
 }
 
 Describe 'stowly.exe --invoke with the prefix''s Windows PowerShell' {

@@ -172,6 +172,27 @@ function Start-WineServer {
     & bash -c $sh
 }
 
+function Start-WineDesktop {
+    <#
+    Starts the prefix's desktop and keeps it up while a program runs on it. Wine starts its
+    desktop process with the first program that needs one and ends it when the last such
+    program ends; the desktop process keeps the standard handles of the program that started
+    it. Were that a PowerShell the host started with pipes, the pipes would never close and the
+    host would wait for ever: on Windows the desktop is there before any program starts. Returns
+    the job of the keeper (Notepad, ended with the prefix by Stop-WinePC).
+    #>
+    param([Parameter(Mandatory)] [string]$Fixture)
+    $keeper = Start-ThreadJob -ArgumentList $Fixture, (Join-Path $PSScriptRoot 'WinePC.psm1') -ScriptBlock {
+        param($fixture, $module)
+        Import-Module $module
+        Invoke-WineProgram -Fixture $fixture -Program 'C:\windows\notepad.exe' -Name 'desktop-keeper' -TimeoutSeconds 1800 -NoTerminal
+    }
+    $r = Invoke-WineProgram -Fixture $Fixture -Program 'C:\windows\system32\rundll32.exe' -Arguments @('user32.dll,GetDesktopWindow') `
+        -Name 'desktop' -TimeoutSeconds 120 -NoTerminal
+    if ($r.ExitCode -ne 0) { throw "the prefix's desktop did not start ($($r.ExitCode)): $($r.Err)" }
+    $keeper
+}
+
 function Stop-WinePC {
     <# Ends the Wine server of this fixture's own prefix (and with it the prefix's processes). #>
     param([Parameter(Mandatory)] [string]$Fixture)
@@ -338,4 +359,4 @@ function Invoke-WineScan {
 }
 
 Export-ModuleMember -Function New-WinePC, Stop-WinePC, Invoke-WineScan, Invoke-WinePowerShell, Invoke-WineProgram,
-    ConvertTo-RegFile, Get-WineTemplate, Start-WineServer
+    ConvertTo-RegFile, Get-WineTemplate, Start-WineServer, Start-WineDesktop
