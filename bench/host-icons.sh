@@ -59,11 +59,14 @@ per_call_ms() {  # the mean of $rounds runs of COMMAND..., in milliseconds
     end=$(now_ns)
     awk -v ns=$((end - start)) -v n="$rounds" 'BEGIN { printf "%.1f", ns / n / 1e6 }'
 }
+# ImageMagick as Debian installs it, not any wrapper earlier on PATH.
+convert_bin=/usr/bin/convert
+[ -x "$convert_bin" ] || convert_bin=$(command -v convert)
 echo
 echo "== one process per icon, 128 pixels, mean of $rounds =="
 for name in full small single; do
     ours=$(per_call_ms "$build/stowly" --invoke exe_icon "{\"path\":\"$work/$name.exe\",\"size\":128}")
-    reference=$(per_call_ms convert "$work/$name.ico[-1]" -resize 128x128 png:-)
+    reference=$(per_call_ms "$convert_bin" "$work/$name.ico[-1]" -resize 128x128 png:-)
     printf '%-8s stowly --invoke exe_icon: %6s ms   convert ICO -resize 128x128 png:-: %6s ms   ratio %s\n' \
         "$name" "$ours" "$reference" "$(awk -v a="$ours" -v b="$reference" 'BEGIN { printf "%.2f", a / b }')"
 done

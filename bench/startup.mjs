@@ -85,12 +85,16 @@ for (const games of SIZES) {
   const app = await startApp({ home: homes[games] });
   const t = await app.exec(() => {
     const nav = performance.getEntriesByType('navigation')[0];
-    return { response: nav.responseEnd, interactive: nav.domInteractive,
-      stored: (localStorage.getItem('stowly.v1') ?? '').length };
+    // The storage load's share: reading and parsing the stored text once more.
+    const start = performance.now();
+    const text = localStorage.getItem('stowly.v1') ?? '';
+    if (text) JSON.parse(text);
+    return { response: nav.responseEnd, interactive: nav.domInteractive, stored: text.length,
+      parse: performance.now() - start };
   });
   await app.close();
   // The page's script sits inline at the end of the markup, so it has run by domInteractive.
   console.log(`  ${String(games).padStart(4)} games: page delivered ${t.response.toFixed(0)}, markup parsed and ` +
     `script run (compile, storage load, first render) ${t.interactive.toFixed(0)}; ` +
-    `stored text ${(t.stored / 1024).toFixed(0)} KiB`);
+    `stored text ${(t.stored / 1024).toFixed(0)} KiB, read and parsed again in ${t.parse.toFixed(0)}`);
 }

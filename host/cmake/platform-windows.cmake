@@ -30,7 +30,7 @@ add_library(stowly_os STATIC
   src/platform/windows/os_windows.cpp
   src/platform/windows/process_windows.cpp
 )
-target_link_libraries(stowly_os PUBLIC stowly_pure stowly_win_text shell32 ole32 user32 windowscodecs)
+target_link_libraries(stowly_os PUBLIC stowly_pure stowly_win_text shell32 ole32 user32 windowscodecs uuid)
 
 add_library(stowly_platform STATIC
   src/platform/windows/bridge_messages.cpp

@@ -95,6 +95,10 @@ TEST(FindIcon, FilesWithoutAnIconOrDamagedAnswerNothing) {
     put32(resources_outside_sections, 0x98 + 112 + 16, 0x9000);
     std::string unknown_optional_header = good;
     put16(unknown_optional_header, 0x98, 0x107);
+    std::string short_optional_header = good;
+    put16(short_optional_header, 0x94, 110);
+    std::string no_resource_directory = good;
+    put32(no_resource_directory, 0x98 + 108, 2);
     struct Case {
         const char* what;
         std::string file;
@@ -105,6 +109,8 @@ TEST(FindIcon, FilesWithoutAnIconOrDamagedAnswerNothing) {
         {"more sections than the file holds", huge_section_count},
         {"resources outside every section", resources_outside_sections},
         {"unknown optional header", unknown_optional_header},
+        {"optional header too short for the resource directory", short_optional_header},
+        {"fewer data directories than the resource one", no_resource_directory},
         {"cut short inside the resource table", good.substr(0, 0x600 + 40)},
         {"no resources", executable({})},
         {"images but no group", executable({{RT_ICON, 1, solid_bitmap(16, "\x01\x01\x01\xff")}})},

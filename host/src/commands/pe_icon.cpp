@@ -64,9 +64,9 @@ std::optional<ResourceTree> ResourceTree::open(const ReadAt& read) {
     // The data directories sit further in for 64-bit images.
     std::uint32_t magic = u16(*optional, 0);
     std::size_t directories = magic == 0x20b ? 112 : magic == 0x10b ? 96 : 0;
-    if (!directories || optional_size < directories - 4) return std::nullopt;
+    if (!directories || optional_size < directories + 3 * 8) return std::nullopt;
     std::uint32_t directory_count = u32(*optional, directories - 4);
-    if (directory_count <= 2 || optional_size < directories + 3 * 8) return std::nullopt;
+    if (directory_count <= 2) return std::nullopt;
     std::uint32_t resources = u32(*optional, directories + 2 * 8);
     if (!resources) return std::nullopt;
 

@@ -26,8 +26,9 @@ std::filesystem::path module_path() {
 Result<int> run_app(const AppSetup& setup) {
     std::filesystem::path path = module_path();
     // The module stays loaded until the process ends: the toolkit keeps threads and
-    // handlers of its own that may outlive the event loop.
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // handlers of its own that may outlive the event loop. Symbols bind on first use, as
+    // they did when the executable linked the toolkit itself, rather than all up front.
+    void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (!module) return fail(std::string("cannot load the window module: ") + dlerror());
     auto* run = reinterpret_cast<WindowModuleEntry*>(dlsym(module, WINDOW_MODULE_ENTRY));
     if (!run) return fail(std::string("cannot load the window module: ") + dlerror());

@@ -1,7 +1,9 @@
 // Icons on Windows: the shell picks and draws the icon at the wanted size, WIC encodes it.
-#include <objbase.h>
-#include <wincodec.h>
 #include <windows.h>
+// After windows.h, which they build on.
+#include <objbase.h>
+#include <shellapi.h>
+#include <wincodec.h>
 #include <wrl/client.h>
 
 #include <algorithm>
