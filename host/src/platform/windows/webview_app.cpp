@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/bridge_router.h"
+#include "core/page.h"
 #include "platform/app_host.h"
 #include "platform/fetch.h"
 #include "platform/os.h"
@@ -319,8 +320,11 @@ void WinApp::serve(ICoreWebView2WebResourceRequestedEventArgs* args) {
         const std::string& html = m_setup.page_html;
         ComPtr<IStream> stream;
         stream.Attach(SHCreateMemStream(reinterpret_cast<const BYTE*>(html.data()), static_cast<UINT>(html.size())));
-        m_environment->CreateWebResourceResponse(
-            stream.Get(), 200, L"OK", L"Content-Type: text/html; charset=utf-8\r\nCache-Control: no-store", &response);
+        std::wstring headers =
+            L"Content-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n"
+            L"Content-Security-Policy: " +
+            win::to_wide(page_content_security_policy());
+        m_environment->CreateWebResourceResponse(stream.Get(), 200, L"OK", headers.c_str(), &response);
     } else {
         m_environment->CreateWebResourceResponse(nullptr, 404, L"Not Found", L"", &response);
     }
