@@ -22,7 +22,7 @@ finish() {
     exit $?
 }
 
-if ! cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+if ! cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTOWLY_DEVELOPMENT_PATHS=OFF \
         -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
         -DCMAKE_TOOLCHAIN_FILE="$root/host/cmake/mingw-w64.cmake" -DSTOWLY_TESTS=ON >"$build/configure.log" 2>&1; then
     cat "$build/configure.log"
@@ -151,5 +151,19 @@ zip=$(ls "$build"/stowly-*-windows-x64.zip 2>/dev/null | head -n 1)
 contents=$(unzip -Z1 "$zip" 2>/dev/null | sort | tr '\n' ' ')
 check "the zip holds stowly.exe, WebView2Loader.dll and resources/stowly-scan.ps1 (${zip##*/}: $contents)" \
     test "$contents" = "WebView2Loader.dll resources/stowly-scan.ps1 stowly.exe "
+
+# Nothing in the packaged program points back into this checkout: a path of the build machine
+# would be looked up on the user's PC (C:\home\…), in a folder any local user can create.
+packaged=$build/packaged-stowly.exe
+unzip -p "$zip" stowly.exe >"$packaged" 2>/dev/null
+found=$(grep -aoF -e "$root" -e "${root//\//\\}" "$packaged" | sort -u | head -n 3 | tr '\n' ' ')
+check "the packaged stowly.exe holds no path of this checkout ($root)${found:+: found $found}" \
+    test -s "$packaged" -a -z "$found"
+# And, run from a folder without its scanner, it says so instead of finding the checkout's copy
+# through Wine's view of this machine's root folder.
+rm -rf "$build/no-scanner" && mkdir -p "$build/no-scanner" && cp "$packaged" "$build/no-scanner/stowly.exe"
+error=$(cd "$build/no-scanner" && timeout -k 10 60 wine ./stowly.exe --invoke scan_pc 2>&1 >/dev/null | tr -d '\r')
+check "the packaged stowly.exe without its scanner answers: $error" \
+    grep -q '^scanner script not found at .*\\no-scanner\\resources\\stowly-scan\.ps1$' <<<"$error"
 
 finish

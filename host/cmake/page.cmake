@@ -34,19 +34,27 @@ function(stowly_embed target name input)
   target_include_directories(${target} PUBLIC ${dir})
 endfunction()
 
-# page_library(TARGET HTML): the embedded page, Brotli-compressed where the decoder exists.
+# page_library(TARGET HTML): the embedded page, Brotli-compressed where the decoder exists, and
+# the Content-Security-Policy it is served with.
 function(stowly_page_library target html)
+  set(policy ${CMAKE_CURRENT_BINARY_DIR}/embed/${target}/page_policy.cpp)
+  add_custom_command(
+    OUTPUT ${policy}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/embed/${target}
+    COMMAND ${NODE} ${STOWLY_ROOT}/host/cmake/page-policy.mjs ${html} ${policy}
+    DEPENDS ${html} ${STOWLY_ROOT}/host/cmake/page-policy.mjs ${STOWLY_ROOT}/ui/src/config.js
+    VERBATIM)
   find_package(PkgConfig QUIET)
   if(PkgConfig_FOUND AND NOT CMAKE_CROSSCOMPILING)
     pkg_check_modules(BROTLIDEC IMPORTED_TARGET libbrotlidec)
   endif()
   if(BROTLIDEC_FOUND)
     stowly_embed(${target}_data page_data ${html} BROTLI)
-    add_library(${target} STATIC ${STOWLY_ROOT}/host/src/core/page_brotli.cpp)
+    add_library(${target} STATIC ${STOWLY_ROOT}/host/src/core/page_brotli.cpp ${policy})
     target_link_libraries(${target} PUBLIC ${target}_data PkgConfig::BROTLIDEC stowly_core)
   else()
     stowly_embed(${target}_data page_data ${html})
-    add_library(${target} STATIC ${STOWLY_ROOT}/host/src/core/page_plain.cpp)
+    add_library(${target} STATIC ${STOWLY_ROOT}/host/src/core/page_plain.cpp ${policy})
     target_link_libraries(${target} PUBLIC ${target}_data stowly_core)
   endif()
 endfunction()

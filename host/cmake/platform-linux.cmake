@@ -1,6 +1,7 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.1 gtk+-3.0 libsoup-3.0)
 pkg_check_modules(PIXBUF REQUIRED IMPORTED_TARGET gdk-pixbuf-2.0)
+pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 
 # The OS seam: folders, files, processes and icons, without the window toolkit (GdkPixbuf
 # draws icons with GLib alone).
@@ -10,8 +11,9 @@ add_library(stowly_os STATIC
   src/platform/linux/icon_linux.cpp
   src/platform/linux/os_linux.cpp
   src/platform/linux/process_linux.cpp
+  src/platform/linux/uri_handlers_linux.cpp
 )
-target_link_libraries(stowly_os PUBLIC stowly_pure PkgConfig::PIXBUF)
+target_link_libraries(stowly_os PUBLIC stowly_pure PkgConfig::PIXBUF PRIVATE PkgConfig::GIO)
 
 add_library(stowly_platform STATIC
   src/platform/linux/gtk_app.cpp
@@ -55,7 +57,7 @@ function(stowly_test_host name html)
   set_target_properties(stowly-${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-hosts)
 endfunction()
 if(STOWLY_TESTS)
-  foreach(page probe silent)
+  foreach(page probe silent csp)
     stowly_test_host(${page} ${STOWLY_ROOT}/host/tests/pages/${page}.html)
   endforeach()
 endif()

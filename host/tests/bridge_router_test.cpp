@@ -99,3 +99,30 @@ TEST(BridgeRouter, FetchesAllowedAddressesOnAWorkerAndRefusesOthersWithoutTrying
     EXPECT_EQ(bridge.fetches, 1);
     EXPECT_NE(bridge.fetched_on, std::this_thread::get_id()) << "the request must not hold the UI thread";
 }
+
+TEST(BridgeRouter, FetchHeadersWithControlCharactersAreRefusedWithoutTrying) {
+    Bridge bridge;
+    struct Case {
+        std::string name, value;
+        bool sent;
+    } cases[] = {
+        {"User-Agent", "Stowly/1.0.0 (game info lookup)", true},
+        {"Accept", "application/json, text/plain; q=0.5", true},
+        {"X-A", "b\r\nHost: elsewhere.test", false},
+        {"X-A", "line\nbreak", false},
+        {"X-A", std::string("nul\0byte", 8), false},
+        {"X-A", "tab\there", false},
+        {"X-A", "delete\x7f", false},
+        {"X-A\r\nHost", "elsewhere.test", false},
+    };
+    for (const Case& c : cases) {
+        int before = bridge.fetches;
+        Result<Json> answer =
+            bridge.send({{"op", "fetch"}, {"url", "https://lookup.test/api"}, {"headers", {{c.name, c.value}}}});
+        EXPECT_EQ(answer.ok(), c.sent) << Json(c.name).dump() << ": " << Json(c.value).dump();
+        EXPECT_EQ(bridge.fetches - before, c.sent ? 1 : 0) << Json(c.value).dump();
+        if (!c.sent) {
+            EXPECT_EQ(answer.error(), "fetch: the header " + Json(c.name).dump() + " holds a control character");
+        }
+    }
+}

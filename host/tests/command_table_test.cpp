@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
+#include <future>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include "app/command_table.h"
 #include "pe_fixture.h"
@@ -147,4 +152,64 @@ TEST(CommandTable, ScanLinesTravelAsEventsBeforeTheAnswer) {
     std::vector<std::pair<std::string, Json>> expected = {
         {"scan-line", "Steam"}, {"scan-line", ""}, {"scan-line", "Done"}};
     EXPECT_EQ(bridge.events.events, expected);
+}
+
+// A file that blocks whoever opens it until someone writes to it stands in for a network
+// drive that no longer answers: the call must leave the window's thread free meanwhile.
+TEST(CommandTable, FileReadsWaitOnAWorkerNotOnTheWindowsThread) {
+    struct Case {
+        const char* command;
+        Json answer;
+    } cases[] = {{"read_text", "slow"}, {"read_image", "data:image/jpeg;base64,c2xvdw=="}};
+    for (const Case& c : cases) {
+        Bridge bridge;
+        TempDir dir;
+        std::filesystem::path stalled = dir.path() / "stalled";
+        ASSERT_EQ(::mkfifo(stalled.c_str(), 0600), 0);
+        std::optional<Result<Json>> answer;
+        std::promise<void> returned;
+        // The drive answers when the call has returned, or after a while should the call wait
+        // for it on the calling thread, which the check below then reports.
+        std::jthread drive([&, wait = returned.get_future()] {
+            wait.wait_for(std::chrono::seconds(3));
+            std::ofstream(stalled, std::ios::binary) << "slow";
+        });
+        bridge.dispatcher.call(c.command, {{"path", stalled.string()}}, [&](Result<Json> r) { answer = std::move(r); });
+        EXPECT_FALSE(answer.has_value()) << c.command << " answered on the calling thread";
+        returned.set_value();
+        ASSERT_TRUE(bridge.ui.drain_until([&] { return answer.has_value(); })) << c.command;
+        EXPECT_EQ(answer->value(), c.answer) << c.command;
+    }
+}
+
+TEST(CommandTable, AScanEndsAtTheSetTimeLimitOrWhenTheHostDropsItsCommands) {
+    StandIns programs;
+    // A scanner stuck for good, with a child of its own.
+    programs.program("powershell.exe", "echo 'Steam'\nsleep 1000 & echo $! > \"$(dirname \"$0\")/child.pid\"\nwait");
+    ::setenv("XDG_CACHE_HOME", (programs.dir().path() / "cache").c_str(), 1);
+    std::filesystem::path child = programs.dir().path() / "bin" / "child.pid";
+    auto child_alive = [&] { return stowly::testing::process_alive(child); };
+
+    ::setenv("STOWLY_SCAN_TIME_LIMIT", "2", 1);
+    {
+        Bridge bridge;
+        EXPECT_EQ(bridge.call("scan_pc", Json()).error(),
+                  "the scan was stopped: the scanner did not finish within 2 seconds");
+    }
+    ::unsetenv("STOWLY_SCAN_TIME_LIMIT");
+
+    // The window closes while a scan runs: the host drops its dispatcher and the scan ends.
+    std::filesystem::remove(child);
+    TestUi ui;
+    WorkerPool pool;
+    RecordedEvents events;
+    auto dispatcher = std::make_unique<Dispatcher>(command_table({events, nullptr}), ui, pool);
+    std::optional<Result<Json>> answer;
+    dispatcher->call("scan_pc", Json(), [&](Result<Json> r) { answer = std::move(r); });
+    ASSERT_TRUE(stowly::testing::within(std::chrono::seconds(10), child_alive));
+    dispatcher.reset();
+    EXPECT_TRUE(stowly::testing::within(std::chrono::seconds(5), [&] { return !child_alive(); }));
+    ASSERT_TRUE(ui.drain_until([&] { return answer.has_value(); }));
+    EXPECT_EQ(answer->error(), "the scan was stopped: the window was closed");
+    ::unsetenv("XDG_CACHE_HOME");
 }

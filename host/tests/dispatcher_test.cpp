@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -115,4 +116,34 @@ TEST(Dispatcher, DecodingErrorsAnswerBeforeAnyWorkStarts) {
     dispatcher.call("waits", Json::object(), [&](Result<Json> r) { error = r.ok() ? "ok" : r.error(); });
     ASSERT_TRUE(error.has_value()) << "the decoding error is answered synchronously";
     EXPECT_EQ(*error, "invalid args `tag` for command `waits`: command waits missing required key tag");
+}
+
+TEST(Dispatcher, NoWorkerThreadMeansAnErrorNotACallLeftWaiting) {
+    TestUi ui;
+    // The system has threads to give for the first worker only.
+    std::atomic<int> spawned{0};
+    WorkerPool pool(32, [&](std::function<void()> body) {
+        if (++spawned > 1) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        WorkerPool::spawn_thread(std::move(body));
+    });
+    Probe probe;
+    Dispatcher dispatcher(probe_table(probe), ui, pool);
+    std::vector<std::string> answers;
+    auto record = [&](Result<Json> r) { answers.push_back(r.ok() ? r.value().get<std::string>() : r.error()); };
+    dispatcher.call("waits", {{"tag", "first"}}, record);
+    // The only worker is busy: the next call queues behind it and still gets its answer.
+    dispatcher.call("waits", {{"tag", "queued"}}, record);
+    probe.release = true;
+    ASSERT_TRUE(ui.drain_until([&] { return answers.size() == 2; }));
+    EXPECT_EQ(answers, (std::vector<std::string>{"first", "queued"}));
+
+    // With no worker at all there is nobody to run a call: it is answered at once.
+    WorkerPool empty(32, [](std::function<void()>) {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    });
+    Dispatcher starved(probe_table(probe), ui, empty);
+    std::optional<std::string> error;
+    starved.call("async", Json::object(), [&](Result<Json> r) { error = r.ok() ? "ok" : r.error(); });
+    ASSERT_TRUE(error.has_value()) << "the call was left waiting";
+    EXPECT_EQ(error->rfind("command async could not start: no worker thread (", 0), 0u) << *error;
 }

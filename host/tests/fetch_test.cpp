@@ -85,6 +85,11 @@ protected:
             soup_message_headers_replace(soup_server_message_get_response_headers(msg), "X-Test", "yes");
             soup_server_message_set_response(msg, "text/plain", SOUP_MEMORY_COPY, body.data(), body.size());
             soup_server_message_set_status(msg, 200, nullptr);
+        } else if (p == "/size-limit" || p == "/past-the-limit") {
+            std::size_t size = FETCH_REPLY_LIMIT + (p == "/past-the-limit" ? 1 : 0);
+            std::string body(size, 'x');
+            soup_server_message_set_response(msg, "text/plain", SOUP_MEMORY_COPY, body.data(), body.size());
+            soup_server_message_set_status(msg, 200, nullptr);
         } else if (p == "/redirect-in") {
             redirect("/ok");
         } else if (p == "/redirect-out") {
@@ -152,4 +157,14 @@ TEST_F(LocalHttps, RefusedAddressesNeverReachTheNetwork) {
         EXPECT_EQ(response.error().rfind("fetch refused: ", 0), 0u) << response.error();
     }
     EXPECT_EQ(s_requests, before);
+}
+
+TEST_F(LocalHttps, AnswersAreCappedAtEightMebibytes) {
+    Result<FetchResponse> at_limit = http_fetch(get(url("/size-limit")), config());
+    ASSERT_TRUE(at_limit.ok()) << at_limit.error();
+    EXPECT_EQ(at_limit->body.size(), FETCH_REPLY_LIMIT);
+
+    Result<FetchResponse> past = http_fetch(get(url("/past-the-limit")), config());
+    ASSERT_FALSE(past.ok());
+    EXPECT_EQ(past.error(), "fetch: " + url("/past-the-limit") + ": the answer is larger than 8 MiB");
 }

@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <future>
+#include <system_error>
+#include <thread>
 
 #include "commands/fs_commands.h"
 #include "stand_ins.h"
@@ -128,27 +131,27 @@ TEST(MeasureDir, CountsFilesSizesAndNewestTimeWithoutFollowingLinks) {
     std::filesystem::create_directory_symlink(elsewhere.path(), dir.path() / "game" / "linked");
     std::filesystem::create_symlink(elsewhere.path() / "outside.bin", dir.path() / "game" / "file-link");
 
-    DirMeasure m = measure_dir((dir.path() / "game").string());
+    DirMeasure m = measure_dir((dir.path() / "game").string()).value();
     EXPECT_EQ(m.bytes, 1024u);
     EXPECT_EQ(m.files, 2u);
     EXPECT_EQ(m.last_modified_ms, 1'700'000'000'123);
 
     // A link given as the path leads to its target.
-    DirMeasure through_link = measure_dir((dir.path() / "game" / "linked").string());
+    DirMeasure through_link = measure_dir((dir.path() / "game" / "linked").string()).value();
     EXPECT_EQ(through_link.bytes, 5000u);
     EXPECT_EQ(through_link.files, 1u);
 }
 
 TEST(MeasureDir, MissingFolderAndFilesFrom1969) {
     TempDir dir;
-    DirMeasure missing = measure_dir(dir.str() + "/nope");
+    DirMeasure missing = measure_dir(dir.str() + "/nope").value();
     EXPECT_EQ(missing.bytes, 0u);
     EXPECT_EQ(missing.files, 0u);
     EXPECT_EQ(missing.last_modified_ms, std::nullopt);
     EXPECT_EQ(to_json(missing).dump(), R"({"bytes":0,"files":0,"lastModifiedMs":null})");
 
     set_mtime(dir.file("old/ancient.dat", "xyz"), -86400);
-    DirMeasure old = measure_dir(dir.str() + "/old");
+    DirMeasure old = measure_dir(dir.str() + "/old").value();
     EXPECT_EQ(old.files, 1u);
     EXPECT_EQ(old.bytes, 3u);
     EXPECT_EQ(old.last_modified_ms, std::nullopt);
@@ -160,7 +163,7 @@ TEST(MeasureDir, UnreadableFoldersAreLeftOut) {
     dir.file("t/ok.bin", "12345");
     dir.file("t/locked/hidden.bin", "123");
     std::filesystem::permissions(dir.path() / "t" / "locked", std::filesystem::perms::none);
-    DirMeasure m = measure_dir(dir.str() + "/t");
+    DirMeasure m = measure_dir(dir.str() + "/t").value();
     std::filesystem::permissions(dir.path() / "t" / "locked", std::filesystem::perms::owner_all);
     EXPECT_EQ(m.files, 1u);
     EXPECT_EQ(m.bytes, 5u);
@@ -177,9 +180,29 @@ TEST(MeasureDir, TheSameTotalsOnAnyNumberOfThreads) {
             bytes += content.size();
         }
     for (unsigned threads : {1u, 2u, 4u, 7u}) {
-        DirMeasure m = measure_dir(dir.str() + "/t", threads);
+        DirMeasure m = measure_dir(dir.str() + "/t", threads).value();
         EXPECT_EQ(m.files, 144u) << threads;
         EXPECT_EQ(m.bytes, bytes) << threads;
         EXPECT_EQ(m.last_modified_ms, (1'000'000'000LL + 11 * 100 + 11) * 1000) << threads;
     }
+}
+
+TEST(MeasureDir, AThreadThatCannotBeStartedIsAnErrorNotAHang) {
+    TempDir dir;
+    for (int i = 0; i < 20; ++i) dir.file("t/" + std::to_string(i) + "/f.bin", "12");
+    // The first helper starts; the system refuses the second, as it does when out of threads.
+    auto refuse_second = [started = 0](std::function<void()> body) mutable {
+        if (++started == 2) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        return std::jthread(std::move(body));
+    };
+    auto answer = std::make_shared<std::promise<Result<DirMeasure>>>();
+    std::future<Result<DirMeasure>> measured = answer->get_future();
+    std::thread([answer, path = dir.str() + "/t", refuse_second] {
+        answer->set_value(measure_dir(path, 4, refuse_second));
+    }).detach();
+    ASSERT_EQ(measured.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the walk never ended";
+    Result<DirMeasure> result = measured.get();
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().rfind("cannot measure " + dir.str() + "/t: a worker thread could not be started (", 0), 0u)
+        << result.error();
 }

@@ -5,8 +5,12 @@ set -u
 stowly="$1/stowly"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/bin" "$work/tree/Game/Sub" "$work/cache"
-export PATH="$work/bin:$PATH" XDG_CACHE_HOME="$work/cache"
+mkdir -p "$work/bin" "$work/tree/Game/Sub" "$work/cache" "$work/data/applications" "$work/no-system-data"
+export PATH="$work/bin:$PATH" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data" XDG_DATA_DIRS="$work/no-system-data"
+# Steam is installed on this desktop: a program handles its links. No other launcher is.
+printf '[Desktop Entry]\nType=Application\nName=Steam\nExec=/bin/true %%u\nMimeType=x-scheme-handler/steam;\n' \
+    > "$work/data/applications/steam.desktop"
+printf '[MIME Cache]\nx-scheme-handler/steam=steam.desktop;\n' > "$work/data/applications/mimeinfo.cache"
 failures=0
 
 stand_in() {  # name, body
@@ -53,12 +57,17 @@ expect process_running 0 'false' '' "{\"names\":[\"evil'name\"]}"
 
 stand_in rundll32.exe ''
 expect launch_game 0 '"Opened steam://rungameid/220"' '' '{"spec":{"kind":"uri","target":"steam://rungameid/220","args":null,"cwd":null}}'
+expect launch_game 1 '' 'No program is set up to open uplay: links' '{"spec":{"kind":"uri","target":"uplay://launch/1/0"}}'
+expect launch_game 1 '' 'refusing to open file: links' '{"spec":{"kind":"uri","target":"file:///bin/sh"}}'
 expect launch_game 1 '' 'unknown launch kind Exe' '{"spec":{"kind":"Exe","target":"x"}}'
 stand_in powershell.exe ''
 expect launch_game 0 "\"Started $work/tree/Game/Game.exe\"" '' "{\"spec\":{\"kind\":\"exe\",\"target\":\"$work/tree/Game/Game.exe\",\"args\":\"  \",\"cwd\":null}}"
+stand_in powershell.exe 'echo 0'
 expect uninstall_game 0 '"Windows Installer finished"' '' '{"spec":{"kind":"cmd","target":"MsiExec.exe /X{AB-12}","args":null,"cwd":null}}'
-tail -n 1 "$work/powershell.exe.args" | grep -qx "Start-Process -FilePath 'msiexec.exe' -ArgumentList '/X{AB-12}' -Wait" || {
+tail -n 1 "$work/powershell.exe.args" | grep -qxF "\$p = Start-Process -FilePath 'msiexec.exe' -ArgumentList '/X{AB-12}' -Wait -PassThru -ErrorAction Stop; \$p.ExitCode" || {
     echo "FAIL uninstall_game: Windows Installer command"; failures=$((failures + 1)); }
+stand_in powershell.exe 'echo 1602'
+expect uninstall_game 1 '' 'Windows Installer: the removal was cancelled' '{"spec":{"kind":"cmd","target":"MsiExec.exe /X{AB-12}","args":null,"cwd":null}}'
 expect uninstall_game 1 '' 'bad package name' '{"spec":{"kind":"appx","target":"a b"}}'
 
 stand_in powershell.exe 'cmd=$(for a in "$@"; do last="$a"; done; printf "%s" "$last")

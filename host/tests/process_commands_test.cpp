@@ -32,7 +32,9 @@ TEST(LaunchGame, UrisAreHandedToTheShell) {
     struct Case {
         std::string uri;
     } cases[] = {
-        {"steam://rungameid/220"}, {"com.epicgames.launcher://"}, {"ms-settings:appsfeatures"}, {"x://a b\rc"}};
+        {"steam://rungameid/220"}, {"com.epicgames.launcher://"}, {"ms-settings:appsfeatures"},
+        {"https://stowly.app/"},   {"battlenet://a b\rc"},
+    };
     for (const Case& c : cases) {
         Launchers programs;
         auto answer = launch_game(spec("uri", c.uri));
@@ -52,6 +54,14 @@ TEST(LaunchGame, RefusedBeforeAnythingStarts) {
         {spec("", "x"), "unknown launch kind "},
         {spec("uri", "steam://run\n/x"), "refusing a URI with quotes or line breaks"},
         {spec("uri", "steam://\"run"), "refusing a URI with quotes or line breaks"},
+        // Launchers that are not installed: the page falls back to the game's own program.
+        {spec("uri", "uplay://launch/13504/0"), "No program is set up to open uplay: links"},
+        {spec("uri", "ITCH://"), "No program is set up to open itch: links"},
+        // Not a link the product makes: nothing the system associates with it may run.
+        {spec("uri", "C:\\Games\\evil.exe"), "refusing to open C:\\Games\\evil.exe: not a link"},
+        {spec("uri", "\\\\server\\share\\evil.exe"), "refusing to open \\\\server\\share\\evil.exe: not a link"},
+        {spec("uri", "file:///C:/Windows/System32/calc.exe"), "refusing to open file: links"},
+        {spec("uri", "javascript:alert(1)"), "refusing to open javascript: links"},
         {spec("aumid", "Game App!Main"), "bad application id"},
         {spec("aumid", "Game\"App"), "bad application id"},
         {spec("aumid", "..\\..\\Windows\\System32\\calc.exe"), "bad application id"},

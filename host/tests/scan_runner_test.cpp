@@ -8,8 +8,10 @@
 #include "stand_ins.h"
 
 using namespace stowly;
+using stowly::testing::process_alive;
 using stowly::testing::read_all;
 using stowly::testing::StandIns;
+using stowly::testing::within;
 
 namespace {
 
@@ -186,4 +188,83 @@ TEST(ScanPc, LinesSplitAtLineFeedsAcrossChunks) {
     split.finish();
     EXPECT_EQ(lines, (std::vector<std::string>{"abc", "", "d\re", "tail"}));
     EXPECT_EQ(valid_lines("ok\n\xFFno\r\nyes"), "ok\nyes\n");
+}
+
+namespace {
+
+// A scanner that never ends, with a child of its own that never ends either; both write their
+// process ids into the folder so the test can see whether they are still there.
+constexpr const char* HANGS =
+    "echo 'Steam'\n"
+    "sleep 1000 & echo $! > \"$(dirname \"$0\")/child.pid\"\n"
+    "echo $$ > \"$(dirname \"$0\")/scanner.pid\"\n"
+    "wait\n";
+
+}  // namespace
+
+TEST(ScanPc, AScannerThatNeverEndsIsEndedWithItsChildrenAtTheTimeLimit) {
+    Scanner s;
+    s.powershell(HANGS);
+    std::filesystem::path bin = s.dir().path() / "bin";
+    auto started = std::chrono::steady_clock::now();
+    auto report = scan_pc(s.places, [&](const std::string& line) { s.lines.push_back(line); },
+                          {std::chrono::seconds(2), nullptr});
+    auto took = std::chrono::steady_clock::now() - started;
+    ASSERT_FALSE(report.ok());
+    EXPECT_EQ(report.error(), "the scan was stopped: the scanner did not finish within 2 seconds");
+    EXPECT_GE(took, std::chrono::seconds(2));
+    EXPECT_EQ(s.lines, std::vector<std::string>{"Steam"}) << "lines before the limit still reach the page";
+    EXPECT_TRUE(within(std::chrono::seconds(5), [&] { return !process_alive(bin / "scanner.pid"); }))
+        << "the scanner runs on";
+    EXPECT_TRUE(within(std::chrono::seconds(5), [&] { return !process_alive(bin / "child.pid"); }))
+        << "its child runs on";
+}
+
+TEST(ScanPc, StoppingEndsARunningScanAndAnyLaterOne) {
+    Scanner s;
+    s.powershell(HANGS);
+    std::filesystem::path bin = s.dir().path() / "bin";
+    auto stop = std::make_shared<StopSignal>();
+    std::jthread closer([&] {
+        ASSERT_TRUE(within(std::chrono::seconds(10), [&] { return process_alive(bin / "child.pid"); }));
+        stop->stop();
+    });
+    auto report = scan_pc(s.places, [](const std::string&) {}, {std::chrono::seconds(0), stop});
+    EXPECT_EQ(report.error(), "the scan was stopped: the window was closed");
+    closer.join();
+    EXPECT_TRUE(within(std::chrono::seconds(5), [&] { return !process_alive(bin / "scanner.pid"); }))
+        << "the scanner runs on";
+    EXPECT_TRUE(within(std::chrono::seconds(5), [&] { return !process_alive(bin / "child.pid"); }))
+        << "its child runs on";
+
+    std::filesystem::remove(bin / "scanner.pid");
+    EXPECT_EQ(scan_pc(s.places, [](const std::string&) {}, {std::chrono::seconds(0), stop}).error(),
+              "the scan was stopped: the window was closed");
+}
+
+TEST(ScanPc, AScanThatEndsInTimeIsUntouched) {
+    Scanner s;
+    s.powershell("echo 'Steam'; printf '{}' > \"$report\"");
+    auto stop = std::make_shared<StopSignal>();
+    auto report = scan_pc(s.places, [](const std::string&) {}, {std::chrono::seconds(30), stop});
+    ASSERT_TRUE(report.ok()) << report.error();
+    EXPECT_EQ(report.value(), "{}");
+    stop->stop();  // after the scan: nothing left to end
+}
+
+TEST(ScanPc, TheTimeLimitSetting) {
+    struct Case {
+        const char* setting;
+        std::chrono::seconds limit;
+    } cases[] = {
+        {nullptr, std::chrono::minutes(20)}, {"", std::chrono::minutes(20)},   {"3", std::chrono::seconds(3)},
+        {"0", std::chrono::minutes(20)},     {"-5", std::chrono::minutes(20)}, {"2s", std::chrono::minutes(20)},
+        {"90", std::chrono::seconds(90)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(scan_time_limit(c.setting), c.limit) << (c.setting ? c.setting : "unset");
+    struct Text {
+        int seconds;
+        const char* text;
+    } texts[] = {{1200, "20 minutes"}, {60, "1 minute"}, {90, "90 seconds"}, {1, "1 second"}, {3, "3 seconds"}};
+    for (const Text& t : texts) EXPECT_EQ(duration_text(std::chrono::seconds(t.seconds)), t.text);
 }

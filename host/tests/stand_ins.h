@@ -62,6 +62,27 @@ inline std::string read_all(const std::filesystem::path& path) {
     return out.str();
 }
 
+// Whether the process whose id a file holds is running; one that has ended but that its parent
+// has not yet reaped counts as gone.
+inline bool process_alive(const std::filesystem::path& pid_file) {
+    std::string pid = read_all(pid_file);
+    while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' ')) pid.pop_back();
+    if (pid.empty()) return false;
+    std::string state = read_all("/proc/" + pid + "/stat");
+    return !state.empty() && state.find(") Z ") == std::string::npos;
+}
+
+// Polls `done` until it holds or the time runs out; answers whether it held.
+template <class Done>
+bool within(std::chrono::milliseconds limit, Done done) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
 // Stand-in programs in a folder put in front of PATH for the fixture's lifetime. Each one
 // records its arguments (NUL-separated) in <name>.args beside it, then runs its body.
 class StandIns {

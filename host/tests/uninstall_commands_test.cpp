@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "commands/uninstall_commands.h"
 #include "stand_ins.h"
 
@@ -22,7 +24,33 @@ TEST(UninstallCommandLine, SplitsByTheFirstRuleThatApplies) {
         {"\"\"", "", ""},
     };
     for (const Case& c : cases) {
-        CommandLineParts parts = split_uninstall_command(c.line);
+        CommandLineParts parts = split_uninstall_command(c.line, [](std::string_view) { return false; });
+        EXPECT_EQ(parts.program, c.program) << c.line;
+        EXPECT_EQ(parts.args, c.args) << c.line;
+    }
+}
+
+TEST(UninstallCommandLine, TheShortestExistingProgramEndingInExe) {
+    struct Case {
+        std::string line;
+        std::set<std::string> files;
+        std::string program, args;
+    } cases[] = {
+        {"D:\\Tools.exe.bak\\uninst.exe /S", {"D:\\Tools.exe.bak\\uninst.exe"}, "D:\\Tools.exe.bak\\uninst.exe", "/S"},
+        {"C:\\My.exe Games\\Game.exe\\unins.EXE /x",
+         {"C:\\My.exe Games\\Game.exe\\unins.EXE"},
+         "C:\\My.exe Games\\Game.exe\\unins.EXE",
+         "/x"},
+        // Two candidates exist: the shorter one is the program.
+        {"C:\\a.exe b.exe", {"C:\\a.exe", "C:\\a.exe b.exe"}, "C:\\a.exe", "b.exe"},
+        // None exists: the first ".exe" ends the program, whose start then says it is missing.
+        {"D:\\Tools.exe.bak\\uninst.exe /S", {}, "D:\\Tools.exe", ".bak\\uninst.exe /S"},
+        // A quoted program is taken as it is.
+        {"\"D:\\Tools.exe.bak\\u.exe\" /S", {"D:\\Tools.exe"}, "D:\\Tools.exe.bak\\u.exe", "/S"},
+    };
+    for (const Case& c : cases) {
+        CommandLineParts parts = split_uninstall_command(
+            c.line, [&](std::string_view path) { return c.files.count(std::string(path)) > 0; });
         EXPECT_EQ(parts.program, c.program) << c.line;
         EXPECT_EQ(parts.args, c.args) << c.line;
     }
@@ -37,18 +65,49 @@ TEST(UninstallCommandLine, WindowsInstallerByName) {
 
 TEST(UninstallGame, WindowsInstallerRunsThroughStartProcessAndIsWaitedFor) {
     StandIns programs;
-    programs.program("powershell.exe", "sleep 0.2");
+    programs.program("powershell.exe", "sleep 0.2; echo 0");
+    auto command = [](const std::string& quoted_args) {
+        return "$p = Start-Process -FilePath 'msiexec.exe' -ArgumentList " + quoted_args +
+               " -Wait -PassThru -ErrorAction Stop; $p.ExitCode";
+    };
     struct Case {
         std::string target, command;
     } cases[] = {
-        {"MsiExec.exe /X{1234-ABCD}", "Start-Process -FilePath 'msiexec.exe' -ArgumentList '/X{1234-ABCD}' -Wait"},
-        {"msiexec /x {GUID}", "Start-Process -FilePath 'msiexec.exe' -ArgumentList '/x {GUID}' -Wait"},
-        {"\"C:\\Windows\\System32\\msiexec.exe\" /x {G} TRANSFORMS='a'",
-         "Start-Process -FilePath 'msiexec.exe' -ArgumentList '/x {G} TRANSFORMS=''a''' -Wait"},
+        {"MsiExec.exe /X{1234-ABCD}", command("'/X{1234-ABCD}'")},
+        {"msiexec /x {GUID}", command("'/x {GUID}'")},
+        {"\"C:\\Windows\\System32\\msiexec.exe\" /x {G} TRANSFORMS='a'", command("'/x {G} TRANSFORMS=''a'''")},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(uninstall_game({"cmd", c.target, std::nullopt, std::nullopt}).value(), "Windows Installer finished");
         EXPECT_EQ(programs.powershell_command(), c.command);
+    }
+}
+
+TEST(UninstallGame, WindowsInstallersExitCodeSaysWhatHappened) {
+    struct Case {
+        std::string stand_in;  // what PowerShell does, printing msiexec's exit code
+        bool succeeds;
+        std::string text;
+    } cases[] = {
+        {"echo 0", true, "Windows Installer finished"},
+        {"printf '3010\\r\\n'", true, "Windows Installer finished; restart Windows to complete the removal"},
+        {"echo 1641", true, "Windows Installer finished and is restarting Windows"},
+        {"echo 1602", false, "Windows Installer: the removal was cancelled"},
+        {"echo 1605", false, "Windows Installer: this product is not installed"},
+        {"echo 1618", false, "Windows Installer: another installation is in progress; try again when it has finished"},
+        {"echo 1603", false, "Windows Installer: the removal failed (exit code: 1603)"},
+        {"echo 1639", false, "Windows Installer failed with exit code: 1639"},
+        {"true", false, "Windows Installer did not report how it ended"},
+        {"echo 12ab", false, "Windows Installer did not report how it ended"},
+        {"echo 'This command cannot be run due to the error: access denied.' >&2; exit 1", false,
+         "This command cannot be run due to the error: access denied."},
+    };
+    for (const Case& c : cases) {
+        StandIns programs;
+        programs.program("powershell.exe", c.stand_in);
+        auto answer = uninstall_game({"cmd", "MsiExec.exe /X{1234-ABCD}", std::nullopt, std::nullopt});
+        EXPECT_EQ(answer.ok(), c.succeeds) << c.stand_in;
+        EXPECT_EQ(answer.ok() ? answer.value() : answer.error(), c.text) << c.stand_in;
     }
 }
 
@@ -63,6 +122,21 @@ TEST(UninstallGame, OtherUninstallersStartInTheirOwnFolder) {
     std::string command = *programs.powershell_command();
     EXPECT_NE(
         command.find("$s.FileName = '" + unins + "'; $s.WorkingDirectory = '" + foo + "'; $s.Arguments = '/SILENT'; "),
+        std::string::npos)
+        << command;
+}
+
+TEST(UninstallGame, AFolderNamedLikeAProgramDoesNotCutThePath) {
+    StandIns programs;
+    programs.program("powershell.exe", "");
+    std::string folder = programs.dir().folder("Tools.exe.bak").string();
+    std::string unins = programs.dir().file("Tools.exe.bak/uninst.exe").string();
+    auto answer = uninstall_game({"cmd", unins + " /S", std::nullopt, std::nullopt});
+    ASSERT_TRUE(answer.ok()) << answer.error();
+    EXPECT_EQ(answer.value(), "Started " + unins);
+    std::string command = *programs.powershell_command();
+    EXPECT_NE(
+        command.find("$s.FileName = '" + unins + "'; $s.WorkingDirectory = '" + folder + "'; $s.Arguments = '/S'; "),
         std::string::npos)
         << command;
 }
@@ -83,6 +157,8 @@ TEST(UninstallGame, FailuresAndOtherKinds) {
         {{"appx", "Some Package", {}, {}}, "bad package name"},
         {{"appx", "Pkg'; Remove-Item x", {}, {}}, "bad package name"},
         {{"uri", "epic://uninstall\nx", {}, {}}, "refusing a URI with quotes or line breaks"},
+        {{"uri", "uplay://uninstall/13504", {}, {}}, "No program is set up to open uplay: links"},
+        {{"uri", "C:\\Games\\Foo\\unins000.exe", {}, {}}, "refusing to open C:\\Games\\Foo\\unins000.exe: not a link"},
     };
     for (const auto& c : cases) EXPECT_EQ(uninstall_game(c.spec).error(), c.error);
     EXPECT_FALSE(programs.args("powershell.exe"));

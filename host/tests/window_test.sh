@@ -74,6 +74,19 @@ run_in_xvfb() {
     t=$(time_to_visible 150 "$start")
     check "the reveal fallback shows the window after about 4 s (after ${t} tenths)" test "$t" != never -a "$t" -ge 40 -a "$t" -lt 120
     stop "$pid"
+
+    # 4. The page is served with its policy: its own inline script runs; injected script,
+    # inline handlers, eval, foreign images and network requests do not.
+    start_logged "$home/csp" "$build/test-hosts/stowly-csp" "$home/csp.log"
+    for _ in $(seq 300); do grep -q 'call probe:csp' "$home/csp.log" && break; sleep 0.1; done
+    stop "$pid"
+    csp=$(sed -n 's/.*call probe:csp //p' "$home/csp.log")
+    check "the page's own inline script runs under its policy ($csp)" test -n "$csp"
+    check "an injected script, an inline handler and eval do not run" \
+        grep -q '"evalRan":false,"injectedRan":false,"handlerRan":false' <<<"$csp"
+    check "a foreign image and a network request are refused, a data: image loads" \
+        grep -q '"foreign":"failed","data":"loaded","network":"failed"' <<<"$csp"
+    check "the refusals are the policy's" grep -q '"blocked":\[.*"img-src".*\]' <<<"$csp"
 }
 
 if [ "${1:-}" != --inside ] && [ -z "${STOWLY_IN_XVFB:-}" ]; then
@@ -81,7 +94,7 @@ if [ "${1:-}" != --inside ] && [ -z "${STOWLY_IN_XVFB:-}" ]; then
 fi
 run_in_xvfb
 
-# 4. No display: the host cannot be built and says so with status 101.
+# 5. No display: the host cannot be built and says so with status 101.
 env -u DISPLAY -u WAYLAND_DISPLAY HOME=$home/none "$probe" >/dev/null 2>"$home/none.err"; status=$?
 check "without a display the exit status is 101" test "$status" = 101
 check "and the error is explained" grep -q '^error while running Stowly: ' "$home/none.err"

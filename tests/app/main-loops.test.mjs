@@ -20,6 +20,11 @@ before(async () => {
   home = await newHome();
   record = join(home, 'calls.txt');
   await writeFile(record, '');
+  // Steam is installed on this desktop: a program handles its links, so Play hands them on.
+  await mkdir(join(home, '.local/share/applications'), { recursive: true });
+  await writeFile(join(home, '.local/share/applications/steam.desktop'),
+    '[Desktop Entry]\nType=Application\nName=Steam\nExec=/bin/true %u\nMimeType=x-scheme-handler/steam;\n');
+  await writeFile(join(home, '.local/share/applications/mimeinfo.cache'), '[MIME Cache]\nx-scheme-handler/steam=steam.desktop;\n');
   app = await startApp({ home, path, env: { STOWLY_TEST_RECORD: record, STOWLY_LOG_CALLS: '1', STOWLY_DRIVES: sampleDrives }, ready: false });
 });
 after(async () => { await app?.close(); });

@@ -7,6 +7,12 @@ namespace stowly {
 
 namespace {
 
+bool has_control_character(std::string_view text) {
+    for (unsigned char c : text)
+        if (c < 0x20 || c == 0x7F) return true;
+    return false;
+}
+
 void fetch(const Json& message, const BridgeServices& services, const Reply& answer) {
     Result<FetchRequest> request = fetch_request_from(message);
     if (!request) return answer(std::move(request).take_error());
@@ -49,8 +55,13 @@ Result<FetchRequest> fetch_request_from(const Json& message) {
     request.url = message["url"];
     if (message.contains("method") && message["method"].is_string()) request.method = message["method"];
     if (message.contains("headers") && message["headers"].is_object())
-        for (auto& [key, value] : message["headers"].items())
-            if (value.is_string()) request.headers[key] = value;
+        for (auto& [key, value] : message["headers"].items()) {
+            if (!value.is_string()) continue;
+            // A line break would end the header and let the page write one of its own.
+            if (has_control_character(key) || has_control_character(value.get<std::string>()))
+                return fail("fetch: the header " + Json(key).dump() + " holds a control character");
+            request.headers[key] = value;
+        }
     if (message.contains("body") && message["body"].is_string()) {
         request.body = message["body"];
         request.has_body = true;

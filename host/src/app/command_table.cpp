@@ -1,5 +1,8 @@
 #include "app/command_table.h"
 
+#include <cstdlib>
+#include <memory>
+
 #include "commands/exe_commands.h"
 #include "commands/fs_commands.h"
 #include "commands/process_commands.h"
@@ -56,11 +59,21 @@ Result<Job> decode_process_running(const Args& args) {
     return Job([names = names.value()]() -> Result<Json> { return answer(process_running(names)); });
 }
 
+// Lives as long as the command table, which the host drops when its window has closed: a
+// scan still running then is ended with it rather than left to run on unseen.
+struct EndScansWithTheTable {
+    std::shared_ptr<StopSignal> signal = std::make_shared<StopSignal>();
+    ~EndScansWithTheTable() { signal->stop(); }
+};
+
 Command scan_command(HostContext context) {
-    return {"scan_pc", RunsOn::Worker, [context](const Args&) -> Result<Job> {
-                return Job([events = &context.events]() -> Result<Json> {
-                    auto report = scan_pc(default_scanner_places(),
-                                          [events](const std::string& line) { events->emit("scan-line", Json(line)); });
+    auto scans = std::make_shared<EndScansWithTheTable>();
+    return {"scan_pc", RunsOn::Worker, [context, scans](const Args&) -> Result<Job> {
+                os::RunLimits limits{scan_time_limit(std::getenv("STOWLY_SCAN_TIME_LIMIT")), scans->signal};
+                return Job([events = &context.events, limits]() -> Result<Json> {
+                    auto report = scan_pc(
+                        default_scanner_places(),
+                        [events](const std::string& line) { events->emit("scan-line", Json(line)); }, limits);
                     return answer(std::move(report));
                 });
             }};
@@ -80,13 +93,14 @@ Command app_ready(HostContext context) {
 
 std::vector<Command> command_table(HostContext context) {
     return {
-        {"list_dir", RunsOn::UiThread, with_path([](const std::string& path) {
+        {"list_dir", RunsOn::Worker, with_path([](const std::string& path) {
              return answer(list_dir(path), [](const DirListing& l) { return to_json(l); });
          })},
-        {"read_text", RunsOn::UiThread, with_path([](const std::string& path) { return answer(read_text(path)); })},
-        {"read_image", RunsOn::UiThread, with_path([](const std::string& path) { return answer(read_image(path)); })},
-        {"measure_dir", RunsOn::Worker,
-         with_path([](const std::string& path) -> Result<Json> { return to_json(measure_dir(path)); })},
+        {"read_text", RunsOn::Worker, with_path([](const std::string& path) { return answer(read_text(path)); })},
+        {"read_image", RunsOn::Worker, with_path([](const std::string& path) { return answer(read_image(path)); })},
+        {"measure_dir", RunsOn::Worker, with_path([](const std::string& path) {
+             return answer(measure_dir(path), [](const DirMeasure& m) { return to_json(m); });
+         })},
         {"list_exes", RunsOn::Worker,
          with_path([](const std::string& path) -> Result<Json> { return to_json(list_exes(path)); })},
         {"exe_icon", RunsOn::Worker, decode_exe_icon},

@@ -112,8 +112,8 @@ public:
     bool take(std::vector<std::filesystem::path>& local) {
         std::unique_lock lock(m_mutex);
         m_idle.store(m_idle.load() + 1);
-        while (m_shared.empty()) {
-            if (m_idle.load() == m_threads) {
+        while (m_shared.empty() || m_abandoned) {
+            if (m_abandoned || m_idle.load() == m_threads) {
                 m_changed.notify_all();
                 return false;
             }
@@ -126,6 +126,15 @@ public:
     }
 
     bool someone_waits() const { return m_idle.load(std::memory_order_relaxed) > 0; }
+
+    // Ends the walk for every thread: one that was counted on never started, and the others
+    // would wait for it for ever.
+    void abandon() {
+        std::lock_guard lock(m_mutex);
+        m_abandoned = true;
+        m_changed.notify_all();
+    }
+    bool abandoned() const { return m_abandoned.load(std::memory_order_relaxed); }
 
     // Hands over the older half of `local`: the folders nearest the top, with the most below.
     void share(std::vector<std::filesystem::path>& local) {
@@ -141,6 +150,7 @@ private:
     std::condition_variable m_changed;
     std::vector<std::filesystem::path> m_shared;
     std::atomic<unsigned> m_idle{0};
+    std::atomic<bool> m_abandoned{false};
     const unsigned m_threads;
 };
 
@@ -155,7 +165,7 @@ DirMeasure walk(PendingFolders& pending) {
     DirMeasure totals;
     std::vector<std::filesystem::path> local;
     while (pending.take(local)) {
-        while (!local.empty()) {
+        while (!local.empty() && !pending.abandoned()) {
             std::filesystem::path folder = std::move(local.back());
             local.pop_back();
             auto entries = os::list_folder(folder);
@@ -179,15 +189,24 @@ DirMeasure walk(PendingFolders& pending) {
 
 }  // namespace
 
-DirMeasure measure_dir(const std::string& path, unsigned threads) {
+std::jthread start_thread(std::function<void()> body) { return std::jthread(std::move(body)); }
+
+Result<DirMeasure> measure_dir(const std::string& path, unsigned threads, const ThreadStarter& start) {
     if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
     PendingFolders pending(path_from_text(path), threads);
     std::vector<DirMeasure> parts(threads);
+    std::optional<std::string> failure;
     {
         std::vector<std::jthread> helpers;
-        for (unsigned i = 1; i < threads; ++i) helpers.emplace_back([&, i] { parts[i] = walk(pending); });
-        parts[0] = walk(pending);
+        try {
+            for (unsigned i = 1; i < threads; ++i) helpers.push_back(start([&, i] { parts[i] = walk(pending); }));
+        } catch (const std::exception& e) {
+            failure = e.what();
+            pending.abandon();
+        }
+        if (!failure) parts[0] = walk(pending);
     }
+    if (failure) return fail("cannot measure " + path + ": a worker thread could not be started (" + *failure + ")");
     DirMeasure totals;
     for (const DirMeasure& part : parts) merge(totals, part);
     return totals;

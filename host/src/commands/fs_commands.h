@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "core/json.h"
@@ -38,9 +40,15 @@ Result<DirListing> list_dir(const std::string& path);
 Result<std::string> read_text(const std::string& path);
 Result<std::string> read_image(const std::string& path);
 
+// Starts a thread running `body`; throws (as std::thread does) when none can be made.
+using ThreadStarter = std::function<std::jthread(std::function<void()> body)>;
+std::jthread start_thread(std::function<void()> body);
+
 // Walks the whole tree without following links, on `threads` threads sharing one list of
 // pending folders; the totals do not depend on the number of threads or their timing.
-DirMeasure measure_dir(const std::string& path, unsigned threads = 0);
+// Error: a thread of the walk could not be started.
+Result<DirMeasure> measure_dir(const std::string& path, unsigned threads = 0,
+                               const ThreadStarter& start = start_thread);
 
 Json to_json(const DirListing& listing);
 Json to_json(const DirMeasure& measure);

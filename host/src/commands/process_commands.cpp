@@ -4,13 +4,21 @@
 
 #include "commands/powershell.h"
 #include "commands/text.h"
+#include "core/uri_policy.h"
 #include "platform/fs.h"
+#include "platform/os.h"
 #include "platform/process.h"
 
 namespace stowly {
 
 Result<Unit> open_uri(const std::string& uri) {
     if (uri.find_first_of("\"\n") != std::string::npos) return fail("refusing a URI with quotes or line breaks");
+    auto scheme = openable_scheme(uri);
+    if (!scheme) return fail(scheme.error());
+    // The shell would answer a scheme nobody registered with a dialog of its own, and the page
+    // would have reported the game as started; it falls back to the game's program instead.
+    if (scheme->owner == SchemeOwner::Launcher && !os::uri_scheme_registered(scheme->name))
+        return fail(no_handler_text(scheme->name));
     return os::start_detached({"rundll32.exe", {"url.dll,FileProtocolHandler", uri}}, os::StdStreams::NullDevice);
 }
 

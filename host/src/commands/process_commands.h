@@ -10,8 +10,9 @@
 
 namespace stowly {
 
-// Opens a URI with whatever handler the system has registered for its scheme, without
-// waiting. Refuses a URI with a double quote or a line feed.
+// Opens a launcher's link, a web page or a settings page with the handler the system has
+// registered for its scheme, without waiting. Refuses a URI with a double quote or a line
+// feed, any other scheme (core/uri_policy.h), and a launcher's scheme no program registered.
 Result<Unit> open_uri(const std::string& uri);
 
 // The PowerShell command that starts a program detached in `working_folder`, with the

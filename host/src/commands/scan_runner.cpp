@@ -1,6 +1,7 @@
 #include "commands/scan_runner.h"
 
 #include <atomic>
+#include <charconv>
 #include <chrono>
 
 #include "commands/powershell.h"
@@ -68,7 +69,22 @@ std::atomic<std::uint64_t> g_scan_sequence{0};
 
 }  // namespace
 
-Result<std::string> scan_pc(const ScannerPlaces& places, const ScanLineSink& on_line) {
+std::chrono::seconds scan_time_limit(const char* setting) {
+    if (!setting || !*setting) return SCAN_TIME_LIMIT;
+    std::string_view text(setting);
+    std::uint32_t seconds = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error != std::errc() || end != text.data() + text.size() || seconds == 0) return SCAN_TIME_LIMIT;
+    return std::chrono::seconds(seconds);
+}
+
+std::string duration_text(std::chrono::seconds duration) {
+    auto count = duration.count();
+    if (count % 60 == 0) return std::to_string(count / 60) + (count == 60 ? " minute" : " minutes");
+    return std::to_string(count) + (count == 1 ? " second" : " seconds");
+}
+
+Result<std::string> scan_pc(const ScannerPlaces& places, const ScanLineSink& on_line, const os::RunLimits& limits) {
     std::filesystem::path script;
     if (os::path_kind(places.resource) == os::PathKind::File) {
         script = places.resource;
@@ -95,10 +111,14 @@ Result<std::string> scan_pc(const ScannerPlaces& places, const ScanLineSink& on_
             // A line the page could not be sent must not end the scan.
         }
     });
-    os::RunOutcome outcome =
-        os::run_process(powershell_process(scanner_command(text_from_path(script), text_from_path(report))),
-                        [&](std::string_view bytes) { lines.feed(bytes); });
+    os::RunOutcome outcome = os::run_process(
+        powershell_process(scanner_command(text_from_path(script), text_from_path(report))),
+        [&](std::string_view bytes) { lines.feed(bytes); }, limits);
     lines.finish();
+    if (outcome.ending == Ending::TimedOut)
+        return fail("the scan was stopped: the scanner did not finish within " +
+                    duration_text(std::chrono::duration_cast<std::chrono::seconds>(limits.time_limit)));
+    if (outcome.ending == Ending::Stopped) return fail("the scan was stopped: the window was closed");
     if (outcome.error) {
         if (outcome.error->stage == os::RunStage::Start)
             return fail("could not start PowerShell: " + outcome.error->text);

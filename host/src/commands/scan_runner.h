@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -7,6 +8,7 @@
 #include <string_view>
 
 #include "core/result.h"
+#include "platform/process.h"
 
 namespace stowly {
 
@@ -40,14 +42,26 @@ std::string scanner_command(std::string_view script_path, std::string_view repor
 // development build.
 struct ScannerPlaces {
     std::filesystem::path resource;     // <executable folder>/resources/stowly-scan.ps1
-    std::filesystem::path development;  // the source tree's copy, recorded at build time
+    std::filesystem::path development;  // the source tree's copy; empty unless STOWLY_DEVELOPMENT_PATHS
 };
 ScannerPlaces default_scanner_places();
 
 // Receives each line the scanner prints, as soon as it is read.
 using ScanLineSink = std::function<void(const std::string& line)>;
 
-// Runs the scanner and answers its report's text.
-Result<std::string> scan_pc(const ScannerPlaces& places, const ScanLineSink& on_line);
+// A scan that has not ended after this long never will (a launcher's file that blocks every
+// read, a drive that stopped answering): its scanner is ended and the scan fails.
+inline constexpr std::chrono::seconds SCAN_TIME_LIMIT{20 * 60};
+
+// The time limit STOWLY_SCAN_TIME_LIMIT sets, in whole seconds, for tests; SCAN_TIME_LIMIT when it
+// is unset or not a positive whole number.
+std::chrono::seconds scan_time_limit(const char* setting);
+
+// "20 minutes", "1 minute", "90 seconds": how a limit reads in the error.
+std::string duration_text(std::chrono::seconds duration);
+
+// Runs the scanner and answers its report's text. `limits` ends it early: the scanner and
+// everything it started are ended and the scan fails, saying why.
+Result<std::string> scan_pc(const ScannerPlaces& places, const ScanLineSink& on_line, const os::RunLimits& limits = {});
 
 }  // namespace stowly

@@ -48,10 +48,14 @@ void Dispatcher::call(const std::string& name, const Json& args, Reply reply) {
 
     if (command->runs_on == RunsOn::UiThread) return reply(run_guarded(name, job));
 
-    m_pool.submit([name, job = std::move(job), reply, &ui = m_ui]() mutable {
-        auto result = std::make_shared<Result<Json>>(run_guarded(name, job));
-        ui.post([reply = std::move(reply), result] { reply(std::move(*result)); });
-    });
+    try {
+        m_pool.submit([name, job = std::move(job), reply, &ui = m_ui]() mutable {
+            auto result = std::make_shared<Result<Json>>(run_guarded(name, job));
+            ui.post([reply = std::move(reply), result] { reply(std::move(*result)); });
+        });
+    } catch (const std::exception& e) {
+        reply(fail("command " + name + " could not start: no worker thread (" + e.what() + ")"));
+    }
 }
 
 }  // namespace stowly

@@ -33,7 +33,10 @@ static void work(std::shared_ptr<WorkerPool::Shared> s) {
     --s->workers;
 }
 
-WorkerPool::WorkerPool(std::size_t max_workers) : m_shared(std::make_shared<Shared>()) {
+void WorkerPool::spawn_thread(std::function<void()> body) { std::thread(std::move(body)).detach(); }
+
+WorkerPool::WorkerPool(std::size_t max_workers, Spawn spawn)
+    : m_shared(std::make_shared<Shared>()), m_spawn(std::move(spawn)) {
     m_shared->max_workers = max_workers == 0 ? 1 : max_workers;
 }
 
@@ -50,7 +53,17 @@ void WorkerPool::submit(Task task) {
     m_shared->queue.push_back(std::move(task));
     if (m_shared->idle < m_shared->queue.size() && m_shared->workers < m_shared->max_workers) {
         ++m_shared->workers;
-        std::thread(work, m_shared).detach();
+        try {
+            m_spawn([shared = m_shared] { work(shared); });
+        } catch (...) {
+            --m_shared->workers;
+            // A busy worker will come back to the queue; with none at all the task would wait
+            // for ever, so the caller hears of it instead.
+            if (m_shared->workers == 0) {
+                m_shared->queue.pop_back();
+                throw;
+            }
+        }
     } else {
         m_shared->wake.notify_one();
     }

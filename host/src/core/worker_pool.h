@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -15,17 +16,24 @@ namespace stowly {
 // idle workers retire after a while.
 class WorkerPool {
 public:
-    explicit WorkerPool(std::size_t max_workers = 32);
+    // Starts a detached thread running `body`; throws when the system has none to give.
+    using Spawn = std::function<void(std::function<void()> body)>;
+    static void spawn_thread(std::function<void()> body);
+
+    explicit WorkerPool(std::size_t max_workers = 32, Spawn spawn = spawn_thread);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
+    // Queues a task. Throws std::system_error when it needs a new worker, none can be
+    // started and no other worker is left to run it: the task is then not queued.
     void submit(Task task);
 
     struct Shared;  // lives as long as the longest-running worker
 
 private:
     std::shared_ptr<Shared> m_shared;
+    Spawn m_spawn;
 };
 
 }  // namespace stowly

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -22,6 +23,13 @@ struct FetchResponse {
     std::map<std::string, std::string> headers;  // names in lower case
     std::string body;
 };
+
+// The largest answer body a fetch returns; a larger one fails without being kept whole.
+inline constexpr std::size_t FETCH_REPLY_LIMIT = 8 * 1024 * 1024;
+
+inline std::string reply_too_large_text(const std::string& address) {
+    return "fetch: " + address + ": the answer is larger than 8 MiB";
+}
 
 // Performs an allow-listed request on the calling (worker) thread. Redirects are followed
 // only while they stay on the allowed sites.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 
 #include "core/result.h"
 
@@ -25,6 +26,12 @@ Result<std::filesystem::path> user_cache_root();
 // Creates a folder and every missing parent; an existing folder is no error.
 // Error: the system's text, as made by system_error_text().
 Result<Unit> create_folders(const std::filesystem::path& folder);
+
+// Whether a program has registered itself as the handler of a URI scheme (lower case,
+// without the colon). Windows: HKEY_CLASSES_ROOT\<scheme> carries the value "URL Protocol".
+// Linux: the desktop's handler for x-scheme-handler/<scheme>: a default in mimeapps.list, or a
+// program the index of the XDG data folders (mimeinfo.cache) names.
+bool uri_scheme_registered(std::string_view scheme);
 
 // The running process's id, to make file names unique among several running hosts.
 std::uint32_t current_process_id();

@@ -6,14 +6,17 @@
 // windows_command_line() (commands/win_cmdline.h), and every process is created with
 // CREATE_NO_WINDOW (0x08000000) so no console window opens.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/result.h"
+#include "core/watchdog.h"
 
 namespace stowly::os {
 
@@ -41,16 +44,27 @@ struct RunError {
 struct RunOutcome {
     std::optional<RunError> error;  // set when the process could not be started or waited for
     ExitStatus status;
-    std::string stderr_bytes;  // everything it wrote to standard error, as bytes
+    std::string stderr_bytes;          // everything it wrote to standard error, as bytes
+    Ending ending = Ending::Normally;  // TimedOut or Stopped: the host ended it
+};
+
+// When a run is ended early. With either set, the program and everything it starts run as
+// one group (a process group on Linux, a job on Windows) that is ended as a whole; on
+// Windows the group also ends should the host itself end.
+struct RunLimits {
+    std::chrono::milliseconds time_limit{0};  // zero: none
+    std::shared_ptr<StopSignal> stop;         // may be empty
+    bool any() const { return time_limit.count() > 0 || stop; }
 };
 
 // Receives standard output as it arrives, in chunks of at most 8 KiB, on the calling thread.
 using OutputSink = std::function<void(std::string_view bytes)>;
 
-// Runs a program to its end: standard input is the null device, standard output goes to
-// `on_stdout` chunk by chunk, standard error is drained on a thread of its own (so a program
-// that writes much there never stalls on a full pipe) and returned whole. No time limit.
-RunOutcome run_process(const ProcessSpec& spec, const OutputSink& on_stdout);
+// Runs a program to its end, or until `limits` end it: standard input is the null device,
+// standard output goes to `on_stdout` chunk by chunk, standard error is drained on a thread
+// of its own (so a program that writes much there never stalls on a full pipe) and returned
+// whole.
+RunOutcome run_process(const ProcessSpec& spec, const OutputSink& on_stdout, const RunLimits& limits = {});
 
 // Which standard streams a detached program gets.
 enum class StdStreams { NullDevice, Inherited };

@@ -4,6 +4,8 @@
 //   stdin           prints how many bytes standard input held
 //   exit N          ends with exit code N
 //   touch PATH      creates the file PATH
+//   hang            starts a copy of itself that sleeps, prints that copy's process id, sleeps
+//   sleep           sleeps for ever
 #include <windows.h>
 
 #include <cstdio>
@@ -40,5 +42,18 @@ int wmain(int argc, wchar_t** argv) {
         CloseHandle(file);
         return 0;
     }
+    if (mode == L"hang") {
+        wchar_t self[MAX_PATH];
+        if (!GetModuleFileNameW(nullptr, self, MAX_PATH)) return 1;
+        std::wstring line = L"\"" + std::wstring(self) + L"\" sleep";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION info{};
+        if (!CreateProcessW(self, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) return 1;
+        std::printf("%lu\n", info.dwProcessId);
+        std::fflush(stdout);
+        Sleep(INFINITE);
+    }
+    if (mode == L"sleep") Sleep(INFINITE);
     return 2;
 }

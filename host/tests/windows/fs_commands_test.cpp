@@ -106,7 +106,7 @@ TEST(MeasureDirOnWindows, CountsEveryFileBelowWithItsFullSize) {
     for (const wchar_t* name : {L"game\\game.exe", L"game\\data\\a.pak", L"game\\data\\huge.pak"})
         set_modified(temp.path() / name, 132000000000000000ULL);
 
-    DirMeasure measure = measure_dir(text(temp.path() / L"game"));
+    DirMeasure measure = measure_dir(text(temp.path() / L"game")).value();
     EXPECT_EQ(measure.files, 4u);
     EXPECT_EQ(measure.bytes, 1024u + (6ULL << 30));
     EXPECT_EQ(measure.last_modified_ms, (133000000000000000LL - 116444736000000000LL) / 10000);
@@ -115,7 +115,7 @@ TEST(MeasureDirOnWindows, CountsEveryFileBelowWithItsFullSize) {
 
 TEST(MeasureDirOnWindows, AMissingFolderMeasuresNothing) {
     TempFolder temp;
-    DirMeasure measure = measure_dir(text(temp.path() / L"missing"));
+    DirMeasure measure = measure_dir(text(temp.path() / L"missing")).value();
     EXPECT_EQ(measure.files, 0u);
     EXPECT_EQ(measure.bytes, 0u);
     EXPECT_FALSE(measure.last_modified_ms.has_value());

@@ -52,4 +52,22 @@ TEST(ExecutableDir, IsTheFolderOfTheRunningProgram) {
     EXPECT_EQ(os::current_process_id(), GetCurrentProcessId());
 }
 
+TEST(UriSchemes, RegisteredWhenTheirKeyCarriesUrlProtocol) {
+    auto make_key = [](const wchar_t* name, bool url_protocol) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, name, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        if (url_protocol) RegSetValueExW(key, L"URL Protocol", 0, REG_SZ, reinterpret_cast<const BYTE*>(L""), 2);
+        RegCloseKey(key);
+    };
+    make_key(L"stowly-test-launcher", true);
+    make_key(L"stowly-test-file-type", false);
+    EXPECT_TRUE(os::uri_scheme_registered("stowly-test-launcher"));
+    EXPECT_FALSE(os::uri_scheme_registered("stowly-test-file-type"));
+    EXPECT_FALSE(os::uri_scheme_registered("stowly-test-missing"));
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, L"stowly-test-launcher");
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, L"stowly-test-file-type");
+    EXPECT_FALSE(os::uri_scheme_registered("stowly-test-launcher"));
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
+#include <string>
 #include <thread>
 
 #include "commands/win_cmdline.h"
@@ -160,3 +162,55 @@ TEST(StartDetached, StartsWithoutWaiting) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether the process with this id has ended, waiting up to five seconds for it.
+bool ends(DWORD pid) {
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    if (!process) return true;  // already gone
+    bool ended = WaitForSingleObject(process, 5000) == WAIT_OBJECT_0;
+    CloseHandle(process);
+    return ended;
+}
+
+}  // namespace
+
+TEST(RunProcess, ALimitEndsTheProgramAndEverythingItStarted) {
+    struct Case {
+        const char* what;
+        std::chrono::milliseconds limit;
+        bool stop;
+        Ending ending;
+    } cases[] = {
+        {"time limit", std::chrono::seconds(1), false, Ending::TimedOut},
+        {"stop", std::chrono::seconds(0), true, Ending::Stopped},
+    };
+    for (const Case& c : cases) {
+        auto signal = std::make_shared<StopSignal>();
+        std::string out;
+        std::jthread stopper([&] {
+            if (!c.stop) return;
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            signal->stop();
+        });
+        auto started = std::chrono::steady_clock::now();
+        os::RunOutcome outcome =
+            os::run_process({child(), {"hang"}}, [&](std::string_view bytes) { out.append(bytes); },
+                            {c.limit, c.stop ? signal : nullptr});
+        auto took = std::chrono::steady_clock::now() - started;
+        ASSERT_FALSE(outcome.error) << c.what << ": " << outcome.error->text;
+        EXPECT_EQ(outcome.ending, c.ending) << c.what;
+        EXPECT_LT(took, std::chrono::seconds(30)) << c.what;
+        ASSERT_FALSE(out.empty()) << c.what << ": the program did not start its child";
+        EXPECT_TRUE(ends(static_cast<DWORD>(std::stoul(out)))) << c.what << ": its child runs on";
+    }
+}
+
+TEST(RunProcess, WithoutLimitsAProgramRunsToItsEnd) {
+    os::RunOutcome outcome = os::run_process({child(), {"exit", "7"}}, [](std::string_view) {},
+                                             {std::chrono::seconds(30), std::make_shared<StopSignal>()});
+    ASSERT_FALSE(outcome.error) << outcome.error->text;
+    EXPECT_EQ(outcome.ending, Ending::Normally);
+    EXPECT_EQ(outcome.status.code, 7u);
+}

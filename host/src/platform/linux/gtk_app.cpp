@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "app/bridge_router.h"
+#include "core/page.h"
 #include "core/window_state.h"
 #include "icon_data.h"
 #include "platform/app_host.h"
@@ -261,7 +262,15 @@ void LinuxApp::serve(WebKitURISchemeRequest* request, gpointer self) {
     const std::string& html = app->m_setup.page_html;
     GBytes* bytes = g_bytes_new_static(html.data(), html.size());
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(html.size()), "text/html");
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(html.size()));
+    webkit_uri_scheme_response_set_content_type(response, "text/html");
+    // Should anything ever slip into the page's markup, it can neither run nor reach the network.
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Security-Policy", page_content_security_policy().c_str());
+    soup_message_headers_append(headers, "Content-Type", "text/html; charset=utf-8");
+    webkit_uri_scheme_response_set_http_headers(response, headers);
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
     g_object_unref(stream);
     g_bytes_unref(bytes);
 }

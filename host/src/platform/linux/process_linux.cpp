@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <thread>
 
 #include "commands/system_error.h"
@@ -103,7 +104,7 @@ Result<ExitStatus> wait_for(pid_t pid) {
 
 }  // namespace
 
-RunOutcome run_process(const ProcessSpec& spec, const OutputSink& on_stdout) {
+RunOutcome run_process(const ProcessSpec& spec, const OutputSink& on_stdout, const RunLimits& limits) {
     RunOutcome outcome;
     auto out = make_pipe();
     auto err = make_pipe();
@@ -120,8 +121,16 @@ RunOutcome run_process(const ProcessSpec& spec, const OutputSink& on_stdout) {
     actions.dup_to(err_write.get(), STDERR_FILENO);
     std::vector<std::string> storage;
     std::vector<char*> argv = argv_of(spec, storage);
+    // A run that may be ended gets a process group of its own, which is ended as a whole.
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    if (limits.any()) {
+        ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        ::posix_spawnattr_setpgroup(&attributes, 0);
+    }
     pid_t pid = 0;
-    int spawned = ::posix_spawnp(&pid, spec.program.c_str(), actions.get(), nullptr, argv.data(), environ);
+    int spawned = ::posix_spawnp(&pid, spec.program.c_str(), actions.get(), &attributes, argv.data(), environ);
+    ::posix_spawnattr_destroy(&attributes);
     if (spawned != 0) {
         outcome.error = RunError{RunStage::Start, errno_text(spawned)};
         return outcome;
@@ -130,12 +139,23 @@ RunOutcome run_process(const ProcessSpec& spec, const OutputSink& on_stdout) {
     out_write.reset();
     err_write.reset();
 
+    std::optional<Watchdog> watchdog;
+    if (limits.any()) watchdog.emplace(limits.time_limit, limits.stop, [pid] { ::kill(-pid, SIGKILL); });
+
     std::jthread stderr_reader([&outcome, fd = err_read.get()] {
         drain(fd, [&](std::string_view bytes) { outcome.stderr_bytes.append(bytes); });
     });
     drain(out_read.get(), on_stdout);
     stderr_reader.join();
 
+    if (watchdog) {
+        // The child stays a zombie until it is reaped below, so its id (and its group's) cannot
+        // pass to another process while the watchdog may still end it.
+        siginfo_t info{};
+        while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+        }
+        outcome.ending = watchdog->finish();
+    }
     Result<ExitStatus> status = wait_for(pid);
     if (!status) {
         outcome.error = RunError{RunStage::Wait, status.error()};

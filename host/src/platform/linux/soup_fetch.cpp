@@ -58,14 +58,13 @@ Result<FetchResponse> http_fetch(const FetchRequest& request, const FetchConfig&
         }
 
         GError* error = nullptr;
-        GBytes* body = soup_session_send_and_read(session.get(), message.get(), nullptr, &error);
-        if (!body) return fail("fetch: " + address + ": " + take_error(error));
+        Owned<GInputStream> stream(soup_session_send(session.get(), message.get(), nullptr, &error));
+        if (!stream) return fail("fetch: " + address + ": " + take_error(error));
         guint status = soup_message_get_status(message.get());
         SoupMessageHeaders* reply = soup_message_get_response_headers(message.get());
 
         const char* location = soup_message_headers_get_one(reply, "Location");
         if (is_redirect(static_cast<int>(status)) && location) {
-            g_bytes_unref(body);
             GUri* next = g_uri_parse_relative(soup_message_get_uri(message.get()), location,
                                               GUriFlags(SOUP_HTTP_URI_FLAGS), nullptr);
             if (!next) return fail("fetch: " + address + ": invalid redirect");
@@ -81,10 +80,16 @@ Result<FetchResponse> http_fetch(const FetchRequest& request, const FetchConfig&
 
         FetchResponse response;
         response.status = static_cast<int>(status);
-        gsize size = 0;
-        const char* data = static_cast<const char*>(g_bytes_get_data(body, &size));
-        response.body.assign(data ? data : "", size);
-        g_bytes_unref(body);
+        // Read by pieces, so that an answer past the limit is never held whole.
+        char buffer[64 * 1024];
+        for (;;) {
+            gssize n = g_input_stream_read(stream.get(), buffer, sizeof buffer, nullptr, &error);
+            if (n < 0) return fail("fetch: " + address + ": " + take_error(error));
+            if (n == 0) break;
+            if (response.body.size() + static_cast<std::size_t>(n) > FETCH_REPLY_LIMIT)
+                return fail(reply_too_large_text(address));
+            response.body.append(buffer, static_cast<std::size_t>(n));
+        }
         soup_message_headers_foreach(
             reply,
             [](const char* name, const char* value, gpointer out) {

@@ -1,6 +1,7 @@
 // Starting other programs on Windows.
 #include <windows.h>
 
+#include <optional>
 #include <thread>
 
 #include "commands/win_cmdline.h"
@@ -89,7 +90,18 @@ struct Started {
     std::string error;  // set when it did not start
 };
 
-Started create(const ProcessSpec& spec, const Streams& streams) {
+// A job that ends every process in it when it is told to, and when its last handle closes,
+// so a run the host ends, or a host that ends, leaves nothing of it behind.
+win::Handle make_job() {
+    win::Handle job(CreateJobObjectW(nullptr, nullptr));
+    if (!job) return job;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits)) job.reset();
+    return job;
+}
+
+Started create(const ProcessSpec& spec, const Streams& streams, HANDLE job = nullptr) {
     std::vector<std::string> line{spec.program};
     line.insert(line.end(), spec.args.begin(), spec.args.end());
     std::wstring command_line = win::to_wide(windows_command_line(line));
@@ -108,12 +120,22 @@ Started create(const ProcessSpec& spec, const Streams& streams) {
     startup.StartupInfo.hStdError = streams.error;
     startup.lpAttributeList = list.get();
     DWORD flags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | (list.get() ? EXTENDED_STARTUPINFO_PRESENT : 0);
+    // Into the job before it runs, so that nothing it starts escapes the job.
+    if (job) flags |= CREATE_SUSPENDED;
     PROCESS_INFORMATION info{};
     if (!CreateProcessW(program->c_str(), command_line.data(), nullptr, nullptr, !inherited.empty(), flags, nullptr,
                         nullptr, &startup.StartupInfo, &info))
         return {win::Handle(), win::system_error_text(GetLastError())};
-    CloseHandle(info.hThread);
-    return {win::Handle(info.hProcess), {}};
+    win::Handle process(info.hProcess), thread(info.hThread);
+    if (job) {
+        if (!AssignProcessToJobObject(job, process.get())) {
+            DWORD error = GetLastError();
+            TerminateProcess(process.get(), 1);
+            return {win::Handle(), win::system_error_text(error)};
+        }
+        ResumeThread(thread.get());
+    }
+    return {std::move(process), {}};
 }
 
 win::Handle null_device(DWORD access) {
@@ -140,19 +162,27 @@ RunOutcome start_failure(std::string text) {
 
 }  // namespace
 
-RunOutcome run_process(const ProcessSpec& spec, const OutputSink& on_stdout) {
+RunOutcome run_process(const ProcessSpec& spec, const OutputSink& on_stdout, const RunLimits& limits) {
     win::Handle input = null_device(GENERIC_READ);
     if (!input) return start_failure(win::system_error_text(GetLastError()));
     win::Handle out_read, out_write, err_read, err_write;
     if (!make_pipe(out_read, out_write) || !make_pipe(err_read, err_write))
         return start_failure(win::system_error_text(GetLastError()));
 
-    Started started = create(spec, {input.get(), out_write.get(), err_write.get()});
+    win::Handle job;
+    if (limits.any()) {
+        job = make_job();
+        if (!job) return start_failure(win::system_error_text(GetLastError()));
+    }
+    Started started = create(spec, {input.get(), out_write.get(), err_write.get()}, job.get());
     // Only the child may hold the write ends now, so the reads below end when it does.
     input.reset();
     out_write.reset();
     err_write.reset();
     if (!started.process) return start_failure(started.error);
+
+    std::optional<Watchdog> watchdog;
+    if (job) watchdog.emplace(limits.time_limit, limits.stop, [job = job.get()] { TerminateJobObject(job, 1); });
 
     RunOutcome outcome;
     std::thread drain([&] {
@@ -168,9 +198,11 @@ RunOutcome run_process(const ProcessSpec& spec, const OutputSink& on_stdout) {
     drain.join();
 
     DWORD code = 0;
-    if (WaitForSingleObject(started.process.get(), INFINITE) != WAIT_OBJECT_0 ||
-        !GetExitCodeProcess(started.process.get(), &code)) {
-        outcome.error = RunError{RunStage::Wait, win::system_error_text(GetLastError())};
+    bool waited = WaitForSingleObject(started.process.get(), INFINITE) == WAIT_OBJECT_0;
+    DWORD wait_error = GetLastError();
+    if (watchdog) outcome.ending = watchdog->finish();
+    if (!waited || !GetExitCodeProcess(started.process.get(), &code)) {
+        outcome.error = RunError{RunStage::Wait, win::system_error_text(waited ? GetLastError() : wait_error)};
         return outcome;
     }
     outcome.status = ExitStatus{ExitStatus::How::Exited, code};

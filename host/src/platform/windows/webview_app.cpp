@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "core/page.h"
 #include "platform/fetch.h"
 #include "platform/windows/bridge_messages.h"
 #include "platform/windows/bridge_script.h"
@@ -310,8 +311,11 @@ void WebViewApp::serve(ICoreWebView2WebResourceRequestedEventArgs* args) {
         const std::string& html = m_setup.page_html;
         ComPtr<IStream> stream;
         stream.Attach(SHCreateMemStream(reinterpret_cast<const BYTE*>(html.data()), static_cast<UINT>(html.size())));
-        m_environment->CreateWebResourceResponse(
-            stream.Get(), 200, L"OK", L"Content-Type: text/html; charset=utf-8\r\nCache-Control: no-store", &response);
+        std::wstring headers =
+            L"Content-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n"
+            L"Content-Security-Policy: " +
+            win::to_wide(page_content_security_policy());
+        m_environment->CreateWebResourceResponse(stream.Get(), 200, L"OK", headers.c_str(), &response);
     } else {
         m_environment->CreateWebResourceResponse(nullptr, 404, L"Not Found", L"", &response);
     }

@@ -133,6 +133,7 @@ Result<FetchResponse> http_fetch(const FetchRequest& request, const FetchConfig&
             DWORD available = 0;
             if (!WinHttpQueryDataAvailable(handle.get(), &available)) return failed(address, "cannot read the answer");
             if (available == 0) break;
+            if (response.body.size() + available > FETCH_REPLY_LIMIT) return fail(reply_too_large_text(address));
             std::size_t at = response.body.size();
             response.body.resize(at + available);
             DWORD read = 0;
