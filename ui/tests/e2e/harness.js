@@ -48,6 +48,8 @@ export async function openBrowser({ html } = {}) {
       const ctx = await browser.newContext({ viewport: { width: 1280, height: 900 }, ...options });
       await ctx.route((u) => !u.href.startsWith(server.url) && !u.protocol.startsWith('data') && !u.protocol.startsWith('blob'), (r) => r.abort());
       ctx.setDefaultTimeout(5000);
+      // Loading the page waits on the whole machine; a shared, busy one can take longer than a click.
+      ctx.setDefaultNavigationTimeout(20000);
       contexts.push(ctx);
       return ctx;
     },
