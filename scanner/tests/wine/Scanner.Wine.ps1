@@ -169,7 +169,7 @@ Describe 'One launcher''s part of the sample PC on Windows' {
         $parts = [ordered]@{
             steam = 'Steam|Valve'; epic = 'Epic'; gog = 'GOG'; ubisoft = 'Ubisoft|uplay'
             ea = 'EA Games|EA Desktop|Electronic Arts|Origin'; battlenet = 'Battle\.net|Blizzard'
-            xbox = 'Xbox|WindowsApps'; rockstar = 'Rockstar'; riot = 'Riot'; amazon = 'Amazon'; itch = 'itch'
+            xbox = 'Xbox|WindowsApps'; rockstar = 'Rockstar'; riot = 'Riot'; amazon = 'Amazon'; itch = '\bitch\b'
         }
         $def = Get-SamplePC
         $machines = [ordered]@{}
