@@ -162,45 +162,60 @@ Describe 'The sample PC on Windows' {
     }
 }
 
-Describe 'One launcher''s part of the sample PC on Windows: <client>' -ForEach @(
-    # What of the sample PC belongs to a launcher: its games' folders, and the files and
-    # registry keys whose path or values name it.
-    @{ client = 'steam'; pattern = 'Steam|Valve' }
-    @{ client = 'epic'; pattern = 'Epic' }
-    @{ client = 'gog'; pattern = 'GOG' }
-    @{ client = 'ubisoft'; pattern = 'Ubisoft|uplay' }
-    @{ client = 'ea'; pattern = 'EA Games|EA Desktop|Electronic Arts|Origin' }
-    @{ client = 'battlenet'; pattern = 'Battle\.net|Blizzard' }
-    @{ client = 'xbox'; pattern = 'Xbox|WindowsApps' }
-    @{ client = 'rockstar'; pattern = 'Rockstar' }
-    @{ client = 'riot'; pattern = 'Riot' }
-    @{ client = 'amazon'; pattern = 'Amazon' }
-    @{ client = 'itch'; pattern = 'itch' }
-) {
+Describe 'One launcher''s part of the sample PC on Windows' {
     BeforeAll {
-        $def = Get-SamplePC
-        $gamePaths = @($def.Games | Where-Object { $_.client -eq $client } | ForEach-Object { $_.path + '\' })
-        $mine = { param($key, $values) $key -match $pattern -or ($values -and (($values | ConvertTo-Json -Compress -Depth 5) -match $pattern)) -or
-            @($gamePaths | Where-Object { $key.StartsWith($_, [StringComparison]::OrdinalIgnoreCase) }).Count }
-        $files = [ordered]@{}
-        foreach ($k in $def.Machine.Files.Keys) {
-            $v = $def.Machine.Files[$k]
-            if (-not (& $mine $k $null)) { continue }
-            $files[$k] = if ($v -is [System.Collections.IDictionary] -and $v.Contains('Art')) { 'JFIF' } else { $v }
+        # What of the sample PC belongs to a launcher: its games' folders, and the files and
+        # registry keys whose path or values name it.
+        $parts = [ordered]@{
+            steam = 'Steam|Valve'; epic = 'Epic'; gog = 'GOG'; ubisoft = 'Ubisoft|uplay'
+            ea = 'EA Games|EA Desktop|Electronic Arts|Origin'; battlenet = 'Battle\.net|Blizzard'
+            xbox = 'Xbox|WindowsApps'; rockstar = 'Rockstar'; riot = 'Riot'; amazon = 'Amazon'; itch = '\bitch\b'
         }
-        $registry = [ordered]@{}
-        foreach ($k in $def.Machine.Registry.Keys) { if (& $mine $k $def.Machine.Registry[$k]) { $registry[$k] = $def.Machine.Registry[$k] } }
-        $machine = @{ Drives = $def.Machine.Drives; Files = $files; Registry = $registry; Dirs = $def.Machine.Dirs }
-        $pc = New-WinePC -Path (Join-Path $TestDrive "wine-$client") -Machine $machine
-        try { $script:WineScan = Invoke-WineScan -Fixture $pc } finally { Stop-WinePC $pc }
-        $script:LinuxScan = Invoke-FixtureScan -Fixture (New-FixturePC -Path (Join-Path $TestDrive "linux-$client") -Machine $machine) -NoClipboard
+        $def = Get-SamplePC
+        $machines = [ordered]@{}
+        foreach ($client in $parts.Keys) {
+            $pattern = $parts[$client]
+            $gamePaths = @($def.Games | Where-Object { $_.client -eq $client } | ForEach-Object { $_.path + '\' })
+            $mine = { param($key, $values) $key -match $pattern -or ($values -and (($values | ConvertTo-Json -Compress -Depth 5) -match $pattern)) -or
+                @($gamePaths | Where-Object { $key.StartsWith($_, [StringComparison]::OrdinalIgnoreCase) }).Count }
+            $files = [ordered]@{}
+            foreach ($k in $def.Machine.Files.Keys) {
+                $v = $def.Machine.Files[$k]
+                if (-not (& $mine $k $null)) { continue }
+                $files[$k] = if ($v -is [System.Collections.IDictionary] -and $v.Contains('Art')) { 'JFIF' } else { $v }
+            }
+            $registry = [ordered]@{}
+            foreach ($k in $def.Machine.Registry.Keys) { if (& $mine $k $def.Machine.Registry[$k]) { $registry[$k] = $def.Machine.Registry[$k] } }
+            $machines[$client] = @{ Drives = $def.Machine.Drives; Files = $files; Registry = $registry; Dirs = $def.Machine.Dirs }
+        }
+        # Each part is a PC and a PowerShell of its own; two at a time, as the machine has two cores.
+        $wineModule = Join-Path $PSScriptRoot 'WinePC.psm1'
+        $jobs = foreach ($client in $machines.Keys) {
+            Start-ThreadJob -ThrottleLimit 2 -ArgumentList $client, $machines[$client], $TestDrive, $wineModule -ScriptBlock {
+                param($client, $machine, $dir, $module)
+                Import-Module $module
+                $pc = New-WinePC -Path (Join-Path $dir "wine-$client") -Machine $machine
+                try { Invoke-WineScan -Fixture $pc } finally { Stop-WinePC $pc }
+            }
+        }
+        $script:PartScans = [ordered]@{}
+        $i = 0
+        foreach ($client in $machines.Keys) {
+            $wine = Receive-Job -Job $jobs[$i++] -Wait -AutoRemoveJob -ErrorAction Stop
+            $linux = Invoke-FixtureScan -Fixture (New-FixturePC -Path (Join-Path $TestDrive "linux-$client") -Machine $machines[$client]) -NoClipboard
+            $script:PartScans[$client] = @{ Wine = $wine; Linux = $linux }
+        }
     }
 
-    It 'finds the games the Linux lane finds, game for game, and only this launcher''s' {
-        $script:WineScan.ExitCode | Should -Be 0
-        $linux = @(Get-ReportGames $script:LinuxScan.Report | ForEach-Object { GameRow $_ } | Sort-Object)
+    It 'finds for <_> the games the Linux lane finds, game for game, and only that launcher''s' -ForEach @(
+        'steam', 'epic', 'gog', 'ubisoft', 'ea', 'battlenet', 'xbox', 'rockstar', 'riot', 'amazon', 'itch'
+    ) {
+        $client = $_
+        $scan = $script:PartScans[$client]
+        $scan.Wine.ExitCode | Should -Be 0
+        $linux = @(Get-ReportGames $scan.Linux.Report | ForEach-Object { GameRow $_ } | Sort-Object)
         $linux.Count | Should -BeGreaterThan 0
-        @(Get-ReportGames $script:WineScan.Report | ForEach-Object { GameRow $_ } | Sort-Object) | Should -Be $linux
-        @(Get-ReportGames $script:WineScan.Report | Where-Object { $_.client -ne $client }) | Should -BeNullOrEmpty
+        @(Get-ReportGames $scan.Wine.Report | ForEach-Object { GameRow $_ } | Sort-Object) | Should -Be $linux
+        @(Get-ReportGames $scan.Wine.Report | ForEach-Object client | Sort-Object -Unique) | Should -Be @($client)
     }
 }

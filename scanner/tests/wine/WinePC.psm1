@@ -168,7 +168,8 @@ function Start-WineServer {
     <# Keeps the prefix's Wine server running between the steps of a case (see Env above). #>
     param([string]$Fixture)
     $envs = Get-WineEnvironment $Fixture
-    $sh = "export WINEPREFIX=$(ConvertTo-ShQuoted $envs.WINEPREFIX); wineserver -p60"
+    # The server stays in the background: it must not keep the caller's output open.
+    $sh = "export WINEPREFIX=$(ConvertTo-ShQuoted $envs.WINEPREFIX); wineserver -p60 </dev/null >/dev/null 2>&1"
     & bash -c $sh
 }
 
