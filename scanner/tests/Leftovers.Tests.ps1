@@ -79,6 +79,7 @@ Describe 'Leftovers' {
         @{ what = 'a linked cache folder'; path = 'D:\SteamLibrary\steamapps\shadercache\50' }
     ) {
         param($what, $path)
+        $script:Paths.Count | Should -BeGreaterThan 0
         $script:Paths | Should -Not -Contain $path
     }
 
