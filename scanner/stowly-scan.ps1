@@ -440,6 +440,30 @@ function First-Match([string]$Text, [string]$Pattern) {
     return $null
 }
 
+# Launchers write sizes and times as text or numbers; 0 and anything unreadable mean "not
+# recorded", and a member is then left out rather than written as 0.
+function Positive-Long($Value) {
+    $n = [long]0
+    try { $n = [long]$Value } catch { return $null }
+    if ($n -gt 0) { return $n }
+    return $null
+}
+
+# Unix seconds (0 for "never played") as a local "o" time. A value past the year 5000 in seconds
+# can only be milliseconds.
+function Unix-Time($Seconds) {
+    $s = Positive-Long $Seconds
+    if (-not $s) { return $null }
+    if ($s -gt 100000000000) { $s = [long][Math]::Floor($s / 1000) }
+    try {
+        return (New-Object DateTime (1970, 1, 1, 0, 0, 0, [DateTimeKind]::Utc)).AddSeconds($s).ToLocalTime().ToString('o')
+    } catch { return $null }
+}
+
+function Is-Link([string]$Path) {
+    try { return [bool]([int](New-Object System.IO.DirectoryInfo (Fs-Path $Path)).Attributes -band 1024) } catch { return $true }
+}
+
 function Uri-Spec([string]$Target) {
     return [ordered]@{ kind = 'uri'; target = $Target }
 }
@@ -593,18 +617,76 @@ foreach ($drive in $drives) {
         if (Test-Dir (Join-Win $lib 'steamapps')) { $libraries.Add((Norm $lib)) }
     }
 }
+# Valve's text format: a quoted key followed by a quoted value or a braced block. Blocks become
+# hashtables, whose keys match without regard to case: clients write both "Apps" and "apps".
+function Read-Vdf([string]$Text) {
+    $root = @{}
+    $cur = $root
+    $stack = New-Object System.Collections.Generic.Stack[object]
+    $key = $null
+    foreach ($m in [regex]::Matches($Text, '"((?:[^"\\]|\\.)*)"|[{}]')) {
+        if ($m.Value -eq '{') {
+            $child = @{}
+            if ($null -ne $key) {
+                if ($cur[$key] -is [hashtable]) { $child = $cur[$key] } else { $cur[$key] = $child }
+            }
+            $stack.Push($cur)
+            $cur = $child
+            $key = $null
+        } elseif ($m.Value -eq '}') {
+            if ($stack.Count -gt 0) { $cur = $stack.Pop() }
+            $key = $null
+        } elseif ($null -eq $key) {
+            $key = $m.Groups[1].Value
+        } else {
+            $cur[$key] = $m.Groups[1].Value
+            $key = $null
+        }
+    }
+    return $root
+}
+
+# Every user's local configuration records when each app was last started; the manifest's own
+# LastPlayed is missing in older files and often 0.
+$steamPlayed = @{}
+if ($steamPath) {
+    foreach ($user in (Get-SubDirs (Join-Win $steamPath 'userdata'))) {
+        $text = Read-Text (Join-Win $steamPath ('userdata\' + $user + '\config\localconfig.vdf'))
+        if (-not $text) { continue }
+        $node = Read-Vdf $text
+        foreach ($k in @('UserLocalConfigStore', 'Software', 'Valve', 'Steam', 'apps')) {
+            if ($node -is [hashtable]) { $node = $node[$k] }
+        }
+        if ($node -isnot [hashtable]) { continue }
+        foreach ($id in @($node.Keys)) {
+            if ($node[$id] -isnot [hashtable]) { continue }
+            $t = Positive-Long $node[$id]['LastPlayed']
+            if ($t -and (-not $steamPlayed.ContainsKey($id) -or $t -gt $steamPlayed[$id])) { $steamPlayed[$id] = $t }
+        }
+    }
+}
+
+# Libraries and installed app ids, for the leftover pass: Steam keeps caches and downloads per
+# app id and does not always remove them with the game.
+$steamLibs = New-Object System.Collections.Generic.List[string]
+$steamAppIds = @{}
+$steamClaimed = @{}
 $libSeen = @{}
 foreach ($lib in @($libraries | Sort-Object)) {
     if ($libSeen.ContainsKey($lib.ToLowerInvariant())) { continue }
     $libSeen[$lib.ToLowerInvariant()] = $true
     $apps = Join-Win $lib 'steamapps'
     if (-not (Test-Dir $apps)) { continue }
+    $steamLibs.Add($lib)
     foreach ($f in @(Get-ChildItem -LiteralPath $apps -Filter 'appmanifest_*.acf' -File -Force)) {
         if ($f.Name -notlike 'appmanifest_*.acf') { continue }
         $text = Read-Text (Join-Win $apps $f.Name)
         $name = First-Match $text '"name"\s+"([^"]+)"'
         $dirName = First-Match $text '"installdir"\s+"([^"]+)"'
         $appId = [regex]::Match($f.Name, '\d+').Value
+        # Any manifest, even one the rules below skip, means Steam still has the app installed.
+        $steamAppIds[$appId] = $true
+        if ($dirName) { $steamClaimed[(Join-Win $apps ('common\' + $dirName)).ToLowerInvariant()] = $true }
         if ($name -match '^Steamworks (Common Redistributables|Shared)$') { continue }
         if (-not $name -or -not $dirName) { continue }
         # Bit 4 of StateFlags marks a full install; without it the first download has not finished
@@ -612,12 +694,16 @@ foreach ($lib in @($libraries | Sort-Object)) {
         $state = $null
         $flags = First-Match $text '(?i)"StateFlags"\s+"(\d+)"'
         if ($flags -and -not ([long]$flags -band 4)) { $state = 'incomplete' }
+        $played = Positive-Long (First-Match $text '(?i)"LastPlayed"\s+"(\d+)"')
+        if ($steamPlayed.ContainsKey($appId) -and $steamPlayed[$appId] -gt $played) { $played = $steamPlayed[$appId] }
         Add-Game 'steam' $name (Join-Win $apps ('common\' + $dirName)) 'steamapps\appmanifest' ([ordered]@{
             appId = $appId
             launch = (Uri-Spec ('steam://rungameid/' + $appId))
             uninstall = (Uri-Spec ('steam://uninstall/' + $appId))
             art = (Steam-Art $steamPath $appId)
             state = $state
+            declaredBytes = (Positive-Long (First-Match $text '(?i)"SizeOnDisk"\s+"(\d+)"'))
+            lastPlayed = (Unix-Time $played)
         })
     }
 }
@@ -657,6 +743,7 @@ if (Test-Dir $manifestDir) {
             }
             uninstall = [ordered]@{ kind = 'hint'; target = $epicHint }
             state = $(if ([string]$item.bIsIncompleteInstall -eq 'True') { 'incomplete' } else { $null })
+            declaredBytes = (Positive-Long $item.InstallSize)
         })
     }
 }
@@ -983,11 +1070,14 @@ function Bnet-Installs([byte[]]$B) {
         if ($f[0] -ne 1 -or $f[1] -ne 2) { continue }
         try { $install = Pb-Read $B $f[2] $f[3] } catch { continue }
         $path = $null
+        $code = $null
         $installed = $null
         foreach ($g in $install) {
             if ($g[1] -ne 2) { continue }
             try {
-                if ($g[0] -eq 3) {
+                if ($g[0] -eq 2) {
+                    $code = [Text.Encoding]::UTF8.GetString($B, $g[2], $g[3] - $g[2])
+                } elseif ($g[0] -eq 3) {
                     foreach ($h in (Pb-Read $B $g[2] $g[3])) {
                         if ($h[0] -eq 1 -and $h[1] -eq 2) { $path = [Text.Encoding]::UTF8.GetString($B, $h[2], $h[3] - $h[2]) }
                     }
@@ -1002,21 +1092,36 @@ function Bnet-Installs([byte[]]$B) {
                 }
             } catch { }
         }
-        if ($path) { $installs.Add([ordered]@{ path = $path; installed = $installed }) }
+        if ($path) { $installs.Add([ordered]@{ path = $path; code = $code; installed = $installed }) }
     }
     return , $installs
 }
 
 $productDb = Read-Bytes (Join-Win $env:ProgramData 'Battle.net\Agent\product.db')
 $bnetCandidates = New-Object System.Collections.Generic.List[string]
+$bnetCodes = @{}
 if ($productDb) {
     $parsed = $null
     try { $parsed = Bnet-Installs $productDb } catch { }
     if ($parsed -and $parsed.Count -gt 0) {
-        foreach ($i in $parsed) { if ($i.installed -ne $false) { $bnetCandidates.Add($i.path) } }
+        foreach ($i in $parsed) {
+            if ($i.installed -eq $false) { continue }
+            $bnetCandidates.Add($i.path)
+            $n = Norm $i.path
+            if ($n -and $i.code) { $bnetCodes[$n.ToLowerInvariant()] = $i.code }
+        }
     } else {
         # A file that does not parse is searched for anything that looks like a path.
         foreach ($m in [regex]::Matches((Latin1-Text $productDb), $drivePath)) { $bnetCandidates.Add($m.Value) }
+    }
+}
+# The agent's aggregate file knows when each product (by its product code) was last played;
+# not every installed game appears there.
+$bnetPlayed = @{}
+$aggregate = Read-Json (Join-Win $env:ProgramData 'Battle.net\Agent\aggregate.json')
+if ($aggregate) {
+    foreach ($a in @($aggregate.installed)) {
+        if ($a -and $a.product_id) { $bnetPlayed[[string]$a.product_id] = $a.last_played_timestamp }
     }
 }
 foreach ($candidate in $bnetCandidates) {
@@ -1026,7 +1131,10 @@ foreach ($candidate in $bnetCandidates) {
     # Every Battle.net game folder holds one of these markers; a candidate that ran past the
     # real path into other bytes does not.
     if ((Test-Path -LiteralPath (Join-Win $p '.product.db')) -or (Test-Path -LiteralPath (Join-Win $p '.battle.net'))) {
-        Add-Game 'battlenet' $null $p 'Agent product.db' $null
+        $played = $null
+        $code = $bnetCodes[$p.ToLowerInvariant()]
+        if ($code -and $bnetPlayed.ContainsKey($code)) { $played = Unix-Time $bnetPlayed[$code] }
+        Add-Game 'battlenet' $null $p 'Agent product.db' ([ordered]@{ lastPlayed = $played })
     }
 }
 
@@ -1403,11 +1511,16 @@ foreach ($drive in $drives) {
 
 # itch's own database knows every install: a cave per install, its folder either a custom one or
 # the install location's folder joined with the cave's folder name, its title in games.
+# Install locations, whose downloads folder keeps what cancelled or failed jobs left.
+$itchLocations = New-Object System.Collections.Generic.List[string]
 $butler = Read-Bytes (Join-Win $env:APPDATA 'itch\db\butler.db')
 if ($butler) {
     try {
         $locationPaths = @{}
-        foreach ($row in (Sql-Table $butler 'install_locations')) { $locationPaths[[string]$row['id']] = [string]$row['path'] }
+        foreach ($row in (Sql-Table $butler 'install_locations')) {
+            $locationPaths[[string]$row['id']] = [string]$row['path']
+            if ($row['path']) { $itchLocations.Add([string]$row['path']) }
+        }
         $gameTitles = @{}
         foreach ($row in (Sql-Table $butler 'games')) { $gameTitles[[string]$row['id']] = [string]$row['title'] }
         foreach ($cave in (Sql-Table $butler 'caves')) {
@@ -1419,7 +1532,7 @@ if ($butler) {
             }
             $title = $gameTitles[[string]$cave['game_id']]
             if (-not $title) { $title = $null }
-            if ($dir) { Add-Game 'itch' $title $dir 'itch butler.db' $null }
+            if ($dir) { Add-Game 'itch' $title $dir 'itch butler.db' ([ordered]@{ declaredBytes = (Positive-Long $cave['installed_size']) }) }
         }
     } catch { }
 }
@@ -1432,11 +1545,16 @@ if ($itchPrefs -and $itchPrefs.installLocations) {
         $dir = $null
         if ($value -is [string]) { $dir = $value } elseif ($value -and $value.path) { $dir = [string]$value.path }
         $dir = Norm $dir
-        if ($dir) { Scan-Children 'itch' (Join-Win $dir 'apps') @() 'itch preferences.json' }
+        if ($dir) {
+            $itchLocations.Add($dir)
+            Scan-Children 'itch' (Join-Win $dir 'apps') @() 'itch preferences.json'
+        }
     }
 }
 Scan-Children 'itch' (Join-Win $env:APPDATA 'itch\apps') @() 'default folder'
 Scan-Children 'itch' (Join-Win $env:LOCALAPPDATA 'itch\apps') @() 'default folder'
+$itchLocations.Add((Join-Win $env:APPDATA 'itch'))
+$itchLocations.Add((Join-Win $env:LOCALAPPDATA 'itch'))
 
 # ---------------------------------------------------------------------------------------------
 # Windows uninstall entries
@@ -1575,6 +1693,65 @@ foreach ($uk in $uninstallKeys) {
 }
 
 # ---------------------------------------------------------------------------------------------
+# Leftovers: folders launchers left behind that no installed game uses
+# ---------------------------------------------------------------------------------------------
+Write-Host 'Leftovers'
+
+$leftovers = New-Object System.Collections.Generic.List[object]
+$leftoverPaths = New-Object System.Collections.Generic.List[string]
+# A folder that holds a root or a launcher's own program is never offered for removal.
+$keepPaths = New-Object System.Collections.Generic.List[string]
+foreach ($r in $roots) { $keepPaths.Add((With-Slash $r.path)) }
+foreach ($exe in @($launchers.Values)) { $keepPaths.Add((With-Slash (Parent-Path $exe))) }
+if ($steamPath) { $keepPaths.Add((With-Slash $steamPath)) }
+
+function Add-Leftover([string]$Client, [string]$Path, [string]$Kind, [string]$From) {
+    $p = Norm $Path
+    if (-not $p -or -not (Test-Dir $p)) { return }
+    if ($p -match '^[A-Za-z]:\\$') { return }
+    if ((Leaf-Name $p) -match $launcherNames) { return }
+    # Anything a rule recorded, even a folder it then refused, belongs to that rule.
+    if ($seen.ContainsKey(('game|' + $p).ToLowerInvariant())) { return }
+    if (Is-Nested $p) { return }
+    $lp = With-Slash $p
+    foreach ($k in $keepPaths) { if (Starts-With $k $lp) { return } }
+    # Listed once, by the first launcher that reaches it, and never inside another leftover.
+    foreach ($l in $leftoverPaths) { if ((Starts-With $l $lp) -or (Starts-With $lp $l)) { return } }
+    # A link's folder lives elsewhere: removing it frees nothing here, and its target may be in use.
+    if (Is-Link $p) { return }
+    $leftoverPaths.Add($lp)
+    $m = Measure-Dir $p
+    Write-Host ('  {0,10}  {1}   [{2}]' -f ('{0:N1} GB' -f ($m.bytes / 1GB)), $p, ($Kind + ', ' + $From))
+    $leftovers.Add([ordered]@{ client = $Client; path = $p; kind = $Kind; bytes = $m.bytes; files = $m.files; from = $From })
+}
+
+foreach ($lib in $steamLibs) {
+    $apps = Join-Win $lib 'steamapps'
+    foreach ($name in (Get-SubDirs (Join-Win $apps 'common'))) {
+        $dir = Join-Win $apps ('common\' + $name)
+        if (-not $steamClaimed.ContainsKey($dir.ToLowerInvariant())) { Add-Leftover 'steam' $dir 'orphan' 'steamapps\common' }
+    }
+    foreach ($rel in @('downloading', 'temp')) {
+        foreach ($name in (Get-SubDirs (Join-Win $apps $rel))) {
+            Add-Leftover 'steam' (Join-Win $apps ($rel + '\' + $name)) 'download' ('steamapps\' + $rel)
+        }
+    }
+    foreach ($rel in @('shadercache', 'workshop\content')) {
+        foreach ($name in (Get-SubDirs (Join-Win $apps $rel))) {
+            if ($steamAppIds.ContainsKey($name)) { continue }
+            Add-Leftover 'steam' (Join-Win $apps ($rel + '\' + $name)) 'cache' ('steamapps\' + $rel)
+        }
+    }
+}
+foreach ($loc in $itchLocations) {
+    if (-not $loc) { continue }
+    $downloads = Join-Win (Norm $loc) 'downloads'
+    foreach ($name in (Get-SubDirs $downloads)) {
+        Add-Leftover 'itch' (Join-Win $downloads $name) 'download' 'itch downloads'
+    }
+}
+
+# ---------------------------------------------------------------------------------------------
 # Report
 # ---------------------------------------------------------------------------------------------
 $written = New-Object System.Collections.Generic.List[object]
@@ -1596,6 +1773,7 @@ $report = [ordered]@{
     roots = $roots
     locations = $written
     launchers = $launchers
+    leftovers = $leftovers
 }
 $json = ConvertTo-Json -InputObject $report -Depth 6
 # Errors are silenced for the whole scan, so a report that could not be written (a missing

@@ -18,16 +18,26 @@ $script:Uninstall = 'HKLM:\SOFTWARE\WOW6432Node\Microsoft\Windows\CurrentVersion
 $script:Bnet = 'C:\Program Files (x86)\Battle.net\Battle.net Launcher.exe'
 $script:RiotClient = 'C:\Riot Games\Riot Client\RiotClientServices.exe'
 
+# Play times are days before the sample is built, so that it always shows both recent and
+# long-untouched games.
+$script:Now = [DateTimeOffset]::UtcNow.ToUnixTimeSeconds()
+
 # One row per game a scan must find: launcher, name in the report, install folder, the record
-# that finds it, size in GB, and what the launcher's records say about it.
+# that finds it, size in GB, and what the launcher's records say about it: the size it
+# declares (declared, GB), days since it was last played (played; user = from Steam's
+# per-user records rather than the manifest) and an unfinished install (state).
 $script:Games = @(
-    @{ client = 'steam'; name = 'Cyberpunk 2077'; path = 'D:\SteamLibrary\steamapps\common\Cyberpunk 2077'; from = 'steamapps\appmanifest'; gb = 16.3; id = '1091500'; art = 'both' }
-    @{ client = 'steam'; name = 'ELDEN RING'; path = 'D:\SteamLibrary\steamapps\common\ELDEN RING'; from = 'steamapps\appmanifest'; gb = 12.0; id = '1245620'; art = 'header' }
-    @{ client = 'steam'; name = 'Dota 2'; path = "$script:Steam\steamapps\common\dota 2 beta"; from = 'steamapps\appmanifest'; gb = 9.6; id = '570'; art = 'both' }
-    @{ client = 'steam'; name = 'Stardew Valley'; path = "$script:Steam\steamapps\common\Stardew Valley"; from = 'steamapps\appmanifest'; gb = 0.6; id = '413150'; art = $null }
+    @{ client = 'steam'; name = 'Cyberpunk 2077'; path = 'D:\SteamLibrary\steamapps\common\Cyberpunk 2077'; from = 'steamapps\appmanifest'; gb = 16.3; id = '1091500'; art = 'both'; declared = 16.3; played = 3 }
+    # Mods and left-over patch data: far past the size Steam declares.
+    @{ client = 'steam'; name = 'ELDEN RING'; path = 'D:\SteamLibrary\steamapps\common\ELDEN RING'; from = 'steamapps\appmanifest'; gb = 12.0; id = '1245620'; art = 'header'; declared = 8.4; played = 420; user = $true }
+    @{ client = 'steam'; name = 'Dota 2'; path = "$script:Steam\steamapps\common\dota 2 beta"; from = 'steamapps\appmanifest'; gb = 9.6; id = '570'; art = 'both'; declared = 9.5; played = 1; user = $true }
+    @{ client = 'steam'; name = 'Stardew Valley'; path = "$script:Steam\steamapps\common\Stardew Valley"; from = 'steamapps\appmanifest'; gb = 0.6; id = '413150'; art = $null; declared = 0.6; played = 800 }
     @{ client = 'steam'; name = 'Hades'; path = 'E:\SteamLibrary\steamapps\common\Hades'; from = 'steamapps\appmanifest'; gb = 3.8; id = '1145360'; art = 'cover' }
-    @{ client = 'epic'; name = 'Fortnite'; path = 'D:\Epic Games\Fortnite'; from = 'Epic manifest'; gb = 8.9; id = 'Fortnite'; exe = 'FortniteGame\Binaries\Win64\FortniteClient-Win64-Shipping.exe' }
-    @{ client = 'epic'; name = 'Alan Wake 2'; path = 'D:\Epic Games\AlanWake2'; from = 'Epic manifest'; gb = 22.6; id = 'Dodo'; exe = $null }
+    @{ client = 'steam'; name = 'Counter-Strike 2'; path = 'E:\SteamLibrary\steamapps\common\Counter-Strike Global Offensive'; from = 'steamapps\appmanifest'; gb = 6.1; id = '730'; art = $null; state = 'incomplete' }
+    # Also installed through Epic Games (below): bought twice, installed twice.
+    @{ client = 'steam'; name = 'Hollow Knight'; path = 'D:\SteamLibrary\steamapps\common\Hollow Knight'; from = 'steamapps\appmanifest'; gb = 2.4; id = '367520'; art = $null; declared = 2.4; played = 30 }
+    @{ client = 'epic'; name = 'Fortnite'; path = 'D:\Epic Games\Fortnite'; from = 'Epic manifest'; gb = 8.9; id = 'Fortnite'; exe = 'FortniteGame\Binaries\Win64\FortniteClient-Win64-Shipping.exe'; declared = 8.9 }
+    @{ client = 'epic'; name = 'Alan Wake 2'; path = 'D:\Epic Games\AlanWake2'; from = 'Epic manifest'; gb = 22.6; id = 'Dodo'; exe = $null; declared = 21.9 }
     @{ client = 'epic'; name = 'Hollow Knight'; path = 'E:\Epic\Hollow Knight'; from = 'LauncherInstalled.dat'; gb = 2.3; id = 'Hollow' }
     @{ client = 'gog'; name = 'The Witcher 3: Wild Hunt'; path = 'D:\GOG Games\The Witcher 3 Wild Hunt'; from = 'registry: GOG.com\Games'; gb = 12.6; id = '1495134320' }
     @{ client = 'gog'; name = 'Disco Elysium'; path = 'E:\GOG Games\Disco Elysium'; from = 'registry: GOG.com\Games'; gb = 5.2; id = '1771589310' }
@@ -81,6 +91,19 @@ $script:Roots = @(
     ,@('battlenet', 'E:\Games', 'installed games found there', $true)
     ,@('ea', 'E:\Games', 'installed games found there', $true)
 )
+# What uninstalls and cancelled downloads left behind: launcher, kind, folder, the folder kind
+# that finds it, its main file and size in GB, and the small files beside it.
+$script:Leftovers = @(
+    @{ client = 'steam'; kind = 'orphan'; path = 'D:\SteamLibrary\steamapps\common\Half-Life 2'; from = 'steamapps\common'; main = 'hl2\custom\hd-textures.vpk'; gb = 2.7
+        extra = @{ 'hl2\save\quick.sav' = 'sample save'; 'hl2\cfg\config.cfg' = 'bind w +forward' } }
+    @{ client = 'steam'; kind = 'download'; path = 'D:\SteamLibrary\steamapps\downloading\1086940'; from = 'steamapps\downloading'; main = 'Data\Models.pak'; gb = 9.4 }
+    @{ client = 'steam'; kind = 'cache'; path = 'D:\SteamLibrary\steamapps\shadercache\292030'; from = 'steamapps\shadercache'; main = 'fozpipelinesv6\steamapp_pipeline_cache.foz'; gb = 0.35 }
+    @{ client = 'steam'; kind = 'cache'; path = 'D:\SteamLibrary\steamapps\workshop\content\255710'; from = 'steamapps\workshop\content'; main = '2287791153\assets.crp'; gb = 1.6
+        extra = @{ '2287791153\preview.png' = 'PNG sample' } }
+    @{ client = 'steam'; kind = 'download'; path = "$script:Steam\steamapps\temp\294100"; from = 'steamapps\temp'; main = 'staged.bin'; gb = 0.8 }
+    @{ client = 'itch'; kind = 'download'; path = 'D:\itch\downloads\night-in-the-woods-3'; from = 'itch downloads'; main = 'archive.zip'; gb = 0.45 }
+)
+
 $script:Launchers = [ordered]@{
     steam     = "$script:Steam\steam.exe"
     battlenet = $script:Bnet
@@ -125,12 +148,27 @@ function Get-SamplePC {
     foreach ($g in ($script:Games | Where-Object { $_.client -eq 'steam' })) {
         $lib = $g.path.Substring(0, $g.path.IndexOf('\steamapps\'))
         $dir = $g.path.Substring($g.path.LastIndexOf('\') + 1)
-        $files["$lib\steamapps\appmanifest_$($g.id).acf"] = "`"AppState`"`n{`n`t`"appid`"`t`t`"$($g.id)`"`n`t`"name`"`t`t`"$($g.name)`"`n`t`"installdir`"`t`t`"$dir`"`n}`n"
+        # A first download not yet finished: Steam declares no size for it yet.
+        $flags = if ($g.state -eq 'incomplete') { '1026' } else { '4' }
+        $size = if ($g.declared) { [long][math]::Round($g.declared * 1GB) } else { 0 }
+        $played = if ($g.played -and -not $g.user) { $script:Now - $g.played * 86400 } else { 0 }
+        $files["$lib\steamapps\appmanifest_$($g.id).acf"] = "`"AppState`"`n{`n`t`"appid`"`t`t`"$($g.id)`"`n`t`"name`"`t`t`"$($g.name)`"`n" +
+            "`t`"StateFlags`"`t`t`"$flags`"`n`t`"installdir`"`t`t`"$dir`"`n`t`"LastUpdated`"`t`t`"1730000000`"`n`t`"LastPlayed`"`t`t`"$played`"`n" +
+            "`t`"SizeOnDisk`"`t`t`"$size`"`n`t`"buildid`"`t`t`"1$($g.id)`"`n}`n"
         $cache = "$script:Steam\appcache\librarycache\$($g.id)"
         if ($g.art -in 'both', 'cover') { $files["$cache\library_600x900.jpg"] = @{ Art = $g.name; Width = 600; Height = 900 } }
         if ($g.art -eq 'both') { $files["$cache\header.jpg"] = @{ Art = $g.name; Width = 460; Height = 215 } }
         if ($g.art -eq 'header') { $files["$cache\library_header.jpg"] = @{ Art = $g.name; Width = 920; Height = 430 } }
     }
+    $userApps = ''
+    foreach ($g in ($script:Games | Where-Object { $_.client -eq 'steam' -and $_.user })) {
+        $userApps += "`t`t`t`t`t`"$($g.id)`"`n`t`t`t`t`t{`n`t`t`t`t`t`t`"LastPlayed`"`t`t`"$($script:Now - $g.played * 86400)`"`n" +
+            "`t`t`t`t`t`t`"Playtime`"`t`t`"$(17 * $g.played % 5000 + 60)`"`n`t`t`t`t`t}`n"
+    }
+    $files["$script:Steam\userdata\48151623\config\localconfig.vdf"] = "`"UserLocalConfigStore`"`n{`n`t`"Software`"`n`t{`n`t`t`"Valve`"`n`t`t{`n" +
+        "`t`t`t`"Steam`"`n`t`t`t{`n`t`t`t`t`"apps`"`n`t`t`t`t{`n$userApps`t`t`t`t}`n`t`t`t}`n`t`t}`n`t}`n}`n"
+    # An installed game's shader cache stays with it.
+    $files["$script:Steam\steamapps\shadercache\570\fozpipelinesv6\steamapp_pipeline_cache.foz"] = @{ Size = 180MB }
     $files["$script:Steam\steamapps\appmanifest_228980.acf"] = "`"AppState`" { `"name`" `"Steamworks Common Redistributables`" `"installdir`" `"Steamworks Shared`" }"
     $files["$script:Steam\steamapps\common\Steamworks Shared\_CommonRedist\vcredist.exe"] = 'MZ'
 
@@ -141,6 +179,7 @@ function Get-SamplePC {
         $item = [ordered]@{ FormatVersion = 0; AppName = $g.id; DisplayName = $g.name; InstallLocation = $g.path
             CatalogNamespace = $g.id.ToLower() + 'ns'; CatalogItemId = 'a1b2c3' + $g.id.Length; MainGameAppName = $g.id }
         if ($g.exe) { $item.LaunchExecutable = $g.exe }
+        if ($g.declared) { $item.InstallSize = [long][math]::Round($g.declared * 1GB) }
         $files["$manifests\$($g.id).item"] = $item | ConvertTo-Json
     }
     $files["$manifests\UE53.item"] = @{ AppName = 'UE_5.3'; DisplayName = 'Unreal Engine 5.3'; InstallLocation = 'D:\Epic Games\UE_5.3' } | ConvertTo-Json
@@ -250,17 +289,26 @@ function Get-SamplePC {
     $registry["$script:Uninstall\{5A0A3C7E-1F0C-4D2B-9D4E-CRYSISREMAST}"] = @{ DisplayName = $crysis.name; InstallLocation = $crysis.path
         Publisher = 'Electronic Arts'; UninstallString = "`"$($crysis.path)\uninstall.exe`"" }
 
-    # The sparse file takes what the game's other files leave of its size.
+    $n = 0
+    foreach ($l in $script:Leftovers) {
+        $n++
+        $files["$($l.path)\$($l.main)"] = @{ Size = [long]([math]::Round($l.gb * 1GB)); Time = $time.AddDays(-40 * $n) }
+        if ($l.extra) { foreach ($k in $l.extra.Keys) { $files["$($l.path)\$k"] = $l.extra[$k] } }
+    }
+
+    # The sparse file takes what the folder's other files leave of its size.
     $utf8 = [Text.Encoding]::UTF8
-    foreach ($g in $script:Games) {
-        $prefix = $g.path + '\'
+    $sized = @($script:Games | ForEach-Object { , @($_.path, "$($_.path)\data\content.pak") }) +
+        @($script:Leftovers | ForEach-Object { , @($_.path, "$($_.path)\$($_.main)") })
+    foreach ($s in $sized) {
+        $prefix = $s[0] + '\'
         $others = 0
         foreach ($k in $files.Keys) {
-            if (-not $k.StartsWith($prefix) -or $k -eq "$($g.path)\data\content.pak") { continue }
+            if (-not $k.StartsWith($prefix) -or $k -eq $s[1]) { continue }
             $v = $files[$k]
             $others += if ($v -is [string]) { $utf8.GetByteCount($v) } elseif ($v.Contains('Bytes')) { $v.Bytes.Length } else { $utf8.GetByteCount([string]$v.Text) }
         }
-        $files["$($g.path)\data\content.pak"].Size -= $others
+        $files[$s[1]].Size -= $others
     }
 
     @{
@@ -275,6 +323,8 @@ function Get-SamplePC {
             Packages = $packages.ToArray()
         }
         Games     = $script:Games
+        Leftovers = $script:Leftovers
+        Now       = $script:Now
         Roots     = $script:Roots
         Launchers = $script:Launchers
     }

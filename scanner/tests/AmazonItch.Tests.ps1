@@ -76,10 +76,10 @@ Describe 'Amazon Games and itch databases read as databases' {
         $amazon += "INSERT INTO DbSet VALUES ('a4', 'E:\Games\Last', 'Last Row', 1, 'B04');`n"
         $butler = "CREATE TABLE install_locations (id TEXT PRIMARY KEY, path TEXT);`n" +
             "CREATE TABLE games (id INTEGER PRIMARY KEY, title TEXT);`n" +
-            "CREATE TABLE caves (id TEXT PRIMARY KEY, game_id INTEGER, install_location_id TEXT, install_folder_name TEXT, custom_install_folder TEXT);`n" +
+            "CREATE TABLE caves (id TEXT PRIMARY KEY, game_id INTEGER, install_location_id TEXT, install_folder_name TEXT, custom_install_folder TEXT, installed_size INTEGER);`n" +
             "INSERT INTO install_locations VALUES ('loc-1', 'D:\itch games');`n" +
             "INSERT INTO games VALUES (101, 'Baba Is You'), (102, 'Celeste');`n" +
-            "INSERT INTO caves VALUES ('cave-1', 101, 'loc-1', 'baba-is-you', NULL), ('cave-2', 102, 'loc-1', 'celeste', 'E:\Custom\Celeste');`n"
+            "INSERT INTO caves VALUES ('cave-1', 101, 'loc-1', 'baba-is-you', NULL, 6442450944), ('cave-2', 102, 'loc-1', 'celeste', 'E:\Custom\Celeste', NULL);`n"
         $pc = New-FixturePC -Path (Join-Path $TestDrive 'pc') -Machine @{
             Drives   = @('C', 'D', 'E')
             Sqlite   = @{ $amazonDb = $amazon; "$roaming\itch\db\butler.db" = $butler }
@@ -105,5 +105,13 @@ Describe 'Amazon Games and itch databases read as databases' {
             'itch | Baba Is You | D:\itch games\baba-is-you | itch butler.db'
             'itch | Celeste | E:\Custom\Celeste | itch butler.db'
         )
+    }
+
+    It 'gives an itch install the size butler recorded, and none where it recorded nothing' {
+        $byName = @{}
+        foreach ($g in @(Get-ReportGames $script:Scan.Report)) { $byName[$g.name] = $g }
+        $byName['Baba Is You'].declaredBytes | Should -Be 6442450944
+        $byName['Celeste'].PSObject.Properties.Name | Should -Not -Contain 'declaredBytes'
+        $byName['Kena: Bridge of Spirits'].PSObject.Properties.Name | Should -Not -Contain 'declaredBytes'
     }
 }

@@ -129,7 +129,13 @@ Describe 'Battle.net launch codes and the installs of the agent database' {
             (Field 2 (Message @(, (Field 1 'ignored'))))
         )
         $registry = [ordered]@{ "$un\Battle.net" = @{ DisplayName = 'Battle.net'; DisplayIcon = $bnet; UninstallString = "`"$bnet`" --uninstall" } }
-        $files = @{ 'C:\ProgramData\Battle.net\Agent\product.db' = @{ Bytes = $db }; $bnet = 'x' }
+        # The aggregate file keys products by the code product.db stores beside the uid; one
+        # product is missing from it and one gives seconds as milliseconds.
+        $aggregate = '{ "installed": [ { "name": "Overwatch", "product_id": "prometheus", "last_played_timestamp": 1700000000 },' +
+            ' { "name": "World of Warcraft", "product_id": "wow_enus", "last_played_timestamp": 1600000000000 },' +
+            ' { "name": "Removed", "product_id": "diablo3", "last_played_timestamp": 1500000000 } ] }'
+        $files = @{ 'C:\ProgramData\Battle.net\Agent\product.db' = @{ Bytes = $db }; $bnet = 'x'
+            'C:\ProgramData\Battle.net\Agent\aggregate.json' = $aggregate }
         $files['E:\Games\Diablo III\.product.db'] = 'x'
         foreach ($g in @(@('Overwatch', 'prometheus'), @('World of Warcraft', 'wow_enus'), @('Brand New', 'newgame'))) {
             $registry["$un\$($g[0])"] = @{ DisplayName = $g[0]; InstallLocation = "E:\Games\$($g[0])"; Publisher = 'Blizzard Entertainment'
@@ -159,5 +165,17 @@ Describe 'Battle.net launch codes and the installs of the agent database' {
         $g = $script:ByPath[$path]
         $g.appId | Should -BeExactly $code
         $g.launch.args | Should -BeExactly "--exec=`"launch $code`""
+    }
+
+    It 'takes the last play time of <path> from the aggregate file' -TestCases @(
+        @{ path = 'E:\Games\Overwatch'; seconds = 1700000000 }
+        @{ path = 'E:\Games\World of Warcraft'; seconds = 1600000000 }
+        @{ path = 'E:\Games\Brand New'; seconds = $null }
+    ) {
+        param($path, $seconds)
+        $g = $script:ByPath[$path]
+        if ($null -eq $seconds) { $g.PSObject.Properties.Name | Should -Not -Contain 'lastPlayed'; return }
+        $g.lastPlayed | Should -Match '^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{7}[+-]\d\d:\d\d$'
+        [DateTimeOffset]::Parse($g.lastPlayed).ToUnixTimeSeconds() | Should -Be $seconds
     }
 }

@@ -21,8 +21,8 @@ Describe 'Epic Games' {
                 'C:\Users\Player\AppData\Local\EpicGamesLauncher\Saved\Config\Windows\GameUserSettings.ini' =
                     "[Launcher]`r`nDefaultAppInstallLocation=D:\Epic Games  `r`n[Update]`r`nDefaultAppInstallLocation=X:\Ignored`r`n"
                 "$manifests\A1.item" = (Item @{ AppName = 'Quail'; DisplayName = 'Quail Quest'; InstallLocation = 'D:\Epic Games\QuailQuest'
-                        LaunchExecutable = 'Bin/Quail.exe'; CatalogNamespace = 'ns1'; CatalogItemId = 'item 1'; MainGameAppName = 'quail' })
-                "$manifests\B2.item" = (Item @{ AppName = 'Owl'; DisplayName = 'Owl Night'; InstallLocation = 'D:\Epic Games\Owl'; bIsIncompleteInstall = $true })
+                        LaunchExecutable = 'Bin/Quail.exe'; CatalogNamespace = 'ns1'; CatalogItemId = 'item 1'; MainGameAppName = 'quail'; InstallSize = 53687091200 })
+                "$manifests\B2.item" = (Item @{ AppName = 'Owl'; DisplayName = 'Owl Night'; InstallLocation = 'D:\Epic Games\Owl'; bIsIncompleteInstall = $true; InstallSize = 0 })
                 "$manifests\C3.item" = (Item @{ AppName = 'UE_5.3'; DisplayName = 'Engine'; InstallLocation = 'D:\Engines\UE_5.3' })
                 "$manifests\C4.item" = (Item @{ AppName = 'ue_4.27'; DisplayName = 'Old engine'; InstallLocation = 'D:\Engines\Four' })
                 "$manifests\D5.item" = (Item @{ AppName = 'QuailDLC'; MainGameAppName = 'Quail'; DisplayName = 'Quail Quest DLC'; InstallLocation = 'D:\Addons\QuailDLC' })
@@ -105,5 +105,10 @@ Describe 'Epic Games' {
             'E:\Other [installed games found there]'
         )
         $script:Scan.StdErr | Should -BeNullOrEmpty
+    }
+
+    It 'gives a game the install size its manifest records, and none when the manifest records 0 or nothing' {
+        $script:ByName['Quail Quest'].declaredBytes | Should -Be 53687091200
+        foreach ($name in 'Owl Night', 'Heron') { $script:ByName[$name].PSObject.Properties.Name | Should -Not -Contain 'declaredBytes' -Because $name }
     }
 }

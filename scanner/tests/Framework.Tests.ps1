@@ -55,7 +55,7 @@ Describe 'Report format' {
     }
 
     It 'keeps the members of the report, its records and the first six game members in order' {
-        @($script:Json.EnumerateObject().Name) | Should -Be @('generatedAt', 'host', 'source', 'drives', 'roots', 'locations', 'launchers')
+        @($script:Json.EnumerateObject().Name) | Should -Be @('generatedAt', 'host', 'source', 'drives', 'roots', 'locations', 'launchers', 'leftovers')
         @($script:Json.GetProperty('drives')[0].EnumerateObject().Name) | Should -Be @('drive', 'label', 'total', 'free')
         @($script:Json.GetProperty('roots')[0].EnumerateObject().Name) | Should -Be @('client', 'path', 'from', 'exists')
         $loc = $script:Json.GetProperty('locations')[0]
@@ -111,9 +111,10 @@ Describe 'Report format' {
     }
 
     It 'prints the section titles, one line per game and the closing lines' {
-        @($script:Quiet.Lines | Select-Object -First 13) | Should -Be @(
+        @($script:Quiet.Lines | Select-Object -First 14) | Should -Be @(
             'Steam', '      5.0 GB  Café Racer   [steamapps\appmanifest]', 'Epic Games', 'GOG Galaxy', 'Ubisoft Connect',
-            'EA app / Origin', 'Battle.net', 'Xbox / Game Pass', 'Rockstar', 'Riot', 'Amazon Games, itch', 'Windows uninstall entries', '')
+            'EA app / Origin', 'Battle.net', 'Xbox / Game Pass', 'Rockstar', 'Riot', 'Amazon Games, itch', 'Windows uninstall entries',
+            'Leftovers', '')
         $tail = $script:Quiet.Lines | Select-Object -Last 3
         $tail[0] | Should -BeExactly ''
         $tail[1] | Should -BeExactly 'Done: 1 locations, 1 games, 5.0 GB, 1 declared install roots.'
@@ -146,9 +147,11 @@ Describe 'A machine without games' {
         $script:Json = [System.Text.Json.JsonDocument]::Parse($script:Scan.ReportText).RootElement
     }
 
-    It 'writes an empty locations array and an empty launcher map' {
+    It 'writes empty locations and leftovers arrays and an empty launcher map' {
         $script:Json.GetProperty('locations').ValueKind | Should -Be 'Array'
         $script:Json.GetProperty('locations').GetArrayLength() | Should -Be 0
+        $script:Json.GetProperty('leftovers').ValueKind | Should -Be 'Array'
+        $script:Json.GetProperty('leftovers').GetArrayLength() | Should -Be 0
         $script:Json.GetProperty('launchers').ValueKind | Should -Be 'Object'
         @($script:Json.GetProperty('launchers').EnumerateObject()).Count | Should -Be 0
     }

@@ -17,6 +17,27 @@ Describe 'The sample PC' {
         @($actual | Sort-Object) | Should -Be @($expected | Sort-Object)
     }
 
+    It 'gives each game the size and last play time its launcher records, and its unfinished state' {
+        $expected = $script:Def.Games | ForEach-Object {
+            $bytes = if ($_.declared) { [long][math]::Round($_.declared * 1GB) } else { '-' }
+            $played = if ($_.played) { $script:Def.Now - $_.played * 86400 } else { '-' }
+            '{0} | {1} | {2} | {3}' -f $_.path, $bytes, $played, $(if ($_.state) { $_.state } else { '-' })
+        }
+        $actual = $script:Games | ForEach-Object {
+            $names = @($_.PSObject.Properties.Name)
+            $bytes = if ($names -contains 'declaredBytes') { $_.declaredBytes } else { '-' }
+            $played = if ($names -contains 'lastPlayed') { [DateTimeOffset]::Parse($_.lastPlayed).ToUnixTimeSeconds() } else { '-' }
+            '{0} | {1} | {2} | {3}' -f $_.path, $bytes, $played, $(if ($names -contains 'state') { $_.state } else { '-' })
+        }
+        @($actual | Sort-Object) | Should -Be @($expected | Sort-Object)
+    }
+
+    It 'lists every leftover it defines once, with its launcher, kind, size and folder kind' {
+        $expected = $script:Def.Leftovers | ForEach-Object { '{0} | {1} | {2} | {3} | {4}' -f $_.client, $_.kind, $_.path, $_.from, [long][math]::Round($_.gb * 1GB) }
+        $actual = $script:Scan.Report.leftovers | ForEach-Object { '{0} | {1} | {2} | {3} | {4}' -f $_.client, $_.kind, $_.path, $_.from, $_.bytes }
+        @($actual | Sort-Object) | Should -Be @($expected | Sort-Object)
+    }
+
     It 'groups them into one location per launcher and parent folder' {
         $expected = $script:Def.Games | ForEach-Object { "$($_.client) | $($_.path.Substring(0, $_.path.LastIndexOf('\')))" } | Sort-Object -Unique
         @($script:Scan.Report.locations | ForEach-Object { "$($_.client) | $($_.path)" } | Sort-Object) | Should -Be @($expected)

@@ -184,3 +184,53 @@ Describe 'Steam library lists of older clients and unfinished installs' {
         $script:ByName['Downloading'].bytes | Should -Be 2GB
     }
 }
+
+Describe 'Steam sizes and play times' {
+    BeforeAll {
+        function FieldsManifest([string]$AppId, [string]$Name, [hashtable]$Fields) {
+            $m = "`"AppState`"`n{`n`t`"appid`"`t`t`"$AppId`"`n`t`"name`"`t`t`"$Name`"`n`t`"installdir`"`t`t`"$Name`"`n"
+            foreach ($k in $Fields.Keys) { $m += "`t`"$k`"`t`t`"$($Fields[$k])`"`n" }
+            $m + '}'
+        }
+        function LocalConfig([string]$Valve, [string]$Apps, [hashtable]$Played) {
+            $body = ''
+            foreach ($id in $Played.Keys) { $body += "`t`t`t`t`t`"$id`"`n`t`t`t`t`t{`n`t`t`t`t`t`t`"LastPlayed`"`t`t`"$($Played[$id])`"`n`t`t`t`t`t`t`"Playtime`"`t`t`"42`"`n`t`t`t`t`t}`n" }
+            # A friend's name with an escaped quote and another block holding app ids come first.
+            "`"UserLocalConfigStore`"`n{`n`t`"friends`"`n`t{`n`t`t`"7`"`n`t`t{`n`t`t`t`"name`"`t`t`"Mr \`"Q\`"`"`n`t`t}`n`t}`n" +
+            "`t`"apps`"`n`t{`n`t`t`"20`"`n`t`t{`n`t`t`t`"LastPlayed`"`t`t`"1990000000`"`n`t`t}`n`t}`n" +
+            "`t`"Software`"`n`t{`n`t`t`"$Valve`"`n`t`t{`n`t`t`t`"Steam`"`n`t`t`t{`n`t`t`t`t`"$Apps`"`n`t`t`t`t{`n$body`t`t`t`t}`n`t`t`t}`n`t`t}`n`t}`n}`n"
+        }
+        $apps = 'C:\Steam\steamapps'
+        $pc = New-FixturePC -Path (Join-Path $TestDrive 'pc') -Machine @{
+            Drives   = @('C')
+            Registry = @{ 'HKCU:\Software\Valve\Steam' = @{ SteamPath = 'C:/Steam' } }
+            Files    = @{
+                "$apps\appmanifest_10.acf" = (FieldsManifest 10 'Manifest Only' @{ SizeOnDisk = '5000000000'; LastPlayed = '1700000000' })
+                "$apps\appmanifest_20.acf" = (FieldsManifest 20 'Users Only' @{ SizeOnDisk = '0'; LastPlayed = '0' })
+                "$apps\appmanifest_30.acf" = (FieldsManifest 30 'Old Manifest' @{})
+                "$apps\appmanifest_40.acf" = (FieldsManifest 40 'Manifest Later' @{ sizeondisk = '123'; lastplayed = '1730000000' })
+                'C:\Steam\userdata\1001\config\localconfig.vdf' = (LocalConfig 'Valve' 'apps' @{ '20' = '1710000000'; '40' = '1600000000' })
+                'C:\Steam\userdata\1002\config\localconfig.vdf' = (LocalConfig 'valve' 'Apps' @{ '20' = '1720000000'; '30' = '0' })
+            }
+            Dirs     = @("$apps\common\Manifest Only", "$apps\common\Users Only", "$apps\common\Old Manifest", "$apps\common\Manifest Later")
+        }
+        $script:Scan = Invoke-FixtureScan -Fixture $pc -NoClipboard
+        $script:ByName = @{}
+        foreach ($g in @(Get-ReportGames $script:Scan.Report)) { $script:ByName[$g.name] = $g }
+    }
+
+    It '<name>: declared size <bytes>, last played <seconds>' -TestCases @(
+        @{ name = 'Manifest Only'; bytes = 5000000000; seconds = 1700000000 }
+        @{ name = 'Users Only'; bytes = $null; seconds = 1720000000 }
+        @{ name = 'Old Manifest'; bytes = $null; seconds = $null }
+        @{ name = 'Manifest Later'; bytes = 123; seconds = 1730000000 }
+    ) {
+        param($name, $bytes, $seconds)
+        $g = $script:ByName[$name]
+        $members = @($g.PSObject.Properties.Name)
+        if ($null -eq $bytes) { $members | Should -Not -Contain 'declaredBytes' } else { $g.declaredBytes | Should -Be $bytes }
+        if ($null -eq $seconds) { $members | Should -Not -Contain 'lastPlayed'; return }
+        $g.lastPlayed | Should -Match '^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{7}[+-]\d\d:\d\d$'
+        [DateTimeOffset]::Parse($g.lastPlayed).ToUnixTimeSeconds() | Should -Be $seconds
+    }
+}
