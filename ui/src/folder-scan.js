@@ -38,6 +38,10 @@ async function manualLibraries(root, plan) {
   return [{ client: plan.client, rel: '', handle: root, kind: 'library', games }];
 }
 
+const stopped = () => {
+  if (scan.cancelled) throw new Error('cancelled');
+};
+
 async function measureAll(root, plan, libs) {
   const total = libs.reduce((n, l) => n + l.games.length, 0);
   const scannedAt = new Date(now()).toISOString();
@@ -50,6 +54,8 @@ async function measureAll(root, plan, libs) {
       scannedAt, rootName: root.name, rel: lib.rel, kind: lib.kind, games: [],
     };
     for (const game of lib.games) {
+      // Checked before the stage text, so "Stopping…" never gives way to the next game's name.
+      stopped();
       stage(measuringStage(lib.client, game.name, done + 1, total), false);
       setBar(done / total);
       const m = await measure(game.handle, game.name);
@@ -62,10 +68,6 @@ async function measureAll(root, plan, libs) {
   }
   return { fresh, total, bytes };
 }
-
-const stopped = () => {
-  if (scan.cancelled) throw new Error('cancelled');
-};
 
 export const MSG_QUEUED = 'The folder will be scanned as soon as the check for installed games ends.';
 

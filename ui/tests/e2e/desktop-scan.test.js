@@ -244,6 +244,8 @@ describe('the full-scan schedule', () => {
     assert.equal(await scans(page), 1, 'skipped while the folder scan runs');
     await page.keyboard.press('Escape');
     await page.waitForFunction(() => !document.getElementById('scanDlg').open);
+    // The folder scan has ended once its progress panel has gone again.
+    await page.waitForFunction(() => document.getElementById('scanPanel').hidden);
     await settle(page);
     const statBefore = await text(page, '#scanStat');
     assert.match(statBefore, STAT);
