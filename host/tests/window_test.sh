@@ -77,8 +77,11 @@ run_in_xvfb() {
 
     # 4. The page is served with its policy: its own inline script runs; injected script,
     # inline handlers, eval, foreign images and network requests do not.
+    start=$(now_tenths)
     start_logged "$home/csp" "$build/test-hosts/stowly-csp" "$home/csp.log"
     for _ in $(seq 300); do grep -q 'call probe:csp' "$home/csp.log" && break; sleep 0.1; done
+    # This page never says it is ready; a window not yet shown does not take the polite stop.
+    time_to_visible 150 "$start" >/dev/null
     stop "$pid"
     csp=$(sed -n 's/.*call probe:csp //p' "$home/csp.log")
     check "the page's own inline script runs under its policy ($csp)" test -n "$csp"
