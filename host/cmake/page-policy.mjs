@@ -3,16 +3,14 @@
 // The page's inline scripts (and its few inline event handlers) are allowed by their SHA-256
 // hashes, so no other script can run, even one injected into its markup; styles may be inline;
 // images come only from the page itself, data: and blob: URLs and the store's art host; the
-// web fonts from their service; nothing else reaches the network.
+// fonts travel inside the page as data: URLs; nothing else reaches the network.
 import { createHash } from 'node:crypto';
 import { readFile, writeFile } from 'node:fs/promises';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-const { STEAM_CDN, FONTS_URL } = await import(resolve(root, 'ui/src/config.js'));
-// The font service's style sheet names its font files on this host.
-const FONT_FILES = 'https://fonts.gstatic.com';
+const { STEAM_CDN } = await import(resolve(root, 'ui/src/config.js'));
 
 const [input, output] = process.argv.slice(2);
 const html = await readFile(input, 'utf8');
@@ -30,8 +28,8 @@ if (handlers.length) scriptSources.push("'unsafe-hashes'", ...new Set(handlers))
 const policy = [
   "default-src 'none'",
   `script-src ${scriptSources.length ? scriptSources.join(' ') : "'none'"}`,
-  `style-src 'unsafe-inline' ${new URL(FONTS_URL).origin}`,
-  `font-src ${FONT_FILES} data:`,
+  "style-src 'unsafe-inline'",
+  'font-src data:',
   `img-src 'self' data: blob: ${new URL(STEAM_CDN).origin}`,
   "base-uri 'none'",
   "form-action 'none'",

@@ -28,6 +28,7 @@ int run_window(bool automation) {
     if (!page) return fail_to_run(page.error());
     AppSetup setup;
     setup.page_html = std::move(page).value();
+    setup.page_policy = page_content_security_policy();
     setup.automation = automation;
     setup.commands = [](EventSink& events, WindowControl* window) { return command_table({events, window}); };
     Result<int> status = run_app(setup);

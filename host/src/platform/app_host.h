@@ -17,6 +17,8 @@ struct AppSetup {
     WindowConfig window;
     FetchConfig fetch;
     std::string page_html;
+    // Served with the page; built with it, so the window layer needs no link to the page data.
+    std::string page_policy;
     bool automation = false;
     std::function<std::vector<Command>(EventSink&, WindowControl*)> commands;
 };

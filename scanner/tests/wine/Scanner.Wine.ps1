@@ -104,13 +104,13 @@ Describe 'A PC whose files and registry only Windows reads right' {
         @($script:Games.name | Sort-Object) | Should -Be @('Crysis', 'Portal', 'Tchia', 'Unreal Gold')
     }
 
-    It 'still reads a launcher database its launcher holds open (pending on main: the database is read without sharing)' -Tag 'held-database' {
+    It 'still reads a launcher database its launcher holds open' {
         $script:Held.ExitCode | Should -Be 0
         $tchia = @(Get-ReportGames $script:Held.Report) | Where-Object { $_.name -eq 'Tchia' }
         "$($tchia.path) [$($tchia.from)]" | Should -BeExactly 'D:\Amazon Titles\Tchia [Amazon GameInstallInfo.sqlite]'
     }
 
-    It 'says so and fails when the report cannot be written (pending on main: it announces "Saved to" and exits 0)' -Tag 'failed-write' {
+    It 'says so and fails when the report cannot be written' {
         $script:NoFolder.ReportText | Should -BeNullOrEmpty
         $script:NoFolder.Lines | Should -Not -Contain 'Saved to C:\No Such Folder\report.json. Import it in Stowly.'
         $script:NoFolder.ExitCode | Should -Not -Be 0

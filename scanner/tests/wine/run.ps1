@@ -16,16 +16,6 @@ $config.Run.TestExtension = '.Wine.ps1'
 $config.Run.PassThru = $true
 $config.Output.Verbosity = 'Detailed'
 if ($args.Count -gt 0) { $config.Filter.FullName = $args }
-# Cases that show scanner faults whose fix is not in yet; each tag names its fault. They run
-# when STOWLY_LANE_PENDING=1, and a tag goes from this list once its fix is in.
-#   held-database  a launcher database held open by its launcher is read without sharing and
-#                  its games silently drop out of the report
-#   failed-write   a report that cannot be written is announced as saved, with exit 0
-$pending = @('held-database', 'failed-write')
-if ($env:STOWLY_LANE_PENDING -ne '1' -and $pending.Count) {
-    $config.Filter.ExcludeTag = $pending
-    "not run, waiting for their scanner fix: cases tagged $($pending -join ', ') (STOWLY_LANE_PENDING=1 runs them)"
-}
 $result = Invoke-Pester -Configuration $config
 "$($result.PassedCount) passed, $($result.FailedCount) failed"
 if ($result.Result -ne 'Passed' -or $result.FailedCount -gt 0 -or $result.PassedCount -eq 0) { exit 1 }

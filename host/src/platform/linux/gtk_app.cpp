@@ -14,7 +14,6 @@
 #include <thread>
 
 #include "app/bridge_router.h"
-#include "core/page.h"
 #include "core/window_state.h"
 #include "icon_data.h"
 #include "platform/app_host.h"
@@ -266,7 +265,7 @@ void LinuxApp::serve(WebKitURISchemeRequest* request, gpointer self) {
     webkit_uri_scheme_response_set_content_type(response, "text/html");
     // Should anything ever slip into the page's markup, it can neither run nor reach the network.
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Content-Security-Policy", page_content_security_policy().c_str());
+    soup_message_headers_append(headers, "Content-Security-Policy", app->m_setup.page_policy.c_str());
     soup_message_headers_append(headers, "Content-Type", "text/html; charset=utf-8");
     webkit_uri_scheme_response_set_http_headers(response, headers);
     webkit_uri_scheme_request_finish_with_response(request, response);

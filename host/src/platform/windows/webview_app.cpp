@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <thread>
 
-#include "core/page.h"
 #include "platform/fetch.h"
 #include "platform/windows/bridge_messages.h"
 #include "platform/windows/bridge_script.h"
@@ -314,7 +313,7 @@ void WebViewApp::serve(ICoreWebView2WebResourceRequestedEventArgs* args) {
         std::wstring headers =
             L"Content-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n"
             L"Content-Security-Policy: " +
-            win::to_wide(page_content_security_policy());
+            win::to_wide(m_setup.page_policy);
         m_environment->CreateWebResourceResponse(stream.Get(), 200, L"OK", headers.c_str(), &response);
     } else {
         m_environment->CreateWebResourceResponse(nullptr, 404, L"Not Found", L"", &response);
