@@ -108,10 +108,19 @@ export class App {
   async click(css) {
     // Sections far below the fold skip layout until they come near the view; bring the
     // target there first, as a user scrolling to it would.
-    await this.exec((c) => document.querySelector(c)?.scrollIntoView({ block: 'center' }), css);
-    await sleep(100);
-    const el = await request('POST', `${this.url}/element`, { using: 'css selector', value: css });
-    await request('POST', `${this.url}/element/${Object.values(el)[0]}/click`, {});
+    // A change redraws the panel a moment later, so the element found may be replaced before
+    // the driver takes hold of it; a user would simply click the new one.
+    for (let attempt = 1; ; attempt++) {
+      await this.exec((c) => document.querySelector(c)?.scrollIntoView({ block: 'center' }), css);
+      await sleep(100);
+      try {
+        const el = await request('POST', `${this.url}/element`, { using: 'css selector', value: css });
+        await request('POST', `${this.url}/element/${Object.values(el)[0]}/click`, {});
+        return;
+      } catch (error) {
+        if (attempt >= 3 || !/stale element/.test(String(error?.message))) throw error;
+      }
+    }
   }
 
   async type(css, text) {
