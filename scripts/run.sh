@@ -28,13 +28,19 @@ xvfb-run -a -s '-screen 0 1920x1200x24' bash -c '
   log=$(mktemp)
   "$STOWLY_BIN" 2>"$log" & pid=$!
   # The page says it has drawn by calling app_ready; give it up to a minute. The first full
-  # scan starts right after; wait for it to finish (up to two minutes) so the picture shows
+  # scan starts right after; wait for it to finish (up to five minutes) so the picture shows
   # the filled dashboard.
   for _ in $(seq 600); do grep -q "call app_ready" "$log" && break; sleep 0.1; done
   for _ in $(seq 1200); do grep -q "call scan_pc" "$log" && break; sleep 0.1; done
   for _ in $(seq 100); do [ -n "$(pgrep -P "$pid" -f powershell)" ] && break; sleep 0.1; done
-  for _ in $(seq 1200); do [ -z "$(pgrep -P "$pid" -f powershell)" ] && break; sleep 0.1; done
-  sleep 3
+  for _ in $(seq 3000); do [ -z "$(pgrep -P "$pid" -f powershell)" ] && break; sleep 0.1; done
+  # The page takes the report in and then asks for icons and art; once its calls have been
+  # quiet for three seconds (at most a minute) the dashboard is drawn.
+  last=-1; quiet=0
+  for _ in $(seq 600); do
+    now=$(wc -c <"$log"); if [ "$now" = "$last" ]; then quiet=$((quiet + 1)); else quiet=0; last=$now; fi
+    [ "$quiet" -ge 30 ] && break; sleep 0.1
+  done
   id=$(xdotool search --onlyvisible --name "^Stowly$" | head -n 1)
   [ -n "$id" ] && import -window "$id" "$STOWLY_SHOT"
   kill -TERM "$pid"; wait "$pid" || true
