@@ -277,10 +277,18 @@ function Invoke-WinePowerShell {
     $probe = "[Console]::OutputEncoding = [Text.Encoding]::UTF8; [Console]::Out.WriteLine('$script:Marker ' + " +
         "`$PSVersionTable.PSVersion.ToString() + ' ' + `$PSVersionTable.Platform + ' ' + (Get-Process -Id `$PID).Path); "
     if ($Command.Contains('"')) { throw 'command texts for Wine are written without double quotes' }
-    $r = Invoke-WineProgram -Fixture $Fixture -Program $script:PowerShell -Name $Name `
-        -Arguments @('-NoProfile', '-NonInteractive', '-ExecutionPolicy', 'Bypass', '-Command', ($probe + $Command))
-    $first, $rest = ($r.Out -split "`r?`n")
     $expected = "$script:Marker 7.6.9 Win32NT $script:PowerShell"
+    # Wine now and then answers a program's first look at its drives before its mount manager
+    # has them all, and PowerShell then starts with no file system drives at all (no C:, no
+    # modules): nothing of the command has happened on the fixture, so that start is repeated.
+    for ($try = 1; ; $try++) {
+        $r = Invoke-WineProgram -Fixture $Fixture -Program $script:PowerShell -Name $Name `
+            -Arguments @('-NoProfile', '-NonInteractive', '-ExecutionPolicy', 'Bypass', '-Command', ($probe + $Command))
+        $first, $rest = ($r.Out -split "`r?`n")
+        if ($first -eq $expected -or $try -ge 3 -or $r.Err -notmatch 'InitializeDefaultDrives') { break }
+        Write-Warning "PowerShell under Wine started without its drives (try $try); starting it again"
+        Start-Sleep -Seconds 2
+    }
     if ($first -ne $expected) {
         throw "not the prefix's Windows PowerShell 7.6.9: first line '$first', exit $($r.ExitCode), errors: $($r.Err)"
     }
