@@ -13,7 +13,7 @@ add_library(stowly_os STATIC
   src/platform/linux/process_linux.cpp
   src/platform/linux/uri_handlers_linux.cpp
 )
-target_link_libraries(stowly_os PUBLIC stowly_pure PkgConfig::PIXBUF PRIVATE PkgConfig::GIO)
+target_link_libraries(stowly_os PUBLIC stowly_support PkgConfig::PIXBUF PRIVATE PkgConfig::GIO)
 
 add_library(stowly_platform STATIC
   src/platform/linux/gtk_app.cpp
@@ -58,6 +58,6 @@ function(stowly_test_host name html)
 endfunction()
 if(STOWLY_TESTS)
   foreach(page probe silent csp)
-    stowly_test_host(${page} ${STOWLY_ROOT}/host/tests/pages/${page}.html)
+    stowly_test_host(${page} ${STOWLY_ROOT}/host/tests/platform/linux/pages/${page}.html)
   endforeach()
 endif()

@@ -21,7 +21,7 @@ add_library(stowly_win_text STATIC
 )
 target_include_directories(stowly_win_text PUBLIC src)
 target_compile_definitions(stowly_win_text PUBLIC ${STOWLY_WINDOWS_DEFINITIONS})
-target_link_libraries(stowly_win_text PUBLIC stowly_pure)
+target_link_libraries(stowly_win_text PUBLIC stowly_support)
 
 # The OS seam: folders, files, processes and icons.
 add_library(stowly_os STATIC
@@ -31,7 +31,7 @@ add_library(stowly_os STATIC
   src/platform/windows/process_windows.cpp
   src/platform/windows/uri_handlers_windows.cpp
 )
-target_link_libraries(stowly_os PUBLIC stowly_pure stowly_win_text shell32 ole32 user32 windowscodecs uuid advapi32)
+target_link_libraries(stowly_os PUBLIC stowly_support stowly_win_text shell32 ole32 user32 windowscodecs uuid advapi32)
 
 add_library(stowly_platform STATIC
   src/platform/windows/bridge_messages.cpp
@@ -92,5 +92,5 @@ add_custom_command(OUTPUT ${STOWLY_ZIP}
 add_custom_target(stowly_zip ALL DEPENDS ${STOWLY_ZIP})
 
 if(STOWLY_TESTS)
-  add_subdirectory(tests/windows)
+  add_subdirectory(tests/platform/windows)
 endif()

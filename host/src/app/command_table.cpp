@@ -16,7 +16,7 @@ namespace {
 // Turns a command's own result into the bridge's JSON answer.
 template <class T, class ToJson>
 Result<Json> answer(Result<T> result, ToJson to_json) {
-    if (!result) return std::move(result).take_error();
+    TRY(result);
     return to_json(result.value());
 }
 
@@ -30,7 +30,7 @@ template <class Work>
 std::function<Result<Job>(const Args&)> with_path(Work work) {
     return [work](const Args& args) -> Result<Job> {
         auto path = args.text("path");
-        if (!path) return std::move(path).take_error();
+        TRY(path);
         return Job([work, path = path.value()]() -> Result<Json> { return work(path); });
     };
 }
@@ -40,22 +40,22 @@ template <class Work>
 std::function<Result<Job>(const Args&)> with_spec(Work work) {
     return [work](const Args& args) -> Result<Job> {
         auto spec = args.spec("spec");
-        if (!spec) return std::move(spec).take_error();
+        TRY(spec);
         return Job([work, spec = spec.value()]() -> Result<Json> { return answer(work(spec)); });
     };
 }
 
 Result<Job> decode_exe_icon(const Args& args) {
     auto path = args.text("path");
-    if (!path) return std::move(path).take_error();
+    TRY(path);
     auto size = args.optional_whole("size");
-    if (!size) return std::move(size).take_error();
+    TRY(size);
     return Job([path = path.value(), size = size.value()]() -> Result<Json> { return answer(exe_icon(path, size)); });
 }
 
 Result<Job> decode_process_running(const Args& args) {
     auto names = args.text_list("names");
-    if (!names) return std::move(names).take_error();
+    TRY(names);
     return Job([names = names.value()]() -> Result<Json> { return answer(process_running(names)); });
 }
 

@@ -5,9 +5,9 @@
 
 #include "commands/fs_commands.h"
 #include "commands/powershell.h"
-#include "commands/text.h"
 #include "platform/fs.h"
 #include "platform/icon.h"
+#include "support/text.h"
 
 namespace stowly {
 

@@ -6,8 +6,8 @@
 #include <mutex>
 #include <thread>
 
-#include "commands/text.h"
 #include "platform/fs.h"
+#include "support/text.h"
 
 namespace stowly {
 

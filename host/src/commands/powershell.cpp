@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "commands/text.h"
+#include "support/text.h"
 
 namespace stowly {
 

@@ -3,18 +3,18 @@
 #include <algorithm>
 
 #include "commands/powershell.h"
-#include "commands/text.h"
 #include "core/uri_policy.h"
 #include "platform/fs.h"
 #include "platform/os.h"
 #include "platform/process.h"
+#include "support/text.h"
 
 namespace stowly {
 
 Result<Unit> open_uri(const std::string& uri) {
     if (uri.find_first_of("\"\n") != std::string::npos) return fail("refusing a URI with quotes or line breaks");
     auto scheme = openable_scheme(uri);
-    if (!scheme) return fail(scheme.error());
+    TRY(scheme);
     // The shell would answer a scheme nobody registered with a dialog of its own, and the page
     // would have reported the game as started; it falls back to the game's program instead.
     if (scheme->owner == SchemeOwner::Launcher && !os::uri_scheme_registered(scheme->name))
@@ -48,7 +48,7 @@ Result<Unit> start_exe(const std::string& program, const std::optional<std::stri
         folder = text_from_path(native.parent_path());
     }
     auto ran = run_powershell(start_process_command(program, folder, args.value_or("")));
-    if (!ran) return fail(ran.error());
+    TRY(ran);
     return Unit{};
 }
 
@@ -61,11 +61,11 @@ bool is_safe_app_id(std::string_view id) {
 
 Result<std::string> launch_game(const Spec& spec) {
     if (spec.kind == "uri") {
-        if (auto opened = open_uri(spec.target); !opened) return fail(opened.error());
+        TRY(open_uri(spec.target));
         return "Opened " + spec.target;
     }
     if (spec.kind == "exe") {
-        if (auto started = start_exe(spec.target, spec.args, spec.cwd); !started) return fail(started.error());
+        TRY(start_exe(spec.target, spec.args, spec.cwd));
         return "Started " + spec.target;
     }
     if (spec.kind == "aumid") {
@@ -74,7 +74,7 @@ Result<std::string> launch_game(const Spec& spec) {
         if (!is_safe_app_id(spec.target)) return fail("bad application id");
         auto started =
             os::start_detached({"explorer.exe", {"shell:AppsFolder\\" + spec.target}}, os::StdStreams::Inherited);
-        if (!started) return fail(started.error());
+        TRY(started);
         return "Started " + spec.target;
     }
     return fail("unknown launch kind " + spec.kind);
@@ -106,7 +106,7 @@ Result<bool> process_running(const std::vector<std::string>& names) {
     std::vector<std::string> usable = usable_process_names(names);
     if (usable.empty()) return false;
     auto output = run_powershell(process_query(usable));
-    if (!output) return fail(output.error());
+    TRY(output);
     return output.value() == "1";
 }
 

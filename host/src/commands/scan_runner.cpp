@@ -5,11 +5,11 @@
 #include <chrono>
 
 #include "commands/powershell.h"
-#include "commands/text.h"
 #include "core/config.h"
 #include "platform/fs.h"
 #include "platform/os.h"
 #include "platform/process.h"
+#include "support/text.h"
 
 #ifndef STOWLY_SCANNER_SOURCE
 #define STOWLY_SCANNER_SOURCE ""
@@ -95,9 +95,9 @@ Result<std::string> scan_pc(const ScannerPlaces& places, const ScanLineSink& on_
     }
 
     auto cache_root = os::user_cache_root();
-    if (!cache_root) return fail(cache_root.error());
+    TRY(cache_root);
     std::filesystem::path cache = cache_root.value() / APP_IDENTIFIER;
-    if (auto made = os::create_folders(cache); !made) return fail(made.error());
+    TRY(os::create_folders(cache));
 
     auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
     std::filesystem::path report =

@@ -5,8 +5,8 @@
 
 #include "commands/powershell.h"
 #include "commands/process_commands.h"
-#include "commands/text.h"
 #include "platform/fs.h"
+#include "support/text.h"
 
 namespace stowly {
 
@@ -86,7 +86,7 @@ std::string remove_package_command(std::string_view package) {
 
 Result<std::string> uninstall_game(const Spec& spec) {
     if (spec.kind == "uri") {
-        if (auto opened = open_uri(spec.target); !opened) return fail(opened.error());
+        TRY(open_uri(spec.target));
         return std::string("Handed to the launcher");
     }
     if (spec.kind == "cmd") {
@@ -95,15 +95,15 @@ Result<std::string> uninstall_game(const Spec& spec) {
         });
         if (is_windows_installer(parts.program)) {
             auto ran = run_powershell(windows_installer_command(parts.args));
-            if (!ran) return fail(ran.error());
+            TRY(ran);
             return windows_installer_outcome(ran.value());
         }
-        if (auto started = start_exe(parts.program, parts.args, std::nullopt); !started) return fail(started.error());
+        TRY(start_exe(parts.program, parts.args, std::nullopt));
         return "Started " + parts.program;
     }
     if (spec.kind == "appx") {
         if (spec.target.find_first_of("' ") != std::string::npos) return fail("bad package name");
-        if (auto ran = run_powershell(remove_package_command(spec.target)); !ran) return fail(ran.error());
+        TRY(run_powershell(remove_package_command(spec.target)));
         return std::string("Package removed");
     }
     return fail("unknown uninstall kind " + spec.kind);

@@ -40,7 +40,7 @@ void Dispatcher::call(const std::string& name, const Json& args, Reply reply) {
     Job job;
     Result<Json> decoded = run_guarded(name, [&]() -> Result<Json> {
         Result<Job> made = command->decode(Args(name, args));
-        if (!made) return std::move(made).take_error();
+        TRY(made);
         job = std::move(made).value();
         return Json();
     });

@@ -10,7 +10,7 @@ Result<FetchHop> follow_redirect(const FetchHop& from, int status, std::string_v
                                  std::string_view original_url, const std::vector<AllowedSite>& sites) {
     if (from.redirects >= MAX_REDIRECTS) return fail("fetch: " + std::string(original_url) + ": too many redirects");
     Result<CheckedUrl> checked = check_fetch_url(location, sites);
-    if (!checked) return std::move(checked).take_error();
+    TRY(checked);
     FetchHop next = from;
     next.url = checked.value();
     next.redirects = from.redirects + 1;
@@ -19,6 +19,22 @@ Result<FetchHop> follow_redirect(const FetchHop& from, int status, std::string_v
         next.send_body = false;
     }
     return next;
+}
+
+Result<FetchResponse> follow_redirects(const FetchRequest& request, const std::vector<AllowedSite>& sites,
+                                       const SendHop& send) {
+    Result<CheckedUrl> url = check_fetch_url(request.url, sites);
+    TRY(url);
+    FetchHop hop{url.value(), request.method, request.has_body};
+    for (;;) {
+        Result<HopAnswer> answer = send(hop);
+        TRY(answer);
+        if (!answer->redirect_to) return std::move(answer->response);
+        Result<FetchHop> followed =
+            follow_redirect(hop, answer->response.status, *answer->redirect_to, request.url, sites);
+        TRY(followed);
+        hop = followed.value();
+    }
 }
 
 }  // namespace stowly

@@ -40,3 +40,11 @@ private:
 };
 
 }  // namespace stowly
+
+// Evaluates a Result and, when it failed, returns its error from the enclosing function (whose
+// own Result may hold another type). A named Result keeps its value for the lines after.
+#define TRY(...)                                                          \
+    do {                                                                  \
+        if (auto&& stowly_try_result = (__VA_ARGS__); !stowly_try_result) \
+            return std::move(stowly_try_result).take_error();             \
+    } while (0)

@@ -1,38 +1,15 @@
 #pragma once
 
-#include <cstddef>
-#include <map>
-#include <string>
-
 #include "core/allow_list.h"
 #include "core/config.h"
+#include "core/fetch_request.h"
 #include "core/result.h"
 
 namespace stowly {
 
-struct FetchRequest {
-    std::string url;
-    std::string method = "GET";
-    std::map<std::string, std::string> headers;
-    std::string body;
-    bool has_body = false;
-};
-
-struct FetchResponse {
-    int status = 0;
-    std::map<std::string, std::string> headers;  // names in lower case
-    std::string body;
-};
-
-// The largest answer body a fetch returns; a larger one fails without being kept whole.
-inline constexpr std::size_t FETCH_REPLY_LIMIT = 8 * 1024 * 1024;
-
-inline std::string reply_too_large_text(const std::string& address) {
-    return "fetch: " + address + ": the answer is larger than 8 MiB";
-}
-
 // Performs an allow-listed request on the calling (worker) thread. Redirects are followed
-// only while they stay on the allowed sites.
+// only while they stay on the allowed sites (follow_redirects() in core/redirect.h, around
+// each platform's one request).
 Result<FetchResponse> http_fetch(const FetchRequest& request, const FetchConfig& config);
 
 }  // namespace stowly

@@ -2,7 +2,7 @@
 
 // Reading the file system: the few calls whose facts or error texts differ between systems.
 // Every error text here is the system's description followed by " (os error N)", built with
-// system_error_text() from commands/system_error.h right after the failing call (errno on
+// system_error_text() from support/system_error.h right after the failing call (errno on
 // Linux, GetLastError() on Windows). Paths are native paths; callers build them from UTF-8
 // with path_from_text() and never give them to the user, only the texts they were sent.
 
@@ -27,7 +27,7 @@ enum class EntryKind { File, Folder, Link };
 
 struct DirEntry {
     // The name as the system gives it, for joining to the folder; text_from_path() in
-    // commands/text.h turns it into UTF-8 with invalid parts replaced by U+FFFD.
+    // support/text.h turns it into UTF-8 with invalid parts replaced by U+FFFD.
     std::filesystem::path name;
     EntryKind kind = EntryKind::File;
     // Files only, taken from the listing itself (Windows: WIN32_FIND_DATA; Linux: one
@@ -35,7 +35,7 @@ struct DirEntry {
     std::uint64_t size = 0;
     // The last-write time as whole milliseconds since 1970-01-01 UTC, rounded down; empty when
     // the time is before 1970. Windows: ms_since_1970_from_filetime(); Linux:
-    // ms_since_1970(seconds, nanoseconds) from commands/file_time.h.
+    // ms_since_1970(seconds, nanoseconds) from support/file_time.h.
     std::optional<std::int64_t> modified_ms;
 };
 

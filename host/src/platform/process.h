@@ -3,7 +3,7 @@
 // Starting other programs. The host starts the same programs on every system
 // ("powershell.exe", "rundll32.exe", "explorer.exe"), by bare name through the search path,
 // with arguments as a vector. On Windows the vector becomes one command line through
-// windows_command_line() (commands/win_cmdline.h), and every process is created with
+// windows_command_line() (support/win_cmdline.h), and every process is created with
 // CREATE_NO_WINDOW (0x08000000) so no console window opens.
 
 #include <chrono>

@@ -5,10 +5,10 @@
 
 #include <cerrno>
 
-#include "commands/file_time.h"
-#include "commands/system_error.h"
 #include "platform/fs.h"
 #include "platform/linux/drive_map.h"
+#include "support/file_time.h"
+#include "support/system_error.h"
 
 namespace stowly::os {
 

@@ -4,17 +4,13 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iostream>
 #include <memory>
-#include <sstream>
-#include <thread>
 
-#include "app/bridge_router.h"
-#include "core/window_state.h"
+#include "app/app_shell.h"
+#include "app/window_state_file.h"
 #include "icon_data.h"
 #include "platform/app_host.h"
 #include "platform/fetch.h"
@@ -28,7 +24,6 @@ namespace {
 constexpr const char* SCHEME = "stowly";
 constexpr const char* APP_ORIGIN = "stowly://app/";
 constexpr const char* PAGE_URI = "stowly://app/index.html";
-constexpr auto REVEAL_AFTER = std::chrono::seconds(4);
 
 struct GObjectUnref {
     void operator()(gpointer p) const {
@@ -63,7 +58,7 @@ public:
     }
 };
 
-class LinuxApp final : public WindowControl, public EventSink {
+class LinuxApp final : public ShellWindow {
 public:
     explicit LinuxApp(const AppSetup& setup) : m_setup(setup) {}
 
@@ -83,7 +78,7 @@ public:
     void emit(std::string_view event, const Json& payload) override {
         std::string script = "window.__stowlyEmit && window.__stowlyEmit(" + Json(event).dump() + "," +
                              payload.dump(-1, ' ', false, Json::error_handler_t::replace) + ")";
-        m_ui.post([this, script] {
+        m_ui->post([this, script] {
             webkit_web_view_evaluate_javascript(m_view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
                                                 nullptr);
         });
@@ -94,22 +89,20 @@ private:
     void build_view();
     void apply_window_state();
     void save_window_state();
-    void start_reveal_fallback();
     void on_message(JSCValue* value, WebKitScriptMessageReply* reply);
-    void pick_folder(const std::string& title, std::function<void(Result<Json>)> answer);
+    void run_folder_dialog(const std::string& title, Reply answer) override;
 
     static void serve(WebKitURISchemeRequest* request, gpointer self);
     static gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
 
     const AppSetup& m_setup;
-    GtkUiExecutor m_ui;
-    WorkerPool m_pool;
-    std::unique_ptr<Dispatcher> m_dispatcher;
+    std::shared_ptr<GtkUiExecutor> m_ui = std::make_shared<GtkUiExecutor>();
+    AppShell m_shell{m_setup, m_ui, *this,
+                     [&fetch = m_setup.fetch](const FetchRequest& request) { return http_fetch(request, fetch); }};
     GtkWidget* m_window = nullptr;
     WebKitWebView* m_view = nullptr;
     WebKitWebContext* m_context = nullptr;
     std::filesystem::path m_state_file;
-    BridgeServices m_bridge;
     WindowState m_state;  // the last size and position while neither maximised nor full screen
 };
 
@@ -122,17 +115,10 @@ Result<int> LinuxApp::run() {
     m_state_file = os::config_dir() / WINDOW_STATE_FILE;
     build_window();
     build_view();
-    m_dispatcher = std::make_unique<Dispatcher>(m_setup.commands(*this, this), m_ui, m_pool);
-    m_bridge.dispatcher = m_dispatcher.get();
-    m_bridge.pool = &m_pool;
-    m_bridge.post_to_ui = [this](Task task) { m_ui.post(std::move(task)); };
-    m_bridge.pick_folder = [this](const std::string& title, Reply answer) { pick_folder(title, std::move(answer)); };
-    m_bridge.http = [this](const FetchRequest& request) { return http_fetch(request, m_setup.fetch); };
-    m_bridge.sites = m_setup.fetch.sites;
-    m_bridge.log_calls = std::getenv("STOWLY_LOG_CALLS") != nullptr;
+    m_shell.start();
     webkit_web_view_load_uri(m_view, PAGE_URI);
     apply_window_state();
-    start_reveal_fallback();
+    m_shell.start_reveal_fallback();
 
     // A polite stop from a service manager or a test closes the window like the user would,
     // so the window state is remembered.
@@ -205,7 +191,7 @@ void LinuxApp::build_view() {
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, SCHEME);
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
-    WebKitUserScript* bridge = webkit_user_script_new(BRIDGE_SCRIPT, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+    WebKitUserScript* bridge = webkit_user_script_new(BRIDGE_SCRIPT.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, bridge);
     webkit_user_script_unref(bridge);
@@ -294,10 +280,7 @@ gboolean LinuxApp::decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
 }
 
 void LinuxApp::apply_window_state() {
-    std::ifstream in(m_state_file);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::optional<WindowState> state = parse_window_state(text.str(), m_setup.window.label);
+    std::optional<WindowState> state = read_window_state(m_state_file, m_setup.window.label);
     if (!state) return;
     GtkWindow* window = GTK_WINDOW(m_window);
     m_state = *state;
@@ -314,25 +297,7 @@ void LinuxApp::save_window_state() {
     WindowState state = m_state;
     state.decorations = gtk_window_get_decorated(GTK_WINDOW(m_window));
     state.visible = gtk_widget_get_visible(m_window);
-    std::ifstream in(m_state_file);
-    std::stringstream previous;
-    previous << in.rdbuf();
-    std::string text = format_window_state(previous.str(), m_setup.window.label, state);
-    // Write beside and rename, so a crash mid-write never leaves a broken file behind.
-    std::filesystem::path temp = m_state_file;
-    temp += ".tmp";
-    std::ofstream(temp, std::ios::trunc) << text;
-    std::error_code ignored;
-    std::filesystem::rename(temp, m_state_file, ignored);
-}
-
-void LinuxApp::start_reveal_fallback() {
-    std::thread([this] {
-        std::this_thread::sleep_for(REVEAL_AFTER);
-        m_ui.post([this] {
-            if (!is_visible()) show(Focus::Leave);
-        });
-    }).detach();
+    write_window_state(m_state_file, m_setup.window.label, state);
 }
 
 void LinuxApp::on_message(JSCValue* value, WebKitScriptMessageReply* reply) {
@@ -357,26 +322,21 @@ void LinuxApp::on_message(JSCValue* value, WebKitScriptMessageReply* reply) {
     char* text = jsc_value_to_json(value, 0);
     Json message = Json::parse(text ? text : "", nullptr, false);
     g_free(text);
-    handle_bridge_message(message, m_bridge, answer);
+    m_shell.handle_message(message, answer);
 }
 
-void LinuxApp::pick_folder(const std::string& title, std::function<void(Result<Json>)> answer) {
-    if (const char* canned = std::getenv("STOWLY_AUTOMATION_PICK_FOLDER"); canned && m_setup.automation)
-        return answer(*canned ? Json(canned) : Json(nullptr));
-    // The dialog runs its own loop; start it after the message handler has returned.
-    m_ui.post([this, title, answer] {
-        GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-            title.c_str(), GTK_WINDOW(m_window), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr, nullptr);
-        Json chosen = nullptr;
-        if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
-            if (char* path = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
-                chosen = path;
-                g_free(path);
-            }
+void LinuxApp::run_folder_dialog(const std::string& title, Reply answer) {
+    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(title.c_str(), GTK_WINDOW(m_window),
+                                                               GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr, nullptr);
+    Json chosen = nullptr;
+    if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+        if (char* path = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
+            chosen = path;
+            g_free(path);
         }
-        g_object_unref(dialog);
-        answer(chosen);
-    });
+    }
+    g_object_unref(dialog);
+    answer(chosen);
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <memory>
 
-#include "commands/pe_icon.h"
-#include "commands/system_error.h"
 #include "platform/icon.h"
+#include "support/pe_icon.h"
+#include "support/system_error.h"
 
 namespace stowly::os {
 

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "commands/system_error.h"
 #include "core/config.h"
 #include "platform/os.h"
+#include "support/system_error.h"
 
 namespace stowly::os {
 

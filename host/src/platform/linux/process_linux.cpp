@@ -8,8 +8,8 @@
 #include <optional>
 #include <thread>
 
-#include "commands/system_error.h"
 #include "platform/process.h"
+#include "support/system_error.h"
 
 extern char** environ;
 

@@ -28,24 +28,23 @@ std::string take_error(GError* error) {
 }  // namespace
 
 Result<FetchResponse> http_fetch(const FetchRequest& request, const FetchConfig& config) {
-    Result<CheckedUrl> url = check_fetch_url(request.url, config.sites);
-    if (!url) return std::move(url).take_error();
-
-    // One session per request: sessions are not shared between worker threads.
-    Owned<SoupSession> session(soup_session_new_with_options("timeout", 30, "idle-timeout", 30, nullptr));
-    if (!config.extra_ca_file.empty()) {
-        GError* error = nullptr;
-        Owned<GTlsDatabase> database(g_tls_file_database_new(config.extra_ca_file.c_str(), &error));
-        if (!database) return fail("fetch: cannot read the trusted certificates: " + take_error(error));
-        soup_session_set_tls_database(session.get(), database.get());
-    }
-
-    FetchHop hop{url.value(), request.method, request.has_body};
-    for (;;) {
+    // One session per request, made once the address has passed: sessions are not shared
+    // between worker threads.
+    Owned<SoupSession> session;
+    auto send = [&](const FetchHop& hop) -> Result<HopAnswer> {
+        if (!session) {
+            session.reset(soup_session_new_with_options("timeout", 30, "idle-timeout", 30, nullptr));
+            if (!config.extra_ca_file.empty()) {
+                GError* error = nullptr;
+                Owned<GTlsDatabase> database(g_tls_file_database_new(config.extra_ca_file.c_str(), &error));
+                if (!database) return fail("fetch: cannot read the trusted certificates: " + take_error(error));
+                soup_session_set_tls_database(session.get(), database.get());
+            }
+        }
         std::string address = hop.url.text();
         Owned<SoupMessage> message(soup_message_new(hop.method.c_str(), address.c_str()));
         if (!message) return fail("fetch: invalid address " + address);
-        // Redirects are followed here, by hand, so each new address passes the allow-list.
+        // Redirects are followed by the caller, so each new address passes the allow-list.
         soup_message_add_flags(message.get(), SOUP_MESSAGE_NO_REDIRECT);
         SoupMessageHeaders* headers = soup_message_get_request_headers(message.get());
         for (const auto& [name, value] : request.headers)
@@ -60,26 +59,23 @@ Result<FetchResponse> http_fetch(const FetchRequest& request, const FetchConfig&
         GError* error = nullptr;
         Owned<GInputStream> stream(soup_session_send(session.get(), message.get(), nullptr, &error));
         if (!stream) return fail("fetch: " + address + ": " + take_error(error));
-        guint status = soup_message_get_status(message.get());
+        HopAnswer answer;
+        FetchResponse& response = answer.response;
+        response.status = static_cast<int>(soup_message_get_status(message.get()));
         SoupMessageHeaders* reply = soup_message_get_response_headers(message.get());
 
         const char* location = soup_message_headers_get_one(reply, "Location");
-        if (is_redirect(static_cast<int>(status)) && location) {
+        if (is_redirect(response.status) && location) {
             GUri* next = g_uri_parse_relative(soup_message_get_uri(message.get()), location,
                                               GUriFlags(SOUP_HTTP_URI_FLAGS), nullptr);
             if (!next) return fail("fetch: " + address + ": invalid redirect");
             char* next_text = g_uri_to_string(next);
             g_uri_unref(next);
-            Result<FetchHop> followed =
-                follow_redirect(hop, static_cast<int>(status), next_text, request.url, config.sites);
+            answer.redirect_to = next_text;
             g_free(next_text);
-            if (!followed) return std::move(followed).take_error();
-            hop = followed.value();
-            continue;
+            return answer;
         }
 
-        FetchResponse response;
-        response.status = static_cast<int>(status);
         // Read by pieces, so that an answer past the limit is never held whole.
         char buffer[64 * 1024];
         for (;;) {
@@ -99,8 +95,9 @@ Result<FetchResponse> http_fetch(const FetchRequest& request, const FetchConfig&
                 map[key] = map.count(key) ? map[key] + ", " + value : value;
             },
             &response.headers);
-        return response;
-    }
+        return answer;
+    };
+    return follow_redirects(request, config.sites, send);
 }
 
 }  // namespace stowly

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string>
+
+#include "app/host_object_script.h"
+
 namespace stowly {
 
 // The global `stowlyHost` object, added to every document before its scripts run and kept to
@@ -7,7 +11,7 @@ namespace stowly {
 // the answer comes back with it: {id, value} or {id, error}. Ids start at a random number per
 // document, so an answer meant for a page that has since reloaded finds no waiting promise.
 // Host events arrive as {event, payload}. Errors reach the page as the plain text they carry.
-inline constexpr const char* BRIDGE_SCRIPT = R"JS((() => {
+inline const std::string BRIDGE_SCRIPT = std::string(R"JS((() => {
   if (window.top !== window || 'stowlyHost' in window) return;
   const channel = window.chrome && window.chrome.webview;
   if (!channel) return;
@@ -18,12 +22,8 @@ inline constexpr const char* BRIDGE_SCRIPT = R"JS((() => {
     pending.set(id, { resolve, reject });
     channel.postMessage({ ...message, id });
   });
-  const listeners = new Map();
-  const emit = (event, payload) => {
-    for (const handler of [...(listeners.get(event) ?? [])]) {
-      try { handler(payload); } catch (e) { console.error(e); }
-    }
-  };
+  const { host, emit } = )JS") + HOST_OBJECT_SCRIPT +
+                                         R"JS((call);
   channel.addEventListener('message', (e) => {
     const m = e.data;
     if (m === null || typeof m !== 'object') return;
@@ -34,23 +34,8 @@ inline constexpr const char* BRIDGE_SCRIPT = R"JS((() => {
     if ('error' in m) waiting.reject(String(m.error));
     else waiting.resolve(m.value);
   });
-  const host = {
-    invoke: (name, args) => call({ op: 'invoke', name: String(name), args: args ?? {} }),
-    listen(event, handler) {
-      if (!listeners.has(event)) listeners.set(event, new Set());
-      const set = listeners.get(event);
-      const entry = (payload) => handler(payload);
-      set.add(entry);
-      return () => set.delete(entry);
-    },
-    pickFolder: (title) => call({ op: 'pickFolder', title: String(title ?? '') }),
-    fetch: (url, init = {}) =>
-      call({ op: 'fetch', url: String(url), method: String(init.method ?? 'GET'),
-             headers: Object.fromEntries(Object.entries(init.headers ?? {}).map(([k, v]) => [String(k), String(v)])),
-             body: init.body == null ? null : String(init.body) }),
-  };
   Object.defineProperty(window, '__stowlyEmit', { value: emit });
-  Object.defineProperty(window, 'stowlyHost', { value: Object.freeze(host), enumerable: true });
+  Object.defineProperty(window, 'stowlyHost', { value: host, enumerable: true });
 })();)JS";
 
 }  // namespace stowly

@@ -47,13 +47,42 @@ namespace stowly::win {
 
 using Microsoft::WRL::ComPtr;
 
+// IUnknown for a COM object written here: `Interfaces` are the ones QueryInterface answers,
+// all reached through the one chain of single inheritance `Base` is. The object deletes itself
+// when its last reference goes.
+template <class Base, class... Interfaces>
+class ComObject : public Base {
+public:
+    virtual ~ComObject() = default;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+        if (!out) return E_POINTER;
+        if (IsEqualIID(riid, __uuidof(IUnknown)) || (IsEqualIID(riid, __uuidof(Interfaces)) || ...)) {
+            *out = static_cast<Base*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        ULONG left = --m_refs;
+        if (left == 0) delete this;
+        return left;
+    }
+
+private:
+    std::atomic<ULONG> m_refs{1};
+};
+
 // An object implementing one of WebView2's handler interfaces (each has a single two-argument
 // Invoke) by forwarding to a function.
 template <class Interface, class Method = decltype(&Interface::Invoke)>
 class Handler;
 
 template <class Interface, class Owner, class A, class B>
-class Handler<Interface, HRESULT (STDMETHODCALLTYPE Owner::*)(A, B)> final : public Interface {
+class Handler<Interface, HRESULT (STDMETHODCALLTYPE Owner::*)(A, B)> final : public ComObject<Interface, Interface> {
 public:
     using Function = std::function<HRESULT(A, B)>;
 
@@ -69,26 +98,8 @@ public:
         }
     }
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-        if (!out) return E_POINTER;
-        if (IsEqualIID(riid, __uuidof(IUnknown)) || IsEqualIID(riid, __uuidof(Interface))) {
-            *out = static_cast<Interface*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        ULONG left = --m_refs;
-        if (left == 0) delete this;
-        return left;
-    }
-
 private:
-    ~Handler() = default;
-    std::atomic<ULONG> m_refs{1};
+    ~Handler() override = default;
     Function m_fn;
 };
 

@@ -1,12 +1,12 @@
 // Reading the file system on Windows.
 #include <windows.h>
 
-#include "commands/file_time.h"
 #include "platform/fs.h"
 #include "platform/windows/entry_kind.h"
 #include "platform/windows/handle.h"
 #include "platform/windows/long_path.h"
 #include "platform/windows/text.h"
+#include "support/file_time.h"
 
 namespace stowly::os {
 

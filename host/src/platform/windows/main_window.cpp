@@ -1,10 +1,9 @@
 #include "platform/windows/main_window.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 
+#include "app/window_state_file.h"
 #include "platform/windows/dpi.h"
 #include "platform/windows/text.h"
 #include "platform/windows/theme.h"
@@ -25,13 +24,6 @@ SIZE frame_size(int width, int height, UINT dpi) {
     RECT rect{0, 0, scaled(width, dpi), scaled(height, dpi)};
     adjust_frame_for_dpi(rect, STYLE, dpi);
     return {rect.right - rect.left, rect.bottom - rect.top};
-}
-
-std::string read_all(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 }  // namespace
@@ -124,7 +116,7 @@ void MainWindow::remember_placement() {
 }
 
 void MainWindow::restore_state() {
-    std::optional<WindowState> state = parse_window_state(read_all(m_state_file), m_config.label);
+    std::optional<WindowState> state = read_window_state(m_state_file, m_config.label);
     if (!state) return;
     m_state = *state;
     UINT dpi = window_dpi(m_window);
@@ -152,12 +144,7 @@ void MainWindow::save_state() {
     WindowState state = m_state;
     state.maximized = IsZoomed(m_window);
     state.visible = IsWindowVisible(m_window);
-    std::string text = format_window_state(read_all(m_state_file), m_config.label, state);
-    // Write beside and rename, so a crash mid-write never leaves a broken file behind.
-    std::filesystem::path temp = m_state_file;
-    temp += ".tmp";
-    std::ofstream(temp, std::ios::trunc | std::ios::binary) << text;
-    MoveFileExW(temp.c_str(), m_state_file.c_str(), MOVEFILE_REPLACE_EXISTING);
+    write_window_state(m_state_file, m_config.label, state);
 }
 
 LRESULT CALLBACK MainWindow::window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

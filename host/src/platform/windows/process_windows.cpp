@@ -4,10 +4,10 @@
 #include <optional>
 #include <thread>
 
-#include "commands/win_cmdline.h"
 #include "platform/process.h"
 #include "platform/windows/handle.h"
 #include "platform/windows/text.h"
+#include "support/win_cmdline.h"
 
 namespace stowly::os {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "commands/system_error.h"
-#include "commands/text.h"
+#include "support/system_error.h"
+#include "support/text.h"
 
 namespace stowly::win {
 

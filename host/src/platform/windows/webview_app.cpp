@@ -4,10 +4,8 @@
 #include <shlwapi.h>
 #include <shobjidl.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 #include "platform/fetch.h"
 #include "platform/windows/bridge_messages.h"
@@ -23,7 +21,6 @@ namespace {
 // A .localhost name resolves to the machine itself without asking any name server, should a
 // request ever slip past the filter.
 constexpr const wchar_t* APP_FILTER = L"https://stowly.localhost/*";
-constexpr auto REVEAL_AFTER = std::chrono::seconds(4);
 
 bool is_app_uri(LPCWSTR uri) { return uri && win::is_app_uri(win::to_utf8(uri)); }
 
@@ -39,6 +36,8 @@ WebViewApp::WebViewApp(const AppSetup& setup, CreateEnvironment create, WebViewP
     : m_setup(setup),
       m_create(create),
       m_places(std::move(places)),
+      m_shell(m_setup, m_ui, *this,
+              [&fetch = m_setup.fetch](const FetchRequest& request) { return http_fetch(request, fetch); }),
       m_window(m_setup.window, m_places.window_state, *m_ui) {}
 
 WebViewApp::~WebViewApp() { release_view(); }
@@ -51,7 +50,7 @@ void WebViewApp::release_view() {
 }
 
 Result<int> WebViewApp::run() {
-    if (Result<Unit> started = start(); !started) return std::move(started).take_error();
+    TRY(start());
     MSG message{};
     for (;;) {
         BOOL got = GetMessageW(&message, nullptr, 0, 0);
@@ -68,7 +67,7 @@ Result<int> WebViewApp::finish(int quit_status) {
 }
 
 Result<Unit> WebViewApp::start() {
-    if (Result<Unit> built = m_window.create(); !built) return std::move(built).take_error();
+    TRY(m_window.create());
     m_window.set_hooks({
         [this] {
             if (m_controller) m_controller->put_Bounds(m_window.content_bounds());
@@ -83,15 +82,7 @@ Result<Unit> WebViewApp::start() {
         },
         [this] { release_view(); },
     });
-    m_dispatcher = std::make_unique<Dispatcher>(m_setup.commands(*this, this), *m_ui, m_pool);
-    m_bridge.dispatcher = m_dispatcher.get();
-    m_bridge.pool = &m_pool;
-    // The shared executor outlives the window: a fetch may finish after it is gone.
-    m_bridge.post_to_ui = [ui = m_ui](Task task) { ui->post(std::move(task)); };
-    m_bridge.pick_folder = [this](const std::string& title, Reply answer) { pick_folder(title, std::move(answer)); };
-    m_bridge.http = [this](const FetchRequest& request) { return http_fetch(request, m_setup.fetch); };
-    m_bridge.sites = m_setup.fetch.sites;
-    m_bridge.log_calls = std::getenv("STOWLY_LOG_CALLS") != nullptr;
+    m_shell.start();
 
     // The runtime reads this when it starts, before the page or any setting exists: it is what
     // the web view shows until the page's first frame.
@@ -108,7 +99,7 @@ Result<Unit> WebViewApp::start() {
         return fail("cannot start the web view: " + hresult_text(result));
     }
     m_window.restore_state();
-    start_reveal_fallback();
+    m_shell.start_reveal_fallback();
     return Unit{};
 }
 
@@ -333,43 +324,26 @@ void WebViewApp::post_to_page(const Json& message) {
 void WebViewApp::on_message(const Json& message) {
     if (!message.is_object() || !message.contains("id")) return;  // nothing to answer to
     Json id = message["id"];
-    handle_bridge_message(message, m_bridge,
-                          [this, id](Result<Json> result) { post_to_page(answer_message(id, result)); });
+    m_shell.handle_message(message, [this, id](Result<Json> result) { post_to_page(answer_message(id, result)); });
 }
 
-void WebViewApp::pick_folder(const std::string& title, Reply answer) {
-    if (const char* canned = std::getenv("STOWLY_AUTOMATION_PICK_FOLDER"); canned && m_setup.automation)
-        return answer(*canned ? Json(canned) : Json(nullptr));
-    // The dialog runs its own loop; start it after the message handler has returned.
-    m_ui->post([this, title, answer] {
-        ComPtr<IFileOpenDialog> dialog;
-        HRESULT result = CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dialog));
-        if (FAILED(result)) return answer(fail("cannot open the folder dialog: " + hresult_text(result)));
-        FILEOPENDIALOGOPTIONS options = 0;
-        dialog->GetOptions(&options);
-        dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
-        std::wstring caption = to_wide(title);
-        if (!caption.empty()) dialog->SetTitle(caption.c_str());
-        result = dialog->Show(m_window.handle());
-        if (result == HRESULT_FROM_WIN32(ERROR_CANCELLED)) return answer(Json(nullptr));
-        if (FAILED(result)) return answer(fail("the folder dialog failed: " + hresult_text(result)));
-        ComPtr<IShellItem> item;
-        CoTaskString path;
-        if (FAILED(dialog->GetResult(&item)) || FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, path.out())) ||
-            !path.text)
-            return answer(Json(nullptr));
-        answer(Json(to_utf8(path.text)));
-    });
-}
-
-void WebViewApp::start_reveal_fallback() {
-    std::shared_ptr<WindowExecutor> ui = m_ui;
-    std::thread([this, ui] {
-        std::this_thread::sleep_for(REVEAL_AFTER);
-        ui->post([this] {
-            if (!is_visible()) show(Focus::Leave);
-        });
-    }).detach();
+void WebViewApp::run_folder_dialog(const std::string& title, Reply answer) {
+    ComPtr<IFileOpenDialog> dialog;
+    HRESULT result = CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dialog));
+    if (FAILED(result)) return answer(fail("cannot open the folder dialog: " + hresult_text(result)));
+    FILEOPENDIALOGOPTIONS options = 0;
+    dialog->GetOptions(&options);
+    dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
+    std::wstring caption = to_wide(title);
+    if (!caption.empty()) dialog->SetTitle(caption.c_str());
+    result = dialog->Show(m_window.handle());
+    if (result == HRESULT_FROM_WIN32(ERROR_CANCELLED)) return answer(Json(nullptr));
+    if (FAILED(result)) return answer(fail("the folder dialog failed: " + hresult_text(result)));
+    ComPtr<IShellItem> item;
+    CoTaskString path;
+    if (FAILED(dialog->GetResult(&item)) || FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, path.out())) || !path.text)
+        return answer(Json(nullptr));
+    answer(Json(to_utf8(path.text)));
 }
 
 }  // namespace stowly::win

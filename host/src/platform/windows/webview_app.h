@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/bridge_router.h"
+#include "app/app_shell.h"
 #include "platform/app_host.h"
 #include "platform/windows/com.h"
 #include "platform/windows/main_window.h"
@@ -28,7 +28,7 @@ struct WebViewPlaces {
 // The page's address; everything below the app's origin is answered from memory.
 inline constexpr const wchar_t* PAGE_URI = L"https://stowly.localhost/index.html";
 
-class WebViewApp final : public WindowControl, public EventSink {
+class WebViewApp final : public ShellWindow {
 public:
     WebViewApp(const AppSetup& setup, CreateEnvironment create, WebViewPlaces places);
     ~WebViewApp() override;
@@ -61,25 +61,22 @@ private:
     void show_content(bool visible);
     void apply_background();
     HRESULT abandon(std::string why);
-    void start_reveal_fallback();
     void serve(ICoreWebView2WebResourceRequestedEventArgs* args);
     void on_message(const Json& message);
-    void pick_folder(const std::string& title, Reply answer);
+    void run_folder_dialog(const std::string& title, Reply answer) override;
     void post_to_page(const Json& message);
 
     const AppSetup& m_setup;
     CreateEnvironment m_create;
     WebViewPlaces m_places;
-    // Shared with the reveal thread, which may wake after the window is gone.
+    // Shared with the workers, whose answers may arrive after the window is gone.
     std::shared_ptr<WindowExecutor> m_ui = std::make_shared<WindowExecutor>();
-    WorkerPool m_pool;
-    std::unique_ptr<Dispatcher> m_dispatcher;
+    AppShell m_shell;
     MainWindow m_window;
     ComPtr<ICoreWebView2Environment> m_environment;
     ComPtr<ICoreWebView2Controller> m_controller;
     ComPtr<ICoreWebView2> m_view;
     std::optional<std::string> m_failure;
-    BridgeServices m_bridge;
 };
 
 }  // namespace stowly::win

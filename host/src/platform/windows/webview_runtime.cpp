@@ -56,7 +56,7 @@ Result<int> run_window(const AppSetup& setup) {
     ComApartment apartment;
     if (FAILED(apartment.result)) return fail("cannot start COM: " + win::hresult_text(apartment.result));
     Result<win::CreateEnvironment> create = find_runtime(loader);
-    if (!create) return std::move(create).take_error();
+    TRY(create);
     win::WebViewApp app(setup, create.value(), {os::data_dir() / "webview", os::config_dir() / WINDOW_STATE_FILE});
     Result<int> status = app.run();
     app.release_view();

@@ -77,20 +77,19 @@ std::string resolve_redirect(const CheckedUrl& base, const std::string& location
 }  // namespace win
 
 Result<FetchResponse> http_fetch(const FetchRequest& request, const FetchConfig& config) {
-    Result<CheckedUrl> url = check_fetch_url(request.url, config.sites);
-    if (!url) return std::move(url).take_error();
-
-    Internet session(WinHttpOpen(L"Stowly/1.0.0", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
-                                 WINHTTP_NO_PROXY_BYPASS, 0));
-    // Systems before Windows 8.1 do not know the automatic proxy setting.
-    if (!session)
-        session.reset(WinHttpOpen(L"Stowly/1.0.0", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                                  WINHTTP_NO_PROXY_BYPASS, 0));
-    if (!session) return failed(request.url, "cannot open an HTTP session");
-    WinHttpSetTimeouts(session.get(), TIMEOUT_MS, TIMEOUT_MS, TIMEOUT_MS, TIMEOUT_MS);
-
-    FetchHop hop{url.value(), request.method, request.has_body};
-    for (;;) {
+    // One session per request, opened once the address has passed the allow-list.
+    Internet session;
+    auto send = [&](const FetchHop& hop) -> Result<HopAnswer> {
+        if (!session) {
+            session.reset(WinHttpOpen(L"Stowly/1.0.0", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
+                                      WINHTTP_NO_PROXY_BYPASS, 0));
+            // Systems before Windows 8.1 do not know the automatic proxy setting.
+            if (!session)
+                session.reset(WinHttpOpen(L"Stowly/1.0.0", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                                          WINHTTP_NO_PROXY_BYPASS, 0));
+            if (!session) return failed(request.url, "cannot open an HTTP session");
+            WinHttpSetTimeouts(session.get(), TIMEOUT_MS, TIMEOUT_MS, TIMEOUT_MS, TIMEOUT_MS);
+        }
         const CheckedUrl& current = hop.url;
         std::string address = current.text();
         // The connection is made from the parts the allow-list checked, never from the text.
@@ -100,7 +99,7 @@ Result<FetchResponse> http_fetch(const FetchRequest& request, const FetchConfig&
                                            win::to_wide(current.path_and_query).c_str(), nullptr, WINHTTP_NO_REFERER,
                                            WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE));
         if (!handle) return failed(address, "cannot make the request");
-        // Redirects are followed here, by hand, so each new address passes the allow-list.
+        // Redirects are followed by the caller, so each new address passes the allow-list.
         DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
         WinHttpSetOption(handle.get(), WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof never);
 
@@ -116,18 +115,15 @@ Result<FetchResponse> http_fetch(const FetchRequest& request, const FetchConfig&
         DWORD status = 0, size = sizeof status;
         WinHttpQueryHeaders(handle.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                             WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX);
+        HopAnswer answer;
+        FetchResponse& response = answer.response;
+        response.status = static_cast<int>(status);
         std::wstring location = query_text(handle.get(), WINHTTP_QUERY_LOCATION);
-        if (is_redirect(static_cast<int>(status)) && !location.empty()) {
-            Result<FetchHop> followed =
-                follow_redirect(hop, static_cast<int>(status), win::resolve_redirect(current, win::to_utf8(location)),
-                                request.url, config.sites);
-            if (!followed) return std::move(followed).take_error();
-            hop = followed.value();
-            continue;
+        if (is_redirect(response.status) && !location.empty()) {
+            answer.redirect_to = win::resolve_redirect(current, win::to_utf8(location));
+            return answer;
         }
 
-        FetchResponse response;
-        response.status = static_cast<int>(status);
         response.headers = parse_headers(win::to_utf8(query_text(handle.get(), WINHTTP_QUERY_RAW_HEADERS_CRLF)));
         for (;;) {
             DWORD available = 0;
@@ -141,8 +137,9 @@ Result<FetchResponse> http_fetch(const FetchRequest& request, const FetchConfig&
                 return failed(address, "cannot read the answer");
             response.body.resize(at + read);
         }
-        return response;
-    }
+        return answer;
+    };
+    return follow_redirects(request, config.sites, send);
 }
 
 }  // namespace stowly

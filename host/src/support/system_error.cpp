@@ -1,4 +1,4 @@
-#include "commands/system_error.h"
+#include "support/system_error.h"
 
 #include <cstring>
 

@@ -1,12 +1,17 @@
 // The page side of the Windows bridge, run against a stand-in for WebView2's message channel.
-// usage: node --test host/tests/windows/bridge_script.test.mjs
+// usage: node --test host/tests/platform/windows/bridge_script.test.mjs
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import vm from 'node:vm';
 
-const header = readFileSync(new URL('../../src/platform/windows/bridge_script.h', import.meta.url), 'utf8');
-const script = header.match(/R"JS\(([\s\S]*?)\)JS"/)[1];
+// The script as the header composes it: its transport's pieces around the shared host object.
+const source = (path) => readFileSync(new URL(`../../../src/${path}`, import.meta.url), 'utf8');
+const hostObject = source('app/host_object_script.h').match(/R"JS\(([\s\S]*?)\)JS"/)[1];
+const declaration = source('platform/windows/bridge_script.h').split('BRIDGE_SCRIPT =')[1];
+const script = [...declaration.matchAll(/R"JS\(([\s\S]*?)\)JS"|HOST_OBJECT_SCRIPT/g)]
+  .map((m) => m[1] ?? hostObject)
+  .join('');
 
 // A fresh window whose chrome.webview records what the page posts and lets the test answer.
 function load({ top = true } = {}) {

@@ -1,4 +1,4 @@
-#include "commands/win_cmdline.h"
+#include "support/win_cmdline.h"
 
 namespace stowly {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "commands/file_time.h"
 #include "commands/fs_commands.h"
-#include "commands/system_error.h"
-#include "commands/text.h"
+#include "support/file_time.h"
+#include "support/system_error.h"
+#include "support/text.h"
 
 using namespace stowly;
 

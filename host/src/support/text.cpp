@@ -1,8 +1,8 @@
-#include "commands/text.h"
+#include "support/text.h"
 
 #include <algorithm>
 
-#include "commands/unicode_tables.h"
+#include "support/unicode_tables.h"
 
 namespace stowly {
 

@@ -1,4 +1,4 @@
-#include "commands/file_time.h"
+#include "support/file_time.h"
 
 namespace stowly {
 

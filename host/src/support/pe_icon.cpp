@@ -1,4 +1,4 @@
-#include "commands/pe_icon.h"
+#include "support/pe_icon.h"
 
 #include <algorithm>
 

@@ -1,7 +1,6 @@
 #include "fake_webview.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -26,30 +25,12 @@ LPWSTR co_copy(const wchar_t* text) {
     return copy;
 }
 
-// IUnknown for an object of the fake; `Interfaces` are the ones QueryInterface answers, all
-// reached through the one chain of single inheritance `Base` is.
+// An object of the fake, which notes its calls in the runtime's journal; `Interfaces` are the
+// ones QueryInterface answers (stowly::win::ComObject).
 template <class Base, class... Interfaces>
-class Object : public Base {
+class Object : public stowly::win::ComObject<Base, Interfaces...> {
 public:
     Object(Runtime& runtime, const char* name) : m_runtime(runtime), m_name(name) {}
-    virtual ~Object() = default;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-        if (!out) return E_POINTER;
-        if (IsEqualIID(riid, __uuidof(IUnknown)) || (IsEqualIID(riid, __uuidof(Interfaces)) || ...)) {
-            *out = static_cast<Base*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        ULONG left = --m_refs;
-        if (left == 0) delete this;
-        return left;
-    }
 
 protected:
     HRESULT unexpected(const char* method) {
@@ -72,7 +53,6 @@ protected:
 
 private:
     const char* m_name;
-    std::atomic<ULONG> m_refs{1};
     INT64 m_tokens = 0;
 };
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "commands/win_cmdline.h"
+#include "support/win_cmdline.h"
 
 using namespace stowly;
 

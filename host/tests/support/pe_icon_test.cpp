@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "commands/pe_icon.h"
 #include "pe_fixture.h"
+#include "support/pe_icon.h"
 
 using namespace stowly;
 using namespace stowly::testing;

@@ -5,10 +5,10 @@
 #include <string>
 #include <thread>
 
-#include "commands/win_cmdline.h"
 #include "platform/os.h"
 #include "platform/process.h"
 #include "platform/windows/text.h"
+#include "support/win_cmdline.h"
 #include "temp_folder.h"
 
 using namespace stowly;
