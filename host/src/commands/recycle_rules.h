@@ -1,0 +1,36 @@
+#pragma once
+
+// Which folders the host refuses to move to the Recycle Bin (the trash on Linux). Pure: the
+// platform layer supplies its own special folders, so both systems' rules are tested anywhere.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace stowly {
+
+// How the system spells paths: Windows compares them without regard to case and knows drive
+// letters and shares; Linux compares bytes. Both accept either separator, as the host reads a
+// "D:\…" path through its drive map on Linux too.
+enum class PathStyle { Windows, Linux };
+
+// A folder that is never moved itself (what lies inside it may be).
+struct ProtectedFolder {
+    std::string path;
+    std::string what;  // "the Windows folder", "the home folder", …
+};
+
+struct RecycleRules {
+    PathStyle style = PathStyle::Windows;
+    std::vector<ProtectedFolder> folders;
+};
+
+// The refusal text for `path`, or nothing when the rules allow it. Whether the folder exists
+// is the caller's question, asked of the file system.
+std::optional<std::string> recycle_refusal(std::string_view path, const RecycleRules& rules);
+
+// The text for a path that names no existing folder.
+std::string not_a_folder_text(std::string_view path);
+
+}  // namespace stowly
