@@ -22,14 +22,19 @@ export async function openFolder(leftover) {
 
 export async function moveToRecycleBin(leftover) {
   const key = folderKey(leftover.path);
+  // One move per folder: a second activation while the question is open or the host works
+  // (a key held down, a double click) is ignored rather than asked and sent again.
   if (recycling.has(key)) return;
+  recycling.add(key);
   const ok = await confirmDlg(
     'Move this folder to the Recycle Bin?',
     `${leftover.path}\n${fmtBytes(leftover.bytes)} will be moved to the Recycle Bin. Nothing is deleted: it can be put back from there.`,
     'Move to Recycle Bin',
   );
-  if (!ok) return;
-  recycling.add(key);
+  if (!ok) {
+    recycling.delete(key);
+    return;
+  }
   refresh();
   try {
     const answer = await invoke('recycle_path', { path: leftover.path });

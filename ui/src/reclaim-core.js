@@ -1,6 +1,8 @@
 // What the Reclaim page offers to free, decided without the page: the groups, their entries
 // with a one-line reason each, and the totals. A folder is freed once, so it is counted in the
-// first group that lists it, in the order the groups are shown.
+// first group that lists it, in the order the groups are shown: from what is surely waste
+// (leftovers, a second copy, an unfinished install, growth past the launcher's size) to the
+// user's own judgement (a game not played for long), which lists only what nothing else did.
 import { clientName } from './clients.js';
 import { fmtBytes, fmtDate } from './format.js';
 import { folderKey } from './leftovers.js';
@@ -97,12 +99,6 @@ export function reclaimGroups({ games, leftovers, now, staleMonths }) {
       || KIND_ORDER.indexOf(a.leftover.kind) - KIND_ORDER.indexOf(b.leftover.kind) || bySizeDesc(a, b));
   add('leftovers', 'Leftovers', left);
 
-  const cutoff = staleCutoff(now, staleMonths);
-  add('stale', 'Not played for a long time', games
-    .filter((g) => free(g) && playedAt(g) && playedAt(g) < cutoff)
-    .map((g) => gameEntry(g, `Last played ${fmtDate(g.lastPlayed)}`))
-    .sort(bySizeDesc));
-
   const copies = new Map();
   for (const g of games) {
     const n = normName(g.name);
@@ -131,6 +127,12 @@ export function reclaimGroups({ games, leftovers, now, staleMonths }) {
   add('grown', "Grown past the launcher's size", games
     .filter((g) => free(g) && grownBy(g) > 0)
     .map((g) => gameEntry(g, `${fmtBytes(grownBy(g))} more than the ${fmtBytes(g.declaredBytes)} ${clientName(g.client)} records`, grownBy(g)))
+    .sort(bySizeDesc));
+
+  const cutoff = staleCutoff(now, staleMonths);
+  add('stale', 'Not played for a long time', games
+    .filter((g) => free(g) && playedAt(g) && playedAt(g) < cutoff)
+    .map((g) => gameEntry(g, `Last played ${fmtDate(g.lastPlayed)}`))
     .sort(bySizeDesc));
 
   return { groups, total: groups.reduce((n, gr) => n + gr.total, 0) };

@@ -88,13 +88,15 @@ test('installed twice keeps the copy played last, else the larger one, and lists
 
 test('a folder is counted once, in the first group that lists it, and the headline adds each once', () => {
   const games = [
-    // Stale, grown, incomplete and installed twice at once: freed by "not played".
+    // Incomplete, grown, unplayed and installed twice at once; the copy played last is kept.
     game('Elden Ring', 'D:\\Steam\\ELDEN RING', { lastPlayed: ago(400), declaredBytes: 5 * GB, state: 'incomplete' }),
     game('ELDEN RING', 'E:\\Other\\Elden Ring', { client: 'epic', lastPlayed: ago(500), bytes: 8 * GB }),
-    // Twice and incomplete: the unfinished copy is the one to free, the other is kept.
+    // Twice and incomplete: the unfinished copy goes as the second copy, the played one stays.
     game('CS2', 'E:\\CS2', { state: 'incomplete', bytes: 6 * GB }),
     game('CS2', 'D:\\CS2', { client: 'gog', bytes: 7 * GB, lastPlayed: ago(2) }),
-    game('Grown', 'D:\\Grown', { declaredBytes: 4 * GB, bytes: 6 * GB, lastPlayed: ago(1) }),
+    // Grown and unplayed: only the growth is offered, the unplayed group does not take it whole.
+    game('Grown', 'D:\\Grown', { declaredBytes: 4 * GB, bytes: 6 * GB, lastPlayed: ago(900) }),
+    game('Old', 'D:\\Old', { bytes: 4 * GB, lastPlayed: ago(900) }),
     game('Fresh', 'D:\\Fresh', { lastPlayed: ago(1) }),
   ];
   const leftovers = [
@@ -105,16 +107,17 @@ test('a folder is counted once, in the first group that lists it, and the headli
     leftover('D:\\', 'orphan', { bytes: 99 * GB }),
   ];
   const r = groupsOf(games, leftovers);
+  assert.deepEqual(r.groups.map((g) => g.id), ['leftovers', 'twice', 'incomplete', 'grown', 'stale']);
   const seen = r.groups.flatMap((g) => g.entries.map((e) => e.key));
   assert.equal(new Set(seen).size, seen.length, `counted twice: ${seen}`);
   assert.deepEqual(ids(r, 'leftovers'), ['D:\\Steam\\common\\Half-Life 2']);
-  assert.deepEqual(ids(r, 'stale'), ['D:\\Steam\\ELDEN RING', 'E:\\Other\\Elden Ring'], 'largest first');
-  assert.deepEqual(ids(r, 'twice'), ['E:\\CS2'], 'the played copy of CS2 is kept');
-  assert.deepEqual(ids(r, 'incomplete'), []);
+  assert.deepEqual(ids(r, 'twice'), ['E:\\Other\\Elden Ring', 'E:\\CS2']);
+  assert.deepEqual(ids(r, 'incomplete'), ['D:\\Steam\\ELDEN RING']);
   assert.deepEqual(ids(r, 'grown'), ['D:\\Grown']);
+  assert.deepEqual(ids(r, 'stale'), ['D:\\Old']);
   for (const g of r.groups) assert.equal(g.total, g.entries.reduce((n, e) => n + e.bytes, 0), g.id);
-  assert.equal(r.total, (3 + 10 + 8 + 6 + 2) * GB);
-  assert.equal(headline(r.total), 'Up to 29.0 GB can be freed');
+  assert.equal(r.total, (3 + 8 + 6 + 10 + 2 + 4) * GB);
+  assert.equal(headline(r.total), 'Up to 33.0 GB can be freed');
 });
 
 test('incomplete installs come from the launcher state', () => {
@@ -129,7 +132,7 @@ test('filters keep matching entries and recompute every total', () => {
   );
   const onC = filterGroups(r, (e) => e.drive === 'C:');
   assert.equal(onC.total, 12 * GB);
-  assert.deepEqual(onC.groups.map((g) => g.total), [2 * GB, 10 * GB, 0, 0, 0]);
+  assert.deepEqual(onC.groups.map((g) => g.total), [2 * GB, 0, 0, 0, 10 * GB]);
   const gog = filterGroups(r, (e) => e.client === 'gog');
   assert.equal(gog.total, 10 * GB);
 });
