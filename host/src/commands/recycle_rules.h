@@ -6,25 +6,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "core/protected_folders.h"
 
 namespace stowly {
-
-// How the system spells paths: Windows compares them without regard to case and knows drive
-// letters and shares; Linux compares bytes. Both accept either separator, as the host reads a
-// "D:\…" path through its drive map on Linux too.
-enum class PathStyle { Windows, Linux };
-
-// A folder that is never moved itself (what lies inside it may be).
-struct ProtectedFolder {
-    std::string path;
-    std::string what;  // "the Windows folder", "the home folder", …
-};
-
-struct RecycleRules {
-    PathStyle style = PathStyle::Windows;
-    std::vector<ProtectedFolder> folders;
-};
 
 // The refusal text for `path`, or nothing when the rules allow it. Whether the folder exists
 // is the caller's question, asked of the file system.

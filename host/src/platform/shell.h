@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/recycle_rules.h"
+#include "core/protected_folders.h"
 #include "core/result.h"
 
 namespace stowly::os {
