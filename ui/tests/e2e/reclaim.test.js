@@ -59,6 +59,8 @@ const groupTotals = (page) => page.locator('#reclaimBody .rcgroup').evaluateAll(
 
 /** The serious and critical violations inside the Reclaim page. */
 async function axe(page) {
+  // axe waits on timers of its own: the page's clock has to run for it.
+  await page.clock.resume();
   await page.addScriptTag({ content: AXE });
   return page.evaluate(async () => {
     const { violations } = await window.axe.run('#pageReclaim', { resultTypes: ['violations'] });
