@@ -78,8 +78,9 @@ function chipsHtml(games) {
   const keys = chipKeys(games);
   const chip = (attr, key, label, color, set) => `<button type="button" class="chip filter${!set.size || set.has(key) ? ' on' : ''}" ${attr}="${esc(key)}" style="--c:${color}" aria-pressed="${set.has(key)}">`
     + `${attr === 'data-rc' ? clientMark(key) : '<i></i>'}${esc(label)}</button>`;
-  return `<div class="chips" aria-label="Drives">${keys.drives.map((d) => chip('data-rd', d, d, 'var(--accent)', ui.driveFilter)).join('')}</div>`
-    + `<div class="chips" aria-label="Launchers">${keys.clients.map((c) => chip('data-rc', c, clientName(c), clientColor(c), ui.clientFilter)).join('')}</div>`;
+  // The same two rows as the installed page's filter bar, in its order.
+  return `<div class="frow"><span class="flabel">Client</span><div class="chips">${keys.clients.map((c) => chip('data-rc', c, clientName(c), clientColor(c), ui.clientFilter)).join('')}</div></div>`
+    + `<div class="frow"><span class="flabel">Drive</span><div class="chips">${keys.drives.map((d) => chip('data-rd', d, d, 'var(--accent)', ui.driveFilter)).join('')}</div></div>`;
 }
 
 export function renderReclaim(games = countedGames(allGames())) {
