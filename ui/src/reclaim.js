@@ -20,7 +20,8 @@ import { wireStaleSetting } from './reclaim-settings.js';
 export function shownReclaim(games = countedGames(allGames()), lib = state) {
   const all = reclaimGroups({ games, leftovers: leftoversOf(lib), now: now(), staleMonths: staleMonthsOf(lib) });
   const { driveFilter: df, clientFilter: cf } = ui;
-  return filterGroups(all, (e) => (!df.size || df.has(e.drive)) && (!cf.size || cf.has(e.client)));
+  const shown = filterGroups(all, (e) => (!df.size || df.has(e.drive)) && (!cf.size || cf.has(e.client)));
+  return { ...shown, count: all.groups.reduce((n, g) => n + g.entries.length, 0) };
 }
 
 const button = (act, label, { title = label, cls = 'ghost', icon = '', disabled = false } = {}) =>
@@ -89,6 +90,8 @@ export function renderReclaim(games = countedGames(allGames())) {
   // In the browser the page is a panel of the one page, shown once there is a library.
   if (!NATIVE) page.hidden = state.locations.length === 0;
   const shown = shownReclaim(games);
+  // Like the other tabs, the count is of the whole library, whatever the filters.
+  $('#tabReclaimN').textContent = shown.count ? String(shown.count) : '';
   $('#reclaimHead').textContent = headline(shown.total);
   const filtered = ui.driveFilter.size > 0 || ui.clientFilter.size > 0;
   $('#reclaimSub').textContent = filtered ? 'Under the drive and launcher filters' : 'Across every drive and launcher';

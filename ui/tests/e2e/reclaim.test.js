@@ -82,6 +82,7 @@ describe('desktop', () => {
     await page.waitForFunction(() => window.__hostCalls.some((c) => c.name === 'scan_pc'));
     await page.locator('#reclaimBody [data-act="recycle"]').first().waitFor();
     assert.deepEqual(await groupTotals(page), [['leftovers', '6.50 GB'], ['stale', '50.0 GB']]);
+    assert.equal(await page.locator('#tabReclaimN').textContent(), '5');
     assert.equal(await item(page, 'Orbit Racer 2').locator('.rcwhy').textContent(), 'Last played Mar 1, 2024');
     assert.equal(await item(page, '1086940').locator('.rcwhy').textContent(), 'Unfinished download');
     assert.equal(await item(page, '255710').locator('.rcwhy').textContent(), 'Workshop content of a game no longer installed');
@@ -113,6 +114,7 @@ describe('desktop', () => {
     assert.equal(await item(page, 'Half-Life 2').count(), 0);
     assert.equal(await head(page), 'Up to 53.5 GB can be freed');
     assert.deepEqual(await groupTotals(page), [['leftovers', '3.50 GB'], ['stale', '50.0 GB']]);
+    assert.equal(await page.locator('#tabReclaimN').textContent(), '4');
     assert.equal((await stored(page)).leftovers.some((l) => l.path.includes('Half-Life 2')), false);
 
     await item(page, '1086940').locator('[data-act="open"]').click();
