@@ -11,6 +11,7 @@ add_library(stowly_os STATIC
   src/platform/linux/icon_linux.cpp
   src/platform/linux/os_linux.cpp
   src/platform/linux/process_linux.cpp
+  src/platform/linux/shell_linux.cpp
   src/platform/linux/uri_handlers_linux.cpp
 )
 target_link_libraries(stowly_os PUBLIC stowly_support PkgConfig::PIXBUF PRIVATE PkgConfig::GIO)

@@ -29,6 +29,7 @@ add_library(stowly_os STATIC
   src/platform/windows/icon_windows.cpp
   src/platform/windows/os_windows.cpp
   src/platform/windows/process_windows.cpp
+  src/platform/windows/shell_windows.cpp
   src/platform/windows/uri_handlers_windows.cpp
 )
 target_link_libraries(stowly_os PUBLIC stowly_support stowly_win_text shell32 ole32 user32 windowscodecs uuid advapi32)

@@ -18,6 +18,11 @@ export function controlSelector(el) {
   const act = el.dataset?.act;
   const acts = el.closest('.acts[data-key]');
   if (acts && act) return `#tbody ${attr('data-key', acts.dataset.key)} ${attr('data-act', act)}`;
+  const item = el.closest('.rcitem[data-rk]');
+  if (item && act) return `#reclaimBody ${attr('data-rk', item.dataset.rk)} ${attr('data-act', act)}`;
+  for (const name of ['data-rd', 'data-rc']) {
+    if (el.closest('#reclaimFilters') && el.hasAttribute(name)) return `#reclaimFilters ${attr(name, el.getAttribute(name))}`;
+  }
   const loc = el.closest('.loc[data-loc]');
   if (loc && act) return `#locs ${attr('data-loc', loc.dataset.loc)} ${attr('data-act', act)}`;
   const cell = el.closest('#matrix [data-drive], #matrix [data-client]');

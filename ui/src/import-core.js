@@ -1,6 +1,7 @@
 // Reading scan reports and exports into library records, and merging them. Pure: the page's
 // import step (import-export.js) adds the toasts, saving and redrawing.
 import { CLIENTS, isClientKey } from './clients.js';
+import { readLeftovers } from './leftovers.js';
 import { joinPath } from './paths.js';
 
 export const MSG_NOT_JSON = 'That file is not valid JSON.';
@@ -44,6 +45,11 @@ function normaliseGame(entry, locPath) {
   const files = entry.files === undefined || entry.files === null ? null : Number(entry.files);
   // A launcher's half-finished install still uses the disk; older reports simply lack the mark.
   const state = entry.state === 'incomplete' ? { state: 'incomplete' } : {};
+  // What the launcher itself records, when it does (the Reclaim page reads them).
+  const recorded = {};
+  const declared = Number(entry.declaredBytes);
+  if (Number.isFinite(declared) && declared > 0) recorded.declaredBytes = declared;
+  if (typeof entry.lastPlayed === 'string' && !Number.isNaN(Date.parse(entry.lastPlayed))) recorded.lastPlayed = entry.lastPlayed;
   return {
     name,
     path: entry.path == null || entry.path === '' ? joinPath(locPath, name) : text(entry.path),
@@ -56,12 +62,14 @@ function normaliseGame(entry, locPath) {
     uninstall: orNull(entry.uninstall),
     art: orNull(entry.art),
     ...state,
+    ...recorded,
   };
 }
 
 /**
  * Parses and normalises a report or export.
- * @returns {{error: string} | {locations: object[], roots: object[], drives: object[], launchers?: Record<string,string>}}
+ * @returns {{error: string} | {locations: object[], roots: object[], drives: object[], launchers?: Record<string,string>,
+ *   leftovers?: import('./leftovers.js').Leftover[]}}
  */
 export function parseImport(jsonText, { newId, now = () => new Date().toISOString(), allowEmpty = false }) {
   let doc;
@@ -100,6 +108,8 @@ export function parseImport(jsonText, { newId, now = () => new Date().toISOStrin
   if (locations.length === 0 && roots.length === 0 && !allowEmpty) return { error: MSG_EMPTY };
 
   const out = { locations, roots, drives };
+  const leftovers = readLeftovers(meta.leftovers, scannedAt, normaliseClient);
+  if (leftovers) out.leftovers = leftovers;
   if ('launchers' in meta && meta.launchers !== null && typeof meta.launchers === 'object') {
     const launchers = {};
     for (const [k, v] of Object.entries(meta.launchers)) {
@@ -117,6 +127,9 @@ export function parseImport(jsonText, { newId, now = () => new Date().toISOStrin
  */
 export function mergeImport(lib, parsed) {
   if (parsed.roots.length) lib.roots = parsed.roots;
+  // A report's leftovers are the whole list for the PC it scanned; one without the list keeps
+  // what the library holds.
+  if (parsed.leftovers) lib.leftovers = parsed.leftovers;
   if (parsed.launchers) lib.launchers = parsed.launchers;
   for (const d of parsed.drives) {
     lib.drives = lib.drives.filter((x) => x?.drive !== d.drive);

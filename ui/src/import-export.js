@@ -2,6 +2,7 @@
 import { commit } from './changes.js';
 import { downloadText } from './download.js';
 import { exportDocument, mergeImport, parseImport, retireStale } from './import-core.js';
+import { markLatestScan } from './leftovers.js';
 import { state, uid } from './library.js';
 import { loadLauncherLogos } from './logos.js';
 import { toast } from './toast.js';
@@ -20,6 +21,9 @@ export function importJson(text, { silent = false, fullScan = false } = {}) {
     toast(parsed.error);
     return { error: parsed.error };
   }
+  // Every leftover of a report carries the report's time; those of this run's latest full scan
+  // are the ones the page may move (marked before the change draws them).
+  if (fullScan && parsed.leftovers?.length) markLatestScan(parsed.leftovers[0].scannedAt);
   commit((lib) => {
     const before = new Set(lib.locations.map((l) => l?.id));
     mergeImport(lib, parsed);

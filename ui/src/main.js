@@ -19,6 +19,7 @@ import { wireTabs } from './pages.js';
 import { openPicker, wirePicker } from './pick-dialog.js';
 import { setFolderAccess } from './progress.js';
 import { render } from './render.js';
+import { wireReclaim } from './reclaim.js';
 import { wireScanPlan } from './scan-plan.js';
 import { wireSearch } from './search.js';
 import { wireSettings } from './settings-dialog.js';
@@ -50,6 +51,7 @@ wireLocations();
 wireFolderScan();
 wireScanPlan();
 wireTable();
+wireReclaim();
 wireTreemapTip(redrawTreemap);
 $('#siteBtn').addEventListener('click', (e) => {
   e.preventDefault();

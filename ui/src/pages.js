@@ -2,11 +2,13 @@ import { $, $$ } from './dom.js';
 import { ui } from './library.js';
 import { redrawTreemap } from './treemap.js';
 import { renderShelf } from './shelf-page.js';
+import { renderReclaim } from './reclaim.js';
 
 export function showPage(page) {
   ui.page = page;
   $('#pageInstalled').hidden = page !== 'installed';
   $('#pageShelf').hidden = page !== 'shelf';
+  $('#pageReclaim').hidden = page !== 'reclaim';
   for (const tab of $$('#tabs .tab')) {
     const on = tab.dataset.page === page;
     tab.classList.toggle('on', on);
@@ -15,6 +17,7 @@ export function showPage(page) {
   }
   if (page === 'installed') redrawTreemap();
   else if (page === 'shelf') renderShelf();
+  else if (page === 'reclaim') renderReclaim();
   window.scrollTo(0, 0);
 }
 

@@ -11,6 +11,7 @@ import { renderTable } from './games-table.js';
 import { allGames, countedGames, state } from './library.js';
 import { renderLocations } from './locations.js';
 import { renderMatrix } from './matrix.js';
+import { renderReclaim } from './reclaim.js';
 import { renderRoots } from './roots.js';
 import { renderScanPanel } from './scan-panel.js';
 import { renderShelf } from './shelf-page.js';
@@ -42,6 +43,8 @@ export function render() {
   renderLocations(filteredGames(every));
   renderRoots();
   renderTable(games, all.length);
+  // The Reclaim page filters by drive and launcher itself, from the whole library.
+  renderReclaim(all);
 
   if (NATIVE) {
     $('#tabInstalledN').textContent = all.length ? String(all.length) : '';

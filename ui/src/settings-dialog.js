@@ -7,6 +7,7 @@ import { pickAndScan } from './folder-scan.js';
 import { esc, fmtBytes, fmtInt } from './format.js';
 import { AUTO_SCAN_MS, checkNow, fmtTime, onScanChange, sched } from './full-scan.js';
 import { countedGames, logoFor, metaOf, scan, state } from './library.js';
+import { staleSettingHtml } from './reclaim-settings.js';
 
 export const SETTINGS_REFRESH_MS = 5000;
 
@@ -53,6 +54,7 @@ export function settingsHtml() {
     + section('Library', `<div class="sgrid">${fact('Games', fmtInt(games.length))}${fact('Locations', fmtInt(state.locations.length))}`
       + `${fact('Total size', fmtBytes(bytes))}${fact('Game info stored', `${fmtInt(known)} of ${fmtInt(games.length)}`)}</div>`)
     + section('Launchers found', launcherPills())
+    + section('Reclaim', staleSettingHtml())
     + section('Folders', '<div class="row"><button type="button" class="btn" data-act="scan">Scan a drive or folder</button>'
       + '<button type="button" class="btn" data-act="manual">Add a folder manually</button></div>');
 }

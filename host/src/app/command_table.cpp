@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "commands/exe_commands.h"
+#include "commands/folder_commands.h"
 #include "commands/fs_commands.h"
 #include "commands/process_commands.h"
 #include "commands/scan_runner.h"
@@ -107,6 +108,10 @@ std::vector<Command> command_table(HostContext context) {
         {"launch_game", RunsOn::Worker, with_spec(launch_game)},
         {"uninstall_game", RunsOn::Worker, with_spec(uninstall_game)},
         {"process_running", RunsOn::Worker, decode_process_running},
+        {"open_folder", RunsOn::Worker, with_path([](const std::string& path) {
+             return answer(open_folder(path), [](const Unit&) { return Json(nullptr); });
+         })},
+        {"recycle_path", RunsOn::Worker, with_path([](const std::string& path) { return recycle_path(path); })},
         scan_command(context),
         app_ready(context),
     };

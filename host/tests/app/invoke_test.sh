@@ -77,5 +77,27 @@ expect scan_pc 0 '"{}"' 'scan-line "Steam: 1 game"
 scan-line ""' ''
 [ -z "$(ls "$work/cache/com.tarnwick.stowly")" ] || { echo "FAIL scan_pc left its report behind"; failures=$((failures + 1)); }
 
+# Folders: shown through the desktop's handler for folders, moved to the trash of this desktop
+# (XDG_DATA_HOME above), never loading the window toolkit.
+stand_in files-stand-in ''
+printf '[Desktop Entry]\nType=Application\nName=Files\nExec=%s %%u\nMimeType=inode/directory;\n' "$work/bin/files-stand-in" \
+    > "$work/data/applications/files.desktop"
+printf 'inode/directory=files.desktop;\n' >> "$work/data/applications/mimeinfo.cache"
+mkdir -p "$work/tree/Left over/save"
+printf 'slot' > "$work/tree/Left over/save/1.sav"
+expect open_folder 0 'null' '' "{\"path\":\"$work/tree/Left over\"}"
+for _ in $(seq 50); do [ -e "$work/files-stand-in.args" ] && break; sleep 0.1; done
+# GIO hands a local folder to its handler as a plain path.
+grep -qxF "$work/tree/Left over" "$work/files-stand-in.args" 2>/dev/null || {
+    echo "FAIL open_folder: the folder's handler got $(cat "$work/files-stand-in.args" 2>/dev/null)"; failures=$((failures + 1)); }
+expect open_folder 1 '' "Not an existing folder: $work/tree/Game/b.txt" "{\"path\":\"$work/tree/Game/b.txt\"}"
+LD_DEBUG=libs "$stowly" --invoke recycle_path "{\"path\":\"$work/tree/Left over\"}" >"$work/out" 2>"$work/libs"
+grep -qxF '{"movedTo":"the trash"}' "$work/out" || { echo "FAIL recycle_path: $(cat "$work/out")"; failures=$((failures + 1)); }
+[ -f "$work/data/Trash/files/Left over/save/1.sav" ] && [ ! -e "$work/tree/Left over" ] || {
+    echo "FAIL recycle_path: the folder is not in the trash"; failures=$((failures + 1)); }
+! grep -q 'libgtk\|libwebkit' "$work/libs" || { echo "FAIL recycle_path loaded the window toolkit"; failures=$((failures + 1)); }
+expect recycle_path 1 '' 'Refusing to move a drive root: /' '{"path":"/"}'
+expect recycle_path 1 '' "Refusing to move a path with a \"..\" part: $work/tree/Game/.." "{\"path\":\"$work/tree/Game/..\"}"
+
 [ "$failures" = 0 ] && echo "all --invoke cases passed"
 exit "$failures"

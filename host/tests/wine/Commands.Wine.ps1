@@ -134,6 +134,25 @@ Describe 'stowly.exe --invoke with the prefix''s Windows PowerShell' {
         Wait-File $marker | Should -BeTrue
     }
 
+    It 'recycle_path refuses the system''s own folders, as the shell names them, before moving anything' {
+        $cases = @(
+            @('C:\', 'Refusing to move a drive root: C:\')
+            @('c:\WINDOWS\', 'Refusing to move the Windows folder: c:\WINDOWS\')
+            @('C:\Program Files', 'Refusing to move the Program Files folder: C:\Program Files')
+            @('C:\Program Files (x86)', 'Refusing to move the Program Files (x86) folder: C:\Program Files (x86)')
+            @('C:\Tools\..\Windows', 'Refusing to move a path with a ".." part: C:\Tools\..\Windows')
+            @('Tools', 'Refusing to move a relative path: Tools')
+            @('C:\No Such Folder', 'Not an existing folder: C:\No Such Folder')
+        )
+        foreach ($c in $cases) {
+            $r = Invoke-Stowly recycle_path (JsonArg @{ path = $c[0] })
+            # Wine may add notes of its own on standard error; the host's text is one line.
+            $text = @($r.Err -split "`r?`n" | Where-Object { $_ -match '^(Refusing|Not an existing)' })
+            "$($r.ExitCode) $text" | Should -BeExactly "1 $($c[1])"
+        }
+        Test-Path -LiteralPath (ConvertTo-FixturePath $script:Pc 'C:\Tools\LaneIdle.exe') | Should -BeTrue
+    }
+
     It 'exe_icon draws the packaged stowly.exe''s own icon (group 32512) as a PNG of the size asked' {
         $r = Invoke-Stowly exe_icon (JsonArg @{ path = "$script:App\stowly.exe"; size = 32 })
         $r.ExitCode | Should -Be 0 -Because $r.Err
