@@ -18,7 +18,7 @@ import { wireNotices } from './notices.js';
 import { wireTabs } from './pages.js';
 import { openPicker, wirePicker } from './pick-dialog.js';
 import { setFolderAccess } from './progress.js';
-import { render } from './render.js';
+import { render, renderRest } from './render.js';
 import { wireScanPlan } from './scan-plan.js';
 import { wireSearch } from './search.js';
 import { wireSettings } from './settings-dialog.js';
@@ -78,7 +78,8 @@ if (unreadable) setTimeout(() => toast(unreadable), 0);
 // Every change, from the user or from background work, redraws through here.
 onChange(() => keepingFocus(render));
 wireStorageSync();
-render();
+// In the host the window waits for the first screen only; the rest of the page follows once it shows.
+render({ firstScreen: NATIVE });
 
 // The lookup waits for the first scan to start, and only runs over a library that has games.
 const INFO_START_MS = 1500;
@@ -88,12 +89,16 @@ if (NATIVE && state.locations.length) later(updateGameInfo, INFO_START_MS);
 // says it is ready; there the markup is in place and nothing can be painted yet, so a short
 // timer stands in for the two frames.
 const READY_HIDDEN_MS = 30;
+// The host shows the window on app_ready; the panels further down are drawn after this pause, so
+// the first screen is painted before their layout takes the page's thread.
+const REST_AFTER_READY_MS = 50;
 
 function ready() {
   invoke('app_ready').catch(() => {});
   const splash = $('#splash');
   splash.classList.add('gone');
   setTimeout(() => splash.remove(), 300);
+  setTimeout(renderRest, REST_AFTER_READY_MS);
 }
 
 if (NATIVE) {
