@@ -98,7 +98,10 @@ export function hostStandIn(answers = {}) {
   };
 }
 
-/** Installs `window.__stored()`: the library as the page stored it, put together from its parts. */
+/**
+ * Installs `window.__stored()`: the library as the page stored it, put together from its parts
+ * with the empty members of the parts not written yet, or null when nothing is stored.
+ */
 function storedReader() {
   window.__stored = () => {
     let lib = null;
@@ -106,7 +109,8 @@ function storedReader() {
       const raw = localStorage.getItem(`stowly.v2.${part}`);
       if (raw !== null) lib = { ...lib, ...JSON.parse(raw) };
     }
-    return lib;
+    const empty = { locations: [], roots: [], drives: [], shelf: [], launchOverride: {}, meta: {}, icons: {}, launchers: {} };
+    return lib && { ...empty, ...lib };
   };
 }
 
