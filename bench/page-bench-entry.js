@@ -11,12 +11,19 @@ import { renderTreemap } from '../ui/src/treemap.js';
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
+// Each sample repeats `fn` for at least 5 ms, since the page's clock is coarse (0.1 ms here).
 function time(fn, runs) {
   const xs = [];
   for (let i = 0; i < runs; i++) {
+    let n = 0;
+    let took = 0;
     const t = performance.now();
-    fn();
-    xs.push(performance.now() - t);
+    do {
+      fn();
+      n++;
+      took = performance.now() - t;
+    } while (took < 5);
+    xs.push(took / n);
   }
   return median(xs);
 }
@@ -56,6 +63,7 @@ window.__bench = {
       treemapMs: time(() => renderTreemap(filteredGames(countedGames(allGames()))), runs),
       savedChars: PART_NAMES.reduce((n, p) => n + (localStorage.getItem(partKey(p))?.length ?? 0), 0),
     };
+    if (chip().classList.contains('on')) chip().click();
     await turn();
 
     // Until the last rows are in after the click that clears the filter again.
