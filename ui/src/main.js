@@ -101,10 +101,14 @@ function ready() {
   setTimeout(renderRest, REST_AFTER_READY_MS);
 }
 
+// Should no frame ever come, the rest of the page is drawn all the same.
+const REST_AT_LATEST_MS = 2000;
+
 if (NATIVE) {
   // Two frames after the first render, so a visible window shows the page already drawn.
   if (document.visibilityState === 'hidden') setTimeout(ready, READY_HIDDEN_MS);
   else requestAnimationFrame(() => requestAnimationFrame(ready));
+  setTimeout(renderRest, REST_AT_LATEST_MS);
 }
 
 // Names on the map are measured with the fonts of the moment; each batch of fonts that finishes
