@@ -1,32 +1,34 @@
 // The page as shipped, plus timing hooks the benchmark drives from outside.
 import '../ui/src/main.js';
+import { commit } from '../ui/src/changes.js';
 import { filteredGames } from '../ui/src/filters.js';
-import { allGames, state } from '../ui/src/library.js';
+import { exportDocument, mergeImport, parseImport, retireStale } from '../ui/src/import-core.js';
+import { importJson } from '../ui/src/import-export.js';
+import { allGames, countedGames, state, uid } from '../ui/src/library.js';
 import { render } from '../ui/src/render.js';
-import { load, save } from '../ui/src/storage.js';
+import { PART_NAMES, load, partKey, save } from '../ui/src/storage.js';
 import { renderTreemap } from '../ui/src/treemap.js';
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
+// Each sample repeats `fn` for at least 5 ms, since the page's clock is coarse (0.1 ms here).
 function time(fn, runs) {
   const xs = [];
   for (let i = 0; i < runs; i++) {
+    let n = 0;
+    let took = 0;
     const t = performance.now();
-    fn();
-    xs.push(performance.now() - t);
+    do {
+      fn();
+      n++;
+      took = performance.now() - t;
+    } while (took < 5);
+    xs.push(took / n);
   }
   return median(xs);
 }
 
-async function timeAsync(fn, runs) {
-  const xs = [];
-  for (let i = 0; i < runs; i++) {
-    const t = performance.now();
-    await fn();
-    xs.push(performance.now() - t);
-  }
-  return median(xs);
-}
+const turn = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 /** Resolves once the table's later rows, appended after the click returns, are all in place. */
 function tableComplete() {
@@ -41,36 +43,63 @@ function tableComplete() {
   });
 }
 
+const chip = () => document.querySelector('#filters .chip[data-c="steam"]');
+
 window.__bench = {
-  async clickToCompleteTable() {
-    // Timed: the click that clears the filter again, so all 2,000 rows must come back.
-    const chip = () => document.querySelector('#filters .chip[data-c="steam"]');
+  async measure(runs) {
+    const whole = JSON.stringify(state);
+    const r = {
+      games: allGames().length,
+      locations: state.locations.length,
+      // Reference: the bare cost of parsing and writing the library as one text, with nothing else.
+      jsonMs: time(() => JSON.stringify(JSON.parse(whole)), runs),
+      loadRenderMs: time(() => {
+        load();
+        render();
+      }, runs),
+      // A chip click toggles a filter and redraws the page; a header click only the table.
+      filterMs: time(() => chip().click(), runs * 2),
+      headerMs: time(() => document.querySelector('#table th[data-k="name"]').click(), runs * 2),
+      treemapMs: time(() => renderTreemap(filteredGames(countedGames(allGames()))), runs),
+      savedChars: PART_NAMES.reduce((n, p) => n + (localStorage.getItem(partKey(p))?.length ?? 0), 0),
+    };
+    if (chip().classList.contains('on')) chip().click();
+    await turn();
+
+    // Until the last rows are in after the click that clears the filter again.
     const xs = [];
-    for (let i = 0; i < 9; i++) {
+    for (let i = 0; i < runs; i++) {
       chip().click();
       await tableComplete();
-      xs.push(await timeAsync(async () => {
-        chip().click();
-        await tableComplete();
-      }, 1));
+      const t = performance.now();
+      chip().click();
+      await tableComplete();
+      xs.push(performance.now() - t);
     }
-    return median(xs);
-  },
-  library() {
-    const runs = 15;
-    const stored = localStorage.getItem('stowly.v1');
-    return {
-      loadRenderMs: time(() => { load(); render(); }, runs),
-      saveMs: time(() => save(), runs),
-      savedChars: localStorage.getItem('stowly.v1').length,
-      // Reference: the bare cost of parsing and writing the same text, with nothing else.
-      jsonRoundTripMs: time(() => JSON.stringify(JSON.parse(stored)), runs),
-      // A chip click toggles a filter and re-renders the whole page; a header click only the table.
-      filterClickMs: time(() => document.querySelector('#filters .chip[data-c="steam"]').click(), runs * 2),
-      headerClickMs: time(() => document.querySelector('#table th[data-k="name"]').click(), runs * 2),
-      treemapMs: time(() => renderTreemap(filteredGames(allGames())), runs),
-      games: state.locations.reduce((n, l) => n + l.games.length, 0),
-      locations: state.locations.length,
-    };
+    r.filterCompleteMs = median(xs);
+
+    // A shelf change the way the page makes one: take up other windows' saves, change, save.
+    const key = `steam|${state.locations[0].games[0].path.toLowerCase()}`;
+    r.shelfSaveMs = time(() => commit((lib) => {
+      lib.shelf = lib.shelf.includes(key) ? lib.shelf.filter((k) => k !== key) : [...lib.shelf, key];
+    }, { redraw: false, parts: ['shelf'] }), runs * 2);
+
+    // A full scan's import of the same PC: its save alone (the goal), and the whole import with
+    // the reading of the report and the redraw.
+    const report = JSON.stringify(exportDocument(state));
+    const ys = [];
+    for (let i = 0; i < runs; i++) {
+      const parsed = parseImport(report, { newId: uid, allowEmpty: true });
+      const before = new Set(state.locations.map((l) => l.id));
+      mergeImport(state, parsed);
+      retireStale(state, before);
+      const t = performance.now();
+      save({ parts: ['locations', 'settings'] });
+      ys.push(performance.now() - t);
+    }
+    r.importSaveMs = median(ys);
+    r.importMs = time(() => importJson(report, { silent: true, fullScan: true }), runs);
+    await turn();
+    return r;
   },
 };

@@ -42,8 +42,8 @@ const appEnv = (home) => ({
   WEBKIT_DISABLE_COMPOSITING_MODE: '1', STOWLY_LOG_CALLS: '1',
 });
 
-// Each library is stored through the real page, then read back after a reload to be sure it
-// is the one the next start finds.
+// Each library is stored through the real page (under the key older pages used, which the page
+// moves into its parts), then read back after a reload to be sure it is the one the next start finds.
 const homes = {};
 for (const games of SIZES) {
   const home = await newHome();
@@ -52,7 +52,7 @@ for (const games of SIZES) {
     const app = await startApp({ home });
     await app.exec((text) => localStorage.setItem('stowly.v1', text), JSON.stringify(lib));
     await app.exec(() => location.reload());
-    await app.waitFor((n) => JSON.parse(localStorage.getItem('stowly.v1') ?? '{}').locations?.length === n,
+    await app.waitFor((n) => JSON.parse(localStorage.getItem('stowly.v2.locations') ?? '{}').locations?.length === n,
       { args: [lib.locations.length], what: 'the stored library' });
     await app.close();
   }
@@ -87,8 +87,12 @@ for (const games of SIZES) {
     const nav = performance.getEntriesByType('navigation')[0];
     // The storage load's share: reading and parsing the stored text once more.
     const start = performance.now();
-    const text = localStorage.getItem('stowly.v1') ?? '';
-    if (text) JSON.parse(text);
+    let text = '';
+    for (const part of ['locations', 'shelf', 'meta', 'icons', 'settings']) {
+      const raw = localStorage.getItem(`stowly.v2.${part}`);
+      if (raw) JSON.parse(raw);
+      text += raw ?? '';
+    }
     return { response: nav.responseEnd, interactive: nav.domInteractive, stored: text.length,
       parse: performance.now() - start };
   });

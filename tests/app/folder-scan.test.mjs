@@ -29,7 +29,7 @@ test('a folder scan through the bridge adds the picked folder as a location with
   await app.waitFor(() => document.querySelectorAll('#locs .loc').length === 1, { timeout: 60000, what: 'the new location' });
   const names = await app.exec(() => [...document.querySelectorAll('#tbody .gname')].map((e) => e.textContent));
   assert.deepEqual(names, ['Fixture Quest']);
-  const saved = await app.exec(() => JSON.parse(localStorage.getItem('stowly.v1')).locations);
+  const saved = await app.exec(() => JSON.parse(localStorage.getItem('stowly.v2.locations')).locations);
   assert.equal(saved.length, 1);
   assert.equal(saved[0].client, 'steam');
   assert.ok(saved[0].path.startsWith(library), saved[0].path);

@@ -78,7 +78,7 @@ export async function clearAll() {
     lib.locations = [];
     lib.roots = [];
     lib.drives = [];
-  });
+  }, { parts: ['locations'] });
   toast('Cleared.');
 }
 

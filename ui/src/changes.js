@@ -2,7 +2,7 @@
 // redraws. Modules change the library and the view state only through here, so none of them
 // needs to know how the page is drawn.
 import { state } from './library.js';
-import { LIBRARY_KEY, save, syncFromStorage } from './storage.js';
+import { isLibraryKey, save, syncFromStorage } from './storage.js';
 
 const listeners = [];
 
@@ -21,14 +21,17 @@ export function refresh() {
  * one last read or wrote the library is taken up first, so the change lands on top of it instead
  * of undoing it; changes therefore find what they touch by id or key, inside `change`.
  * With `redraw` false the page is not told (for changes nothing shows at once, like the icon cache).
+ * `parts` names the stored parts the change touches (storage.js `PARTS`); only those are written,
+ * so a change that names none writes them all.
  * @template T
  * @param {(lib: import('./library.js').LibraryState) => T} change
+ * @param {{redraw?: boolean, parts?: string[]}} [options]
  * @returns {T}
  */
-export function commit(change, { redraw = true } = {}) {
+export function commit(change, { redraw = true, parts } = {}) {
   const reloaded = syncFromStorage();
   const result = change(state);
-  save();
+  save({ parts });
   if (redraw || reloaded) refresh();
   return result;
 }
@@ -37,7 +40,7 @@ export function commit(change, { redraw = true } = {}) {
 export function wireStorageSync(target = globalThis) {
   target.addEventListener('storage', (e) => {
     // A null key means the other window cleared the whole storage.
-    if (e.key !== null && e.key !== LIBRARY_KEY) return;
+    if (!isLibraryKey(e.key)) return;
     if (syncFromStorage()) refresh();
   });
 }

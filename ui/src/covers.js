@@ -68,7 +68,7 @@ async function exeIcon(key, exe) {
       // Saved without a redraw: the cards are being drawn right now and would start over.
       commit((lib) => {
         lib.icons[slot] = url;
-      }, { redraw: false });
+      }, { redraw: false, parts: ['icons'] });
       iconPending.delete(key);
       return url;
     }));

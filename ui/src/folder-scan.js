@@ -103,7 +103,7 @@ export async function runScan(root, { forceManual = false, replaceId } = {}) {
     await handleStore.set(key, storableHandle(root));
     stopped();
     for (const loc of fresh) loc.handleKey = key;
-    const added = commit((lib) => commitLocations(lib, fresh, replaceId, plan.rootPath));
+    const added = commit((lib) => commitLocations(lib, fresh, replaceId, plan.rootPath), { parts: ['locations'] });
     toast(addedText(added, total, bytes));
     const hint = otherLibsHint(state, libs);
     if (hint) showHint(hint);
@@ -137,7 +137,7 @@ async function removeLocation(loc) {
   if (!ok) return;
   commit((lib) => {
     lib.locations = lib.locations.filter((l) => l?.id !== loc.id);
-  });
+  }, { parts: ['locations'] });
 }
 
 async function rescanLocation(loc) {
@@ -163,7 +163,7 @@ function editPath(loc, input) {
     movePaths(target, text);
     // A full-scan folder the user has moved is the user's own now: no later scan retires it.
     if (target.path !== was) delete target.fullScan;
-  });
+  }, { parts: ['locations'] });
   toast(MSG_PATH_UPDATED);
 }
 

@@ -148,7 +148,7 @@ async function runQueue(queue) {
     const full = info.done % RENDER_EVERY === 0 || info.done === info.total;
     commit((lib) => {
       if (rec.source !== 'error') lib.meta[key] = rec;
-    }, { redraw: full });
+    }, { redraw: full, parts: ['meta'] });
     if (!full) infoDeps.status();
     await sleep(GAME_WAIT_MS);
   }
@@ -174,7 +174,7 @@ export async function updateGameInfo() {
     console.error('Game info run stopped:', err);
   } finally {
     info.running = false;
-    commit(() => {});
+    commit(() => {}, { parts: ['meta'] });
   }
   if (info.rerun) {
     info.rerun = false;

@@ -135,11 +135,16 @@ export function mergeImport(lib, parsed) {
     lib.drives = lib.drives.filter((x) => x?.drive !== d.drive);
     lib.drives.push(d);
   }
+  // One pass over the library rather than one per imported location: a report of a whole PC
+  // lists hundreds. Of two entries for one folder the later wins, and goes last.
+  const where = (l) => `${l?.client}|${text(l?.path).toLowerCase()}`;
+  const fresh = new Map();
   for (const loc of parsed.locations) {
-    const p = loc.path.toLowerCase();
-    lib.locations = lib.locations.filter((x) => !(x?.client === loc.client && text(x?.path).toLowerCase() === p));
-    lib.locations.push(loc);
+    const k = where(loc);
+    fresh.delete(k);
+    fresh.set(k, loc);
   }
+  if (fresh.size) lib.locations = [...lib.locations.filter((x) => !fresh.has(where(x))), ...fresh.values()];
 }
 
 /**

@@ -28,7 +28,7 @@ export function importJson(text, { silent = false, fullScan = false } = {}) {
     const before = new Set(lib.locations.map((l) => l?.id));
     mergeImport(lib, parsed);
     if (fullScan) retireStale(lib, before);
-  });
+  }, { parts: ['locations', 'settings'] });
   loadLauncherLogos();
   const games = parsed.locations.reduce((n, l) => n + l.games.length, 0);
   if (!silent) toast(`Imported ${parsed.locations.length} locations, ${games} games.`);

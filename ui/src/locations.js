@@ -46,7 +46,11 @@ export function locationsHtml(games, { active = filtersActive(), picker = canPic
   const tOf = (l) => sums.get(l.id) ?? zero;
   const ref = Math.max(1, ...listed.map((l) => tOf(l).bytes));
   const groups = new Map();
-  for (const l of listed) groups.set(l.client, [...(groups.get(l.client) ?? []), l]);
+  for (const l of listed) {
+    const group = groups.get(l.client);
+    if (group) group.push(l);
+    else groups.set(l.client, [l]);
+  }
   return [...groups.entries()]
     .sort(([a], [b]) => clientSlot(a) - clientSlot(b) || collator.compare(clientName(a), clientName(b)))
     .map(([client, locs]) => {

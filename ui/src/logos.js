@@ -20,6 +20,6 @@ export async function loadLauncherLogos() {
   if (Object.keys(got).length) {
     commit((lib) => {
       Object.assign(lib.icons, got);
-    });
+    }, { parts: ['icons'] });
   }
 }

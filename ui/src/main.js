@@ -18,7 +18,7 @@ import { wireNotices } from './notices.js';
 import { wireTabs } from './pages.js';
 import { openPicker, wirePicker } from './pick-dialog.js';
 import { setFolderAccess } from './progress.js';
-import { render } from './render.js';
+import { render, renderRest } from './render.js';
 import { wireReclaim } from './reclaim.js';
 import { wireScanPlan } from './scan-plan.js';
 import { wireSearch } from './search.js';
@@ -80,7 +80,8 @@ if (unreadable) setTimeout(() => toast(unreadable), 0);
 // Every change, from the user or from background work, redraws through here.
 onChange(() => keepingFocus(render));
 wireStorageSync();
-render();
+// In the host the window waits for the first screen only; the rest of the page follows once it shows.
+render({ firstScreen: NATIVE });
 
 // The lookup waits for the first scan to start, and only runs over a library that has games.
 const INFO_START_MS = 1500;
@@ -90,18 +91,26 @@ if (NATIVE && state.locations.length) later(updateGameInfo, INFO_START_MS);
 // says it is ready; there the markup is in place and nothing can be painted yet, so a short
 // timer stands in for the two frames.
 const READY_HIDDEN_MS = 30;
+// The host shows the window on app_ready; the panels further down are drawn after this pause, so
+// the first screen is painted before their layout takes the page's thread.
+const REST_AFTER_READY_MS = 50;
 
 function ready() {
   invoke('app_ready').catch(() => {});
   const splash = $('#splash');
   splash.classList.add('gone');
   setTimeout(() => splash.remove(), 300);
+  setTimeout(renderRest, REST_AFTER_READY_MS);
 }
+
+// Should no frame ever come, the rest of the page is drawn all the same.
+const REST_AT_LATEST_MS = 2000;
 
 if (NATIVE) {
   // Two frames after the first render, so a visible window shows the page already drawn.
   if (document.visibilityState === 'hidden') setTimeout(ready, READY_HIDDEN_MS);
   else requestAnimationFrame(() => requestAnimationFrame(ready));
+  setTimeout(renderRest, REST_AT_LATEST_MS);
 }
 
 // Names on the map are measured with the fonts of the moment; each batch of fonts that finishes

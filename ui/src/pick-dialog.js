@@ -78,7 +78,7 @@ function addAllShown() {
         on.add(k);
       }
     }
-  });
+  }, { parts: ['shelf'] });
   renderPick();
 }
 

@@ -1,4 +1,5 @@
-// The full redraw: every panel rebuilt from the library and the view state, in a fixed order.
+// The full redraw: every panel rebuilt from the library and the view state, in a fixed order,
+// the first screen first.
 // Only main.js calls it, as the listener of every change.
 import { NATIVE } from './bridge.js';
 import { renderByClient } from './by-client.js';
@@ -18,7 +19,16 @@ import { renderShelf } from './shelf-page.js';
 import { renderStats } from './stats.js';
 import { renderTreemap } from './treemap.js';
 
-export function render() {
+/** What the panels below the first screen still have to draw after a first-screen render. */
+let pendingRest = null;
+
+/**
+ * The full redraw. With `firstScreen` only the panels at the top of the installed page are drawn,
+ * and the ones further down (the matrix, the location cards, the roots, the table, the Shelf
+ * page) wait for `renderRest`: at start the window can then show as soon as what it shows first
+ * is drawn, which a library with many locations and games would otherwise hold up for seconds.
+ */
+export function render({ firstScreen = false } = {}) {
   const every = allGames();
   // A folder reached through two locations is one game on disk: totals count it once.
   const all = countedGames(every);
@@ -35,9 +45,26 @@ export function render() {
 
   renderFilters(all, games, keys);
   renderStats(games);
-  renderTreemap(games);
   renderByClient(games);
   renderByDrive(games);
+  // Last of the panels above it: the map measures its box, and that needs a layout of what
+  // was written before; writing nothing after it keeps that to one layout.
+  renderTreemap(games);
+
+  if (NATIVE) {
+    $('#tabInstalledN').textContent = all.length ? String(all.length) : '';
+    $('#tabShelfN').textContent = state.shelf.length ? String(state.shelf.length) : '';
+    renderInfoStatus();
+  }
+  pendingRest = { every, all, games };
+  if (!firstScreen) renderRest();
+}
+
+/** Draws what a first-screen render left; nothing when a full redraw came in between. */
+export function renderRest() {
+  if (!pendingRest) return;
+  const { every, all, games } = pendingRest;
+  pendingRest = null;
   renderMatrix(games);
   // Each location card shows what its own folder holds.
   renderLocations(filteredGames(every));
@@ -45,11 +72,5 @@ export function render() {
   renderTable(games, all.length);
   // The Reclaim page filters by drive and launcher itself, from the whole library.
   renderReclaim(all);
-
-  if (NATIVE) {
-    $('#tabInstalledN').textContent = all.length ? String(all.length) : '';
-    $('#tabShelfN').textContent = state.shelf.length ? String(state.shelf.length) : '';
-    renderInfoStatus();
-    renderShelf();
-  }
+  if (NATIVE) renderShelf();
 }

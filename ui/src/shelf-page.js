@@ -155,7 +155,7 @@ export function wireShelf(openPicker) {
       const step = e.key === 'ArrowLeft' ? -1 : 1;
       commit((lib) => {
         lib.shelf = swapKey(lib.shelf, key, step);
-      });
+      }, { parts: ['shelf'] });
       focusCard(key);
     }
   });
@@ -188,7 +188,7 @@ export function wireShelf(openPicker) {
     redrawAfterDrag = false;
     commit((lib) => {
       lib.shelf = moveKey(lib.shelf, moved, target, after);
-    });
+    }, { parts: ['shelf'] });
   });
   grid.addEventListener('dragend', () => {
     dragged = null;

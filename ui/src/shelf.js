@@ -13,14 +13,14 @@ export function addToShelf(key) {
   if (state.shelf.includes(key)) return;
   commit((lib) => {
     if (!lib.shelf.includes(key)) lib.shelf.push(key);
-  });
+  }, { parts: ['shelf'] });
   shelfHooks.added?.(key);
 }
 
 export function removeFromShelf(key) {
   commit((lib) => {
     lib.shelf = lib.shelf.filter((k) => k !== key);
-  });
+  }, { parts: ['shelf'] });
 }
 
 export function toggleShelf(game) {

@@ -1,13 +1,39 @@
-// Persistence of the library and the theme choice in local storage.
+// Persistence of the library and the theme choice in local storage. The library is kept in
+// parts under separate keys, so a shelf change or one looked-up game writes a few bytes instead
+// of re-serialising every location; pages before this wrote it whole under one key, which is
+// read once and moved over.
 import { defaultLibrary, replaceState, state } from './library.js';
 
+/** The single key older pages kept the whole library under. */
 export const LIBRARY_KEY = 'stowly.v1';
 export const THEME_KEY = 'stowly.theme';
+
+/**
+ * The parts and the library members each holds; "settings" holds every other member (launcher
+ * paths, launch overrides, and members a newer page may have written).
+ */
+export const PARTS = {
+  locations: ['locations', 'roots', 'drives'],
+  shelf: ['shelf'],
+  meta: ['meta'],
+  icons: ['icons'],
+  settings: null,
+};
+export const PART_NAMES = Object.keys(PARTS);
+export const partKey = (name) => `stowly.v2.${name}`;
+const PART_KEYS = new Set(PART_NAMES.map(partKey));
+const CLAIMED = new Set(PART_NAMES.flatMap((n) => PARTS[n] ?? []));
+
+/** Whether a storage event for `key` may concern the library (null: the storage was cleared). */
+export const isLibraryKey = (key) => key === null || key === LIBRARY_KEY || PART_KEYS.has(key);
 
 export const SAVE_FAILED_TEXT =
   'Your library could not be saved: the browser storage is full or unavailable. Changes made now may be lost when Stowly closes.';
 
 const isMap = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
+
+// defineProperty rather than assignment: a stored "__proto__" member stays a plain member.
+const put = (obj, k, v) => Object.defineProperty(obj, k, { value: v, writable: true, enumerable: true, configurable: true });
 
 /**
  * Accepts a stored value only when it has a `locations` list, and repairs the other members,
@@ -21,111 +47,267 @@ export function repairLibrary(value) {
   return lib;
 }
 
-export const BACKUP_KEY = 'stowly.v1.backup';
+const membersOf = (name, lib) => PARTS[name] ?? Object.keys(lib).filter((k) => !CLAIMED.has(k));
+
+/** The stored form of one part: an object of the members it holds. */
+export function partValue(name, lib = state) {
+  const out = {};
+  for (const k of membersOf(name, lib)) if (Object.hasOwn(lib, k)) put(out, k, lib[k]);
+  return out;
+}
+
+/** A part's members from its stored text, or null when the text is not a part of that name. */
+function parsePart(name, raw) {
+  let value;
+  try {
+    value = JSON.parse(raw);
+  } catch {
+    return null;
+  }
+  if (!isMap(value) || (name === 'locations' && !Array.isArray(value.locations))) return null;
+  const out = {};
+  for (const k of Object.keys(value)) if (PARTS[name]?.includes(k) ?? !CLAIMED.has(k)) put(out, k, value[k]);
+  return out;
+}
+
+export const BACKUP_KEY = `${LIBRARY_KEY}.backup`;
 export const KEPT_TEXT = `Your stored library could not be read. It was kept as "${BACKUP_KEY}" in this app's storage, and a new library was started.`;
 export const NOT_KEPT_TEXT =
   'Your stored library could not be read, and there is no room to keep a copy of it. Stowly will not save over it until it has room.';
+export const partKeptText = (backups) =>
+  `Part of your stored library could not be read. It was kept as ${backups.map((k) => `"${k}"`).join(', ')} in this app's storage, and that part was started anew.`;
+export const PART_NOT_KEPT_TEXT =
+  'Part of your stored library could not be read, and there is no room to keep a copy of it. Stowly will not save over that part until it has room.';
 
-/** The stored text as last read or written by this window; another window's save changes it. */
-let knownText = null;
-/** Set while an unreadable library sits in storage without a copy: saving would destroy it. */
-let mustNotOverwrite = false;
+/** Each key's text as last read or written by this window; another window's save changes it. */
+let known = new Map();
+let knownFor = null;
+/** The texts known for `storage`: a different storage (tests use several) starts knowing nothing. */
+function knownIn(storage) {
+  if (knownFor !== storage) {
+    knownFor = storage;
+    known = new Map();
+  }
+  return known;
+}
+/** Parts that sit unreadable in storage without a copy: writing them would destroy them. */
+const mustNotOverwrite = new Set();
 
-const readRaw = (storage) => {
+const readRaw = (storage, key) => {
   try {
-    return storage.getItem(LIBRARY_KEY);
+    return storage.getItem(key);
   } catch {
     return null;
   }
 };
 
-const parseLibrary = (raw) => {
+const removeRaw = (storage, key) => {
+  try {
+    storage.removeItem(key);
+  } catch {
+    // Nothing lost: the entry stays as it was.
+  }
+};
+
+/**
+ * Copies a stored value the page cannot read to a backup key, never over a different backup.
+ * @returns {string|null} the backup's key, or null when there was no room for it
+ */
+function keepUnreadable(storage, key, raw) {
+  const base = `${key}.backup`;
+  try {
+    const old = storage.getItem(base);
+    const to = old === null || old === raw ? base : `${base}.${Date.now()}`;
+    storage.setItem(to, raw);
+    return to;
+  } catch (err) {
+    console.error('Keeping the unreadable library failed:', err);
+    return null;
+  }
+}
+
+/** Reads every part into `lib`; damaged parts are kept aside first and start empty. */
+function readParts(storage, lib) {
+  const kept = [];
+  let notKept = false;
+  for (const name of PART_NAMES) {
+    const key = partKey(name);
+    const raw = readRaw(storage, key);
+    known.set(key, raw);
+    if (raw === null) continue;
+    const part = parsePart(name, raw);
+    if (part) {
+      for (const k of Object.keys(part)) put(lib, k, part[k]);
+      continue;
+    }
+    const to = keepUnreadable(storage, key, raw);
+    if (to) kept.push(to);
+    else {
+      mustNotOverwrite.add(key);
+      notKept = true;
+    }
+  }
+  if (notKept) return PART_NOT_KEPT_TEXT;
+  return kept.length ? partKeptText(kept) : null;
+}
+
+/**
+ * Moves a library stored whole under the old key into parts. When both copies do not fit side
+ * by side the old one goes first, and comes back when the parts still do not fit.
+ */
+function moveOver(storage, raw) {
+  let result = writeParts(storage, PART_NAMES);
+  if (result === 'failed') {
+    removeRaw(storage, LIBRARY_KEY);
+    result = writeParts(storage, PART_NAMES);
+    if (result === 'failed') {
+      for (const name of PART_NAMES) removeRaw(storage, partKey(name));
+      try {
+        storage.setItem(LIBRARY_KEY, raw);
+      } catch (err) {
+        console.error('Putting the stored library back failed:', err);
+      }
+      // Known, so it is not taken up again over the changes made in memory from now on.
+      known.set(LIBRARY_KEY, raw);
+      return;
+    }
+  }
+  removeRaw(storage, LIBRARY_KEY);
+  known.delete(LIBRARY_KEY);
+}
+
+/**
+ * Restores the library. A stored value whose shape is not understood (a damaged entry, or one
+ * a future page wrote differently) is copied aside first, so no later save can wipe it.
+ * @returns {string|null} a message for the user when (part of) the stored library could not be used
+ */
+export function load(storage = globalThis.localStorage) {
+  knownIn(storage).clear();
+  mustNotOverwrite.clear();
+  const old = readRaw(storage, LIBRARY_KEY);
+  let message = null;
+  if (old !== null) {
+    const lib = parseWhole(old);
+    if (lib) {
+      replaceState(lib);
+      moveOver(storage, old);
+      return null;
+    }
+    // Parts never write over the old key: when there is no room for its copy it simply stays.
+    if (keepUnreadable(storage, LIBRARY_KEY, old)) removeRaw(storage, LIBRARY_KEY);
+    else known.set(LIBRARY_KEY, old);
+    message = known.has(LIBRARY_KEY) ? NOT_KEPT_TEXT : KEPT_TEXT;
+  }
+  const lib = defaultLibrary();
+  const partMessage = readParts(storage, lib);
+  replaceState(repairLibrary(lib));
+  return message ?? partMessage;
+}
+
+function parseWhole(raw) {
   try {
     return repairLibrary(JSON.parse(raw));
   } catch {
     return null;
   }
-};
-
-/** Copies a stored value the page cannot read to a backup key, never over a different backup. */
-function keepUnreadable(storage, raw) {
-  try {
-    const old = storage.getItem(BACKUP_KEY);
-    const key = old === null || old === raw ? BACKUP_KEY : `${BACKUP_KEY}.${Date.now()}`;
-    storage.setItem(key, raw);
-    return true;
-  } catch (err) {
-    console.error('Keeping the unreadable library failed:', err);
-    return false;
-  }
 }
 
 /**
- * Restores the library. A stored value whose shape is not understood (a damaged entry, or one
- * a future page wrote differently) is copied aside first, so the next save cannot wipe it.
- * @returns {string|null} a message for the user when the stored library could not be used
- */
-export function load(storage = globalThis.localStorage) {
-  const raw = readRaw(storage);
-  const lib = raw === null ? null : parseLibrary(raw);
-  replaceState(lib ?? defaultLibrary());
-  knownText = raw;
-  mustNotOverwrite = false;
-  if (raw === null || lib) return null;
-  if (keepUnreadable(storage, raw)) return KEPT_TEXT;
-  mustNotOverwrite = true;
-  return NOT_KEPT_TEXT;
-}
-
-/**
- * Takes up another window's save: when the stored library differs from what this window last
- * read or wrote and is readable, it replaces the one in memory.
+ * Takes up another window's save: each part that differs from what this window last read or
+ * wrote, and is readable, replaces its members in memory. A whole library an older page wrote
+ * under the old key is taken up and moved over.
  * @returns {boolean} whether the library in memory changed
  */
 export function syncFromStorage(storage = globalThis.localStorage) {
-  const raw = readRaw(storage);
-  if (raw === null || raw === knownText) return false;
-  const lib = parseLibrary(raw);
-  if (!lib) return false;
-  replaceState(lib);
-  knownText = raw;
-  mustNotOverwrite = false;
+  knownIn(storage);
+  const old = readRaw(storage, LIBRARY_KEY);
+  if (old !== null && old !== known.get(LIBRARY_KEY)) {
+    const lib = parseWhole(old);
+    if (lib) {
+      replaceState(lib);
+      moveOver(storage, old);
+      return true;
+    }
+  }
+  let next = null;
+  for (const name of PART_NAMES) {
+    const key = partKey(name);
+    const raw = readRaw(storage, key);
+    if (raw === null || raw === known.get(key)) continue;
+    const part = parsePart(name, raw);
+    if (!part) continue;
+    next ??= { ...state };
+    for (const k of membersOf(name, next)) delete next[k];
+    for (const k of Object.keys(part)) put(next, k, part[k]);
+    known.set(key, raw);
+    mustNotOverwrite.delete(key);
+  }
+  if (!next) return false;
+  replaceState(repairLibrary(next));
   return true;
 }
 
 let warnedUnsaved = false;
 
-function write(storage, text) {
-  storage.setItem(LIBRARY_KEY, text);
-  knownText = text;
-  warnedUnsaved = false;
+function tryWrite(storage, key, text) {
+  try {
+    storage.setItem(key, text);
+    known.set(key, text);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+/** A part left unreadable without a copy is written only once a copy could be made. */
+function mayOverwrite(storage, key) {
+  if (!mustNotOverwrite.has(key)) return true;
+  const raw = readRaw(storage, key);
+  if (raw !== null && raw === known.get(key) && !keepUnreadable(storage, key, raw)) return false;
+  mustNotOverwrite.delete(key);
+  return true;
+}
+
+const LEAN_ICONS = JSON.stringify({ icons: {} });
+
+function writeParts(storage, names) {
+  knownIn(storage);
+  let lean = false;
+  let failed = false;
+  const dropIcons = () => (lean ||= tryWrite(storage, partKey('icons'), LEAN_ICONS));
+  for (const name of names) {
+    const key = partKey(name);
+    if (!mayOverwrite(storage, key)) {
+      failed = true;
+      continue;
+    }
+    const text = JSON.stringify(partValue(name));
+    if (text === known.get(key) || tryWrite(storage, key, text)) continue;
+    // Over the quota: the icon cache goes first (icons are extracted again on demand and stay
+    // in memory for this run), so locations, shelf and game information are never what is lost.
+    if (name === 'icons') {
+      if (!dropIcons()) failed = true;
+    } else if (!dropIcons() || !tryWrite(storage, key, text)) {
+      failed = true;
+    }
+  }
+  return failed ? 'failed' : lean ? 'lean' : 'full';
 }
 
 /**
- * Writes the whole library. A library that outgrows the quota is saved without its icon cache
- * (icons are extracted again on demand and stay in memory for this run), so locations, shelf
- * and game information are never the part that is lost. When even that fails, the user is told
- * once rather than finding out at the next start.
+ * Writes the named parts of the library (all of them unless told), each only when its text
+ * changed. A library that outgrows the quota is saved without its icon cache; when even that
+ * fails, the user is told once rather than finding out at the next start.
+ * @param {{storage?: Storage, notify?: (text: string) => void, parts?: string[]}} [options]
  * @returns {'full'|'lean'|'failed'}
  */
-export function save({ storage = globalThis.localStorage, notify } = {}) {
-  if (mustNotOverwrite) {
-    const raw = readRaw(storage);
-    if (raw !== null && raw === knownText && !keepUnreadable(storage, raw)) return 'failed';
-    mustNotOverwrite = false;
+export function save({ storage = globalThis.localStorage, notify, parts = PART_NAMES } = {}) {
+  const result = writeParts(storage, parts);
+  if (result !== 'failed') {
+    warnedUnsaved = false;
+    return result;
   }
-  try {
-    write(storage, JSON.stringify(state));
-    return 'full';
-  } catch {
-    // Fall through to the lean copy.
-  }
-  try {
-    write(storage, JSON.stringify({ ...state, icons: {} }));
-    return 'lean';
-  } catch (err) {
-    console.error('Saving the library failed:', err);
-  }
+  console.error('Saving the library failed: the storage is full or unavailable.');
   if (!warnedUnsaved) {
     warnedUnsaved = true;
     (notify ?? saveFailureNotice)(SAVE_FAILED_TEXT);
@@ -138,6 +320,17 @@ let saveFailureNotice = () => {};
 /** The shell installs its toast here; storage itself knows nothing of the page. */
 export function onSaveFailure(fn) {
   saveFailureNotice = fn;
+}
+
+/** The library as stored, put together from its parts (for the benchmark and tests). */
+export function readStored(storage = globalThis.localStorage) {
+  const lib = {};
+  for (const name of PART_NAMES) {
+    const raw = readRaw(storage, partKey(name));
+    const part = raw === null ? null : parsePart(name, raw);
+    if (part) for (const k of Object.keys(part)) put(lib, k, part[k]);
+  }
+  return lib;
 }
 
 export function readTheme(storage = globalThis.localStorage) {

@@ -52,7 +52,11 @@ export function drawLegend(games) {
 
 const SLOTS = [...new Set(CLIENTS.map((c) => c.slot))];
 
+/** The games of the last drawing: every change of the library or the filters draws anew. */
+let drawnGames = null;
+
 export function renderTreemap(games) {
+  drawnGames = games;
   const canvas = $('#treemap');
   const wrap = canvas.parentElement;
   const W = wrap.clientWidth;
@@ -123,7 +127,10 @@ export function hitTest(rects, mx, my) {
   return rects.find((r) => mx >= r.x && mx < r.x + r.w && my >= r.y && my < r.y + r.h) ?? null;
 }
 
-/** Redraws the map alone: after a resize, a theme or font change, or when its page shows again. */
+/**
+ * Redraws the map alone: after a resize, a theme or font change, or when its page shows again.
+ * The games are the ones last drawn, since none of these changes which games are shown.
+ */
 export function redrawTreemap() {
-  renderTreemap(filteredGames(countedGames(allGames())));
+  renderTreemap(drawnGames ?? filteredGames(countedGames(allGames())));
 }

@@ -264,7 +264,8 @@ describe('a library larger than the storage quota', () => {
     await expectToast(page, 'Imported 3 locations, 4 games.');
     await page.waitForTimeout(200);
     assert.equal(notices.filter((t) => t === WARNING).length, 1, notices.join(' | '));
-    assert.equal(await stored(page), null);
+    // Only the parts that fit were saved: not the locations.
+    assert.deepEqual((await stored(page))?.locations ?? [], []);
     assert.equal(await page.locator('#tbody tr').count(), 4);
   });
 });

@@ -103,7 +103,7 @@ describe('folder scan in the desktop host', () => {
     assert.equal(await page.inputValue('#rootPath'), 'C:\\Program Files (x86)');
     assert.equal((await calls(page, 'pickFolder')).length, 2);
     await page.click('#scanDlg button[value="ok"]');
-    await page.waitForFunction((id) => !JSON.parse(localStorage.getItem('stowly.v1')).locations.some((l) => l.id === id), loc.id);
+    await page.waitForFunction((id) => !window.__stored().locations.some((l) => l.id === id), loc.id);
     assert.equal((await stored(page)).locations.length, 1);
     assert.deepEqual(page.errors, []);
   });
@@ -116,7 +116,7 @@ describe('folder scan in the desktop host', () => {
     await page.locator('#scanDlg').waitFor();
     assert.equal(await text(page, '#scanTitle'), '5 libraries found in "D:\\"');
     await page.press('#rootPath', 'Enter');
-    await page.waitForFunction(() => JSON.parse(localStorage.getItem('stowly.v1') ?? '{"locations":[]}').locations.length === 5);
+    await page.waitForFunction(() => (window.__stored() ?? { locations: [] }).locations.length === 5);
     const lib = await stored(page);
     // The host lists names sorted, so the walk order is fixed here.
     assert.deepEqual(lib.locations.map((l) => `${l.client} ${l.path} ${l.games.map((g) => g.name).join(',')}`), [
@@ -230,7 +230,7 @@ describe('the full-scan schedule', () => {
     await waitScans(page, 1);
     assert.equal(await visible(page, '#progress'), false, 'quiet on a library with locations');
     await answer(page, report([['steam', 'C:\\Steam', ['A']], ['epic', 'C:\\Epic', ['Uninstalled']]]));
-    await page.waitForFunction(() => JSON.parse(localStorage.getItem('stowly.v1')).locations.length === 3);
+    await page.waitForFunction(() => window.__stored().locations.length === 3);
     await expectToast(page, '2 new games found.');
 
     // A folder scan holds the running mark from detection through its dialog.
@@ -261,7 +261,7 @@ describe('the full-scan schedule', () => {
     await page.click('#settingsBody [data-act="check"]');
     await waitScans(page, 3);
     await answer(page, report([['steam', 'C:\\Steam', ['A']]]));
-    await page.waitForFunction(() => JSON.parse(localStorage.getItem('stowly.v1')).locations.length === 2);
+    await page.waitForFunction(() => window.__stored().locations.length === 2);
     const lib = await stored(page);
     assert.deepEqual(lib.locations.map((l) => [l.client, l.path, !!l.fullScan]), [['gog', 'G:\\GOG', false], ['steam', 'C:\\Steam', true]]);
     assert.equal(await visible(page, '#scanFail'), false, 'a check that worked clears the failure');
@@ -288,7 +288,7 @@ describe('every outcome of a scan shows, and a stop or a restart loses nothing',
     await page.clock.runFor(600);
     await waitScans(page, 1);
     await answer(page, report([['steam', 'C:\\Steam', ['A']], ['epic', 'D:\\Epic', ['B']], ['gog', 'E:\\GOG', ['C']]]));
-    await page.waitForFunction(() => JSON.parse(localStorage.getItem('stowly.v1') ?? '{"locations":[]}').locations.length === 3);
+    await page.waitForFunction(() => (window.__stored() ?? { locations: [] }).locations.length === 3);
     // The user moves the GOG folder's path: from now on it is theirs.
     const gog = (await stored(page)).locations.find((l) => l.client === 'gog');
     await page.fill(`.loc[data-loc="${gog.id}"] input[data-act="path"]`, 'F:\\GOG');
@@ -300,7 +300,7 @@ describe('every outcome of a scan shows, and a stop or a restart loses nothing',
     await waitScans(page, 1);
     // The next report lists only Steam: Epic's folder goes, the moved GOG folder stays.
     await answer(page, report([['steam', 'C:\\Steam', ['A']]]));
-    await page.waitForFunction(() => JSON.parse(localStorage.getItem('stowly.v1')).locations.length === 2);
+    await page.waitForFunction(() => window.__stored().locations.length === 2);
     assert.deepEqual((await stored(page)).locations.map((l) => [l.client, l.path]), [['gog', 'F:\\GOG'], ['steam', 'C:\\Steam']]);
   });
 
@@ -363,7 +363,7 @@ describe('every outcome of a scan shows, and a stop or a restart loses nothing',
     await page.locator('#scanDlg').waitFor();
     assert.equal(await text(page, '#scanTitle'), '1 library found in "C:\\Program Files (x86)"');
     await page.click('#scanDlg button[value="ok"]');
-    await page.waitForFunction(() => JSON.parse(localStorage.getItem('stowly.v1')).locations.length === 2);
+    await page.waitForFunction(() => window.__stored().locations.length === 2);
   });
 
   test('a folder scan on a filled library shows its progress and a reachable "Stop scan"', async () => {
@@ -409,10 +409,9 @@ describe('background redraws', () => {
 
     // Another window saves; its storage event redraws this one.
     const otherWindowSaves = (shelf, announced = true) => page.evaluate(([sh, ev]) => {
-      const next = JSON.parse(localStorage.getItem('stowly.v1'));
-      next.shelf = sh;
-      localStorage.setItem('stowly.v1', JSON.stringify(next));
-      if (ev) window.dispatchEvent(new StorageEvent('storage', { key: 'stowly.v1' }));
+      // A shelf change saves the shelf's part alone.
+      localStorage.setItem('stowly.v2.shelf', JSON.stringify({ shelf: sh }));
+      if (ev) window.dispatchEvent(new StorageEvent('storage', { key: 'stowly.v2.shelf' }));
     }, [shelf, announced]);
     for (const [sel, shelf] of [['#filters [data-c="steam"]', ['steam|c:\\steam\\a']], ['#tbody [data-key="steam|c:\\\\steam\\\\a"] [data-act="info"]', []]]) {
       await page.focus(sel);
@@ -424,7 +423,7 @@ describe('background redraws', () => {
     await otherWindowSaves(['steam|c:\\steam\\a'], false);
     await page.click('.loc[data-loc="mine"] [data-act="remove"]');
     await page.click('#confirmDlg button[value="ok"]');
-    await page.waitForFunction(() => JSON.parse(localStorage.getItem('stowly.v1')).locations.length === 1);
+    await page.waitForFunction(() => window.__stored().locations.length === 1);
     assert.deepEqual((await stored(page)).shelf, ['steam|c:\\steam\\a']);
     assert.deepEqual(page.errors, []);
   });

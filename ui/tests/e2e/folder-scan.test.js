@@ -44,7 +44,7 @@ describe('scanning a drive in the browser', () => {
     await shot(page, 'scan-plan-found');
     await measureBtn(page).click();
     // Measuring a whole drive may take a while on a busy machine; the toast comes with the save.
-    await page.waitForFunction(() => JSON.parse(localStorage.getItem('stowly.v1') ?? '{"locations":[]}').locations.length === 5, null, { timeout: 15000 });
+    await page.waitForFunction(() => (window.__stored() ?? { locations: [] }).locations.length === 5, null, { timeout: 15000 });
     const total = [GOG, COMMON, DRIVE.Games, DRIVE.a.b.c.d['Riot Games'].VALORANT].reduce((n, t) => n + treeSize(t).bytes, 0);
     await expectToast(page, `Added 5 locations, 6 games, ${fmtBytes(total)}.`);
     const lib = await stored(page);
@@ -217,7 +217,7 @@ describe('location cards', () => {
     assert.equal((await stored(page)).locations.length, 2);
     await page.click('.loc[data-loc="L2"] [data-act="remove"]');
     await page.click('#confirmOk');
-    await page.waitForFunction(() => JSON.parse(localStorage.getItem('stowly.v1')).locations.length === 1);
+    await page.waitForFunction(() => window.__stored().locations.length === 1);
     assert.equal(await page.locator('.loc[data-loc="L2"]').count(), 0);
   });
 

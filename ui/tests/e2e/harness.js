@@ -98,11 +98,29 @@ export function hostStandIn(answers = {}) {
   };
 }
 
+/**
+ * Installs `window.__stored()`: the library as the page stored it, put together from its parts
+ * with the empty members of the parts not written yet, or null when nothing is stored.
+ */
+function storedReader() {
+  window.__stored = () => {
+    let lib = null;
+    for (const part of ['locations', 'shelf', 'meta', 'icons', 'settings']) {
+      const raw = localStorage.getItem(`stowly.v2.${part}`);
+      if (raw !== null) lib = { ...lib, ...JSON.parse(raw) };
+    }
+    const empty = { locations: [], roots: [], drives: [], shelf: [], launchOverride: {}, meta: {}, icons: {}, launchers: {} };
+    return lib && { ...empty, ...lib };
+  };
+}
+
 export async function newPage(ctx, { host, library, theme, colorScheme } = {}) {
+  await ctx.addInitScript(storedReader);
   if (host) await ctx.addInitScript(host.script, host.arg);
   if (library !== undefined || theme !== undefined) {
     await ctx.addInitScript(([lib, th]) => {
       // Seed storage only on the first load of this context, so reloads show what the page saved.
+      // It goes under the key older pages used, which the page moves into its parts.
       if (sessionStorage.getItem('seeded')) return;
       sessionStorage.setItem('seeded', '1');
       if (lib !== undefined) localStorage.setItem('stowly.v1', typeof lib === 'string' ? lib : JSON.stringify(lib));
@@ -139,4 +157,4 @@ export async function expectToast(page, text) {
   }, text, { timeout: 3000 });
 }
 
-export const stored = (page) => page.evaluate(() => JSON.parse(localStorage.getItem('stowly.v1') ?? 'null'));
+export const stored = (page) => page.evaluate(() => window.__stored());

@@ -132,9 +132,9 @@ test('desktop mode: hostile report, looked-up information and launcher icons sta
     input.files = dt.files;
     input.dispatchEvent(new Event('change'));
   }, REPORT);
-  await page.waitForFunction(() => JSON.parse(localStorage.getItem('stowly.v1') ?? '{}').icons?.['launcher|steam']);
+  await page.waitForFunction(() => (window.__stored() ?? {}).icons?.['launcher|steam']);
   await page.evaluate((info) => {
-    const lib = JSON.parse(localStorage.getItem('stowly.v1'));
+    const lib = window.__stored();
     for (const loc of lib.locations) {
       for (const g of loc.games) lib.meta[`${loc.client}|${g.path.toLowerCase().replace(/[\\/]+$/, '')}`] = info;
     }
@@ -163,8 +163,8 @@ test('desktop mode: records looked up from hostile web answers stay text in the 
   await page.clock.pauseAt(T0 + 1000);
   await page.goto(b.url);
   await page.clock.runFor(60000);
-  await page.waitForFunction(() => Object.keys(JSON.parse(localStorage.getItem('stowly.v1')).meta).length === 4);
-  const meta = Object.values((await page.evaluate(() => JSON.parse(localStorage.getItem('stowly.v1')))).meta);
+  await page.waitForFunction(() => Object.keys(window.__stored().meta).length === 4);
+  const meta = Object.values((await page.evaluate(() => window.__stored())).meta);
   assert.deepEqual(meta.map((m) => m.source).sort(), ['steam', 'steam', 'steam', 'wikidata']);
   assert.ok(meta.every((m) => /data-injected/.test(m.name)), 'the hostile names were stored as they came');
   await page.clock.resume();

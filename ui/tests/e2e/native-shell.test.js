@@ -59,7 +59,7 @@ describe('launcher logos', () => {
     const host = hostStandIn({ exe_icon: { reject: 'no icon' } });
     const page = await newPage(ctx, { host, library: library({ launchers: { steam: 'C:\\Steam\\steam.exe', epic: 'C:\\Epic\\epic.exe' }, icons: { 'launcher|epic': 'data:image/png;base64,AA' } }) });
     await page.goto(b.url);
-    await page.waitForFunction(() => JSON.parse(localStorage.getItem('stowly.v1')).icons['launcher|steam'] === '');
+    await page.waitForFunction(() => window.__stored().icons['launcher|steam'] === '');
     assert.deepEqual((await calls(page, 'exe_icon')).map((c) => c.args), [{ path: 'C:\\Steam\\steam.exe', size: 64 }]);
     await page.reload();
     await page.waitForFunction(() => window.__hostCalls.some((c) => c.name === 'app_ready'));

@@ -243,7 +243,7 @@ describe('covers', () => {
     assert.equal(await card(page, KEYS.lantern).locator('.nm').isVisible(), true);
 
     page = await open({ library, answers: { exe_icon: { reject: 'no icon' } } });
-    await page.waitForFunction(() => JSON.parse(localStorage.getItem('stowly.v1')).icons[Object.keys(JSON.parse(localStorage.getItem('stowly.v1')).icons)[0]] === '');
+    await page.waitForFunction(() => window.__stored().icons[Object.keys(window.__stored().icons)[0]] === '');
     await page.reload();
     await page.clock.runFor(100);
     await page.waitForFunction(() => window.__hostCalls.some((c) => c.name === 'app_ready'));

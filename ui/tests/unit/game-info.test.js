@@ -131,7 +131,8 @@ describe('the queue', () => {
     assert.deepEqual(searched, ['Small', 'Big', 'Tie']);
     assert.deepEqual(Object.keys(state.meta).sort(), [keyOf('epic', 'Big'), keyOf('epic', 'Known'), keyOf('epic', 'Small'), keyOf('epic', 'Tie')].sort());
     const tail = events.filter((e) => !e.startsWith('wait 400'));
-    assert.deepEqual(tail, ['status', 'save', 'status', 'wait 1500', 'save', 'status', 'wait 1500', 'save', 'render', 'wait 1500', 'save', 'render']);
+    // The closing render has nothing new to save: each game's record was saved as it came.
+    assert.deepEqual(tail, ['status', 'save', 'status', 'wait 1500', 'save', 'status', 'wait 1500', 'save', 'render', 'wait 1500', 'render']);
     assert.equal(info.running, false);
     assert.equal(infoStatusText(), '');
   });
