@@ -39,7 +39,7 @@ export async function moveToRecycleBin(leftover) {
   try {
     const answer = await invoke('recycle_path', { path: leftover.path });
     // The folder is gone from its place: it leaves the list and every total at once.
-    commit((lib) => dropLeftover(lib, leftover.path));
+    commit((lib) => dropLeftover(lib, leftover.path), { parts: ['leftovers'] });
     toast(`Moved to ${answer?.movedTo || 'the Recycle Bin'}: ${leftover.path}`);
   } catch (err) {
     toast(errorText(err));

@@ -17,6 +17,7 @@ export const PARTS = {
   shelf: ['shelf'],
   meta: ['meta'],
   icons: ['icons'],
+  leftovers: ['leftovers'],
   settings: null,
 };
 export const PART_NAMES = Object.keys(PARTS);
