@@ -34,5 +34,7 @@ export function keepingFocus(redraw, doc = document) {
   const sel = el && el !== doc.body ? controlSelector(el) : null;
   redraw();
   if (!sel || (el.isConnected && doc.activeElement === el)) return;
-  doc.querySelector(sel)?.focus({ preventScroll: true });
+  /** @type {HTMLElement|null} */
+  const target = doc.querySelector(sel);
+  target?.focus({ preventScroll: true });
 }

@@ -74,7 +74,10 @@ export const MSG_QUEUED = 'The folder will be scanned as soon as the check for i
 /**
  * Scans a picked folder into the library. A folder picked while the full scan runs waits for it;
  * one picked during another folder scan is ignored. A stop or a failure leaves the library as it
- * was, also when the stop comes while the last game is being measured.
+ * was, also when the stop comes while the last game is being measured. `replaceId` names the
+ * location the scan's result takes the place of.
+ * @param {*} root the picked folder: a browser directory handle or a host folder (folders.js)
+ * @param {{forceManual?: boolean, replaceId?: string}} [options]
  */
 export async function runScan(root, { forceManual = false, replaceId } = {}) {
   if (scan.running) {

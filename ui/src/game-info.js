@@ -2,7 +2,7 @@
 // store asks to slow down and stopping when the network is gone. Its only visible trace is the
 // status line in the filter bar.
 import { NATIVE } from './bridge.js';
-import { commit, refresh } from './changes.js';
+import { commit } from './changes.js';
 import { now, sleep } from './clock.js';
 import { $ } from './dom.js';
 import { fmtInt } from './format.js';

@@ -3,6 +3,12 @@
 import { CLIENTS, isClientKey } from './clients.js';
 import { joinPath } from './paths.js';
 
+/**
+ * @typedef {import('./library.js').Location} Location
+ * @typedef {import('./library.js').RootEntry} RootEntry
+ * @typedef {import('./library.js').DriveEntry} DriveEntry
+ */
+
 export const MSG_NOT_JSON = 'That file is not valid JSON.';
 export const MSG_NO_LOCATIONS = 'No "locations" array found in the file.';
 export const MSG_EMPTY = 'The file has no locations with games.';
@@ -61,7 +67,7 @@ function normaliseGame(entry, locPath) {
 
 /**
  * Parses and normalises a report or export.
- * @returns {{error: string} | {locations: object[], roots: object[], drives: object[], launchers?: Record<string,string>}}
+ * @returns {{error: string} | {locations: Location[], roots: RootEntry[], drives: DriveEntry[], launchers?: Record<string,string>}}
  */
 export function parseImport(jsonText, { newId, now = () => new Date().toISOString(), allowEmpty = false }) {
   let doc;

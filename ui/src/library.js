@@ -10,7 +10,7 @@ import { driveOf, gameKey } from './paths.js';
  * @typedef {{name: string, path: string, bytes: number, files: number|null, lastModified: string|null,
  *   from?: string|null, appId?: string|null, launch?: LaunchSpec|null, uninstall?: object|null, art?: object|null}} GameEntry
  * @typedef {{id: string, client: string, path: string, source: string, scannedAt: string, rootName?: string,
- *   rel?: string, kind?: string, handleKey?: string, games: GameEntry[]}} Location
+ *   rel?: string, kind?: string, handleKey?: string, fullScan?: boolean, games: GameEntry[]}} Location
  * @typedef {{client: string, path: string, from: string, exists: boolean}} RootEntry
  * @typedef {{drive: string, label: string, total: number, free: number}} DriveEntry
  * @typedef {{source: string, url?: string, steamAppId?: string, name: string|null, genres: string[],

@@ -54,7 +54,9 @@ let redrawAfterDrag = false;
 
 /** The focused card's key and, when a button of it has the focus, that button's action. */
 function focusedCard(grid) {
-  const el = document.activeElement;
+  // The focus is always on an element of the page, which carries a dataset.
+  const el = /** @type {HTMLElement|null} */ (document.activeElement);
+  /** @type {HTMLElement|null} */
   const card = el && grid.contains(el) ? el.closest('.gcard') : null;
   return card ? { key: card.dataset.key, act: el === card ? null : el.dataset?.act ?? null } : null;
 }

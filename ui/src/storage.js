@@ -106,6 +106,7 @@ function write(storage, text) {
  * (icons are extracted again on demand and stay in memory for this run), so locations, shelf
  * and game information are never the part that is lost. When even that fails, the user is told
  * once rather than finding out at the next start.
+ * @param {{storage?: Storage, notify?: (text: string) => void}} [options]
  * @returns {'full'|'lean'|'failed'}
  */
 export function save({ storage = globalThis.localStorage, notify } = {}) {
