@@ -1,10 +1,10 @@
 // The page as shipped, plus timing hooks the benchmark drives from outside.
 import '../ui/src/main.js';
-import { filteredGames } from '../ui/src/filters.js';
-import { allGames, state } from '../ui/src/library.js';
-import { render } from '../ui/src/render.js';
-import { load, save } from '../ui/src/storage.js';
-import { renderTreemap } from '../ui/src/treemap.js';
+import { filteredGames } from '../ui/src/panels/filters.js';
+import { allGames, state } from '../ui/src/library/library.js';
+import { render } from '../ui/src/shell/render.js';
+import { load, save } from '../ui/src/library/storage.js';
+import { renderTreemap } from '../ui/src/treemap/treemap.js';
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 

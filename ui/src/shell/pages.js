@@ -1,0 +1,26 @@
+import { $, $$ } from './dom.js';
+import { ui } from '../library/library.js';
+import { redrawTreemap } from '../treemap/treemap.js';
+import { renderShelf } from '../shelf/shelf-page.js';
+
+export function showPage(page) {
+  ui.page = page;
+  $('#pageInstalled').hidden = page !== 'installed';
+  $('#pageShelf').hidden = page !== 'shelf';
+  for (const tab of $$('#tabs .tab')) {
+    const on = tab.dataset.page === page;
+    tab.classList.toggle('on', on);
+    if (on) tab.setAttribute('aria-current', 'page');
+    else tab.removeAttribute('aria-current');
+  }
+  if (page === 'installed') redrawTreemap();
+  else if (page === 'shelf') renderShelf();
+  window.scrollTo(0, 0);
+}
+
+export function wireTabs() {
+  $('#tabs').addEventListener('click', (e) => {
+    const tab = e.target.closest('.tab');
+    if (tab) showPage(tab.dataset.page);
+  });
+}
