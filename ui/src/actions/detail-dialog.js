@@ -1,9 +1,10 @@
 // The game information dialog: header art, facts, the looked-up record and the game's actions.
 import { clientColor } from '../library/clients.js';
-import { $ } from '../shell/dom.js';
+import { $, hiResImg } from '../shell/dom.js';
 import { esc, fmtBytes, fmtDate, fmtInt } from '../library/format.js';
 import { ICONS } from '../shell/icons.js';
-import { clientChip, hiResImg, incompleteMark, metaOf, steamAsset } from '../library/library.js';
+import { metaOf, steamAsset } from '../library/library.js';
+import { clientChip, incompleteMark } from '../shell/marks.js';
 import { launchGame, openUri } from './launch.js';
 import { uninstallGame } from './uninstall.js';
 

@@ -1,8 +1,6 @@
 // The library the page keeps (persisted) and the view state (memory only), with the shared
 // read operations every panel uses. Panels never hold their own copy of either.
-import { clientColor, clientName } from './clients.js';
 import { STEAM_CDN } from '../config.js';
-import { esc } from './format.js';
 import { driveOf, gameKey } from './paths.js';
 
 /**
@@ -156,22 +154,6 @@ export function logoFor(client) {
   return typeof v === 'string' && v ? v : undefined;
 }
 
-export function clientMark(client) {
-  const logo = logoFor(client);
-  return logo ? `<img class="lg" src="${esc(logo)}" alt="">` : '<i></i>';
-}
-
-export function clientChip(client) {
-  return `<span class="chip" style="--c:${clientColor(client)}">${clientMark(client)}${esc(clientName(client))}</span>`;
-}
-
-/** The small mark of a game its launcher reports as not fully installed. */
-export function incompleteMark(game) {
-  return game?.state === 'incomplete'
-    ? '<span class="incomplete" title="The launcher reports this install as not finished">incomplete</span>'
-    : '';
-}
-
 export function uid() {
   return Math.random().toString(36).slice(2, 10) + Date.now().toString(36);
 }
@@ -179,14 +161,4 @@ export function uid() {
 export function steamAsset(info, file) {
   if (!info?.steamAppId) return undefined;
   return `${STEAM_CDN}/store_item_assets/steam/apps/${encodeURIComponent(info.steamAppId)}/${file}`;
-}
-
-/** Shows the large image when it loads, and falls back once to the small one when it does not. */
-export function hiResImg(img, large, small) {
-  if (!img || !large || large === small) return;
-  img.onerror = () => {
-    img.onerror = null;
-    if (small) img.src = small;
-  };
-  img.src = large;
 }

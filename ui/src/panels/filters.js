@@ -3,7 +3,6 @@
 import { clientName, clientSlot } from '../library/clients.js';
 import { genresOf, ui } from '../library/library.js';
 
-export const MIN_GB_CHOICES = [0, 1, 10, 25, 50, 100];
 const GIB = 1024 ** 3;
 
 export function filtersActive() {

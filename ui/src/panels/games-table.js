@@ -6,7 +6,8 @@ import { $, $$ } from '../shell/dom.js';
 import { filtersActive } from './filters.js';
 import { esc, fmtBytes, fmtDate, fmtInt } from '../library/format.js';
 import { ICONS } from '../shell/icons.js';
-import { clientChip, findGame, incompleteMark, state, ui } from '../library/library.js';
+import { findGame, state, ui } from '../library/library.js';
+import { clientChip, incompleteMark } from '../shell/marks.js';
 import { gameKey } from '../library/paths.js';
 import { onShelf, toggleShelf } from '../shelf/shelf.js';
 import { nextSort, sortGames } from './table-sort.js';
@@ -38,14 +39,6 @@ export function rowHtml(g, maxBytes) {
 }
 
 const emptyRow = () => `<tr class="none"><td colspan="${NATIVE ? 7 : 6}">No games match.</td></tr>`;
-
-/** The whole body at once (tests and small libraries). */
-export function tableBodyHtml(games) {
-  if (!games.length) return emptyRow();
-  const sorted = sortGames(games, ui.sortKey, ui.sortDir);
-  const maxBytes = Math.max(1, ...sorted.map((g) => g.bytes || 0));
-  return sorted.map((g) => rowHtml(g, maxBytes)).join('');
-}
 
 // A redraw writes the first rows at once and appends the rest in slices on the following turns
 // of the event loop: parsing thousands of rows in one go would hold up every filter click,

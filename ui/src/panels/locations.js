@@ -6,7 +6,8 @@ import { refresh } from '../library/changes.js';
 import { $ } from '../shell/dom.js';
 import { filtersActive } from './filters.js';
 import { esc, fmtBytes, fmtDate, fmtInt, plural } from '../library/format.js';
-import { clientChip, state } from '../library/library.js';
+import { state } from '../library/library.js';
+import { clientChip } from '../shell/marks.js';
 import { driveOf } from '../library/paths.js';
 
 const collator = new Intl.Collator();

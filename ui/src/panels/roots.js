@@ -2,7 +2,8 @@
 import { clientSlot } from '../library/clients.js';
 import { $ } from '../shell/dom.js';
 import { esc } from '../library/format.js';
-import { clientChip, state } from '../library/library.js';
+import { state } from '../library/library.js';
+import { clientChip } from '../shell/marks.js';
 
 const collator = new Intl.Collator();
 

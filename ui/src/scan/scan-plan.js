@@ -4,7 +4,7 @@ import { CLIENTS } from '../library/clients.js';
 import { later } from '../shell/clock.js';
 import { $ } from '../shell/dom.js';
 import { esc } from '../library/format.js';
-import { clientChip } from '../library/library.js';
+import { clientChip } from '../shell/marks.js';
 import { foundCount, planTexts } from './folder-scan-core.js';
 
 export const SELECT_PATH_MS = 50;

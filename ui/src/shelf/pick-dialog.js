@@ -5,7 +5,8 @@ import { later } from '../shell/clock.js';
 import { $ } from '../shell/dom.js';
 import { hasGenres, toggleIn } from '../panels/filters.js';
 import { esc, fmtBytes } from '../library/format.js';
-import { allGames, clientChip, genresOf, state } from '../library/library.js';
+import { allGames, genresOf, state } from '../library/library.js';
+import { clientChip } from '../shell/marks.js';
 import { gameKey } from '../library/paths.js';
 import { addToShelf } from './shelf.js';
 

@@ -2,10 +2,10 @@
 import { gameActions } from '../actions/actions.js';
 import { NATIVE } from '../shell/bridge.js';
 import { clientName } from '../library/clients.js';
-import { $ } from '../shell/dom.js';
+import { $, hiResImg } from '../shell/dom.js';
 import { esc, fmtBytes, fmtInt } from '../library/format.js';
 import { ICONS } from '../shell/icons.js';
-import { hiResImg, metaOf, steamAsset } from '../library/library.js';
+import { metaOf, steamAsset } from '../library/library.js';
 import { gameKey } from '../library/paths.js';
 import { onShelf, toggleShelf } from '../shelf/shelf.js';
 import { hitTest, tmRects } from './treemap.js';

@@ -1,7 +1,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { clientColor, clientName, clientSlot } from '../../../src/library/clients.js';
-import { allGames, clientChip, countedGames, findGame, genresOf, logoFor, metaOf, replaceState, state, defaultLibrary } from '../../../src/library/library.js';
+import { allGames, countedGames, findGame, genresOf, logoFor, metaOf, replaceState, state, defaultLibrary } from '../../../src/library/library.js';
+import { clientChip } from '../../../src/shell/marks.js';
 
 function library(extra = {}) {
   replaceState({
