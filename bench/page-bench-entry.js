@@ -1,13 +1,13 @@
 // The page as shipped, plus timing hooks the benchmark drives from outside.
 import '../ui/src/main.js';
-import { commit } from '../ui/src/changes.js';
-import { filteredGames } from '../ui/src/filters.js';
-import { exportDocument, mergeImport, parseImport, retireStale } from '../ui/src/import-core.js';
-import { importJson } from '../ui/src/import-export.js';
-import { allGames, countedGames, state, uid } from '../ui/src/library.js';
-import { render } from '../ui/src/render.js';
-import { PART_NAMES, load, partKey, save } from '../ui/src/storage.js';
-import { renderTreemap } from '../ui/src/treemap.js';
+import { commit } from '../ui/src/library/changes.js';
+import { filteredGames } from '../ui/src/panels/filters.js';
+import { exportDocument, mergeImport, parseImport, retireStale } from '../ui/src/library/import-core.js';
+import { importJson } from '../ui/src/library/import-export.js';
+import { allGames, countedGames, state, uid } from '../ui/src/library/library.js';
+import { render } from '../ui/src/shell/render.js';
+import { PART_NAMES, load, partKey, save } from '../ui/src/library/storage.js';
+import { renderTreemap } from '../ui/src/treemap/treemap.js';
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 

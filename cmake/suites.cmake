@@ -5,6 +5,10 @@ find_program(PWSH pwsh HINTS $ENV{HOME}/.dotnet/tools)
 add_test(NAME page.unit COMMAND ${NPM} --prefix ${STOWLY_ROOT}/ui run --silent test:unit)
 add_test(NAME page.e2e COMMAND ${NPM} --prefix ${STOWLY_ROOT}/ui run --silent test:e2e)
 set_tests_properties(page.e2e PROPERTIES TIMEOUT 900)
+# The page's lint (Biome) and the type check of its JSDoc types (TypeScript's checker over the
+# JavaScript); either fails on any finding.
+add_test(NAME page.lint COMMAND ${NPM} --prefix ${STOWLY_ROOT}/ui run --silent check)
+add_test(NAME page.types COMMAND ${NPM} --prefix ${STOWLY_ROOT}/ui run --silent typecheck)
 
 if(EXISTS ${STOWLY_ROOT}/scanner/tests/run.ps1)
   if(NOT PWSH)

@@ -46,6 +46,13 @@ $launchers = [ordered]@{}
 $xboxPackages = @{}
 $steamPath = $null
 $bnetExe = $null
+# Filled by the launcher sections for the leftover pass: Steam's libraries, its installed app ids
+# and the game folders its manifests name, and itch's install locations.
+$steamLibs = New-Object System.Collections.Generic.List[string]
+$steamAppIds = @{}
+$steamClaimed = @{}
+$itchLocations = New-Object System.Collections.Generic.List[string]
+$leftovers = New-Object System.Collections.Generic.List[object]
 
 $launcherNames = '^(Launcher|Battle\.net|Agent|Steamworks Common Redistributables|Steamworks Shared|EA app|EA Desktop|Origin|Riot Client|Riot Vanguard|Amazon Games|Social Club|Rockstar Games Social Club|Rockstar Games Launcher|Ubisoft Game Launcher|GOG Galaxy|Epic Games Launcher|Epic Online Services|Steam|GamingServices|EasyAntiCheat|UnrealEngine|UE_[\d.]+)$'
 
@@ -59,6 +66,24 @@ $uninstallKeys = @(
     'HKLM:\SOFTWARE\WOW6432Node\Microsoft\Windows\CurrentVersion\Uninstall',
     'HKCU:\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 )
+
+# Where each launcher puts games when the user keeps its defaults, probed on every machine:
+# folders below the user's application data (AppData, LocalAppData), below the top of every
+# ready drive (Drives) and below every program-files folder (ProgramFiles), in that order.
+# Steam's are library folders, the Xbox app's hold game folders with a configuration, the
+# others hold one game per subfolder apart from the launcher's own folders named in Skip.
+$defaultFolders = @{
+    steam = @{ Drives = @('SteamLibrary', 'Steam', 'Games\Steam', 'Games\SteamLibrary') }
+    epic = @{ Drives = @('Epic Games'); ProgramFiles = @('Epic Games'); Skip = @('Launcher', 'UnrealEngine') }
+    gog = @{ Drives = @('GOG Galaxy\Games', 'GOG Games'); ProgramFiles = @('GOG Galaxy\Games') }
+    ubisoft = @{ Drives = @('Ubisoft Game Launcher\games'); ProgramFiles = @('Ubisoft\Ubisoft Game Launcher\games') }
+    ea = @{ Drives = @('EA Games', 'Origin Games'); ProgramFiles = @('EA Games', 'Origin Games') }
+    xbox = @{ Drives = @('XboxGames') }
+    rockstar = @{ Drives = @('Rockstar Games'); ProgramFiles = @('Rockstar Games'); Skip = @('Launcher', 'Social Club', 'Rockstar Games Launcher') }
+    riot = @{ Drives = @('Riot Games'); Skip = @('Riot Client', 'Metadata') }
+    amazon = @{ LocalAppData = @('Amazon Games\Library'); Drives = @('Amazon Games\Library') }
+    itch = @{ AppData = @('itch\apps'); LocalAppData = @('itch\apps') }
+}
 
 # ---------------------------------------------------------------------------------------------
 # Shared functions
@@ -518,6 +543,26 @@ function Xbox-Extras([string]$Folder) {
     }
 }
 
+# One launcher's default folders from the table at the top, in the order they are probed.
+function Get-DefaultFolders([string]$Client) {
+    $folders = New-Object System.Collections.Generic.List[string]
+    $rule = $defaultFolders[$Client]
+    $bases = @(@('AppData', @($env:APPDATA)), @('LocalAppData', @($env:LOCALAPPDATA)), @('Drives', @($drives)), @('ProgramFiles', @($pf)))
+    foreach ($b in $bases) {
+        foreach ($base in $b[1]) {
+            foreach ($rel in @($rule[$b[0]])) { if ($rel) { $folders.Add((Join-Win $base $rel)) } }
+        }
+    }
+    return , $folders
+}
+
+# Every subfolder of a launcher's default folders is one of its games.
+function Find-DefaultFolderGames([string]$Client) {
+    foreach ($f in (Get-DefaultFolders $Client)) {
+        Scan-Children $Client $f $defaultFolders[$Client].Skip 'default folder'
+    }
+}
+
 function Contains-Any([string]$Text, [string[]]$Needles) {
     foreach ($n in $Needles) {
         if ($n -and $Text.IndexOf($n, [StringComparison]::OrdinalIgnoreCase) -ge 0) { return $true }
@@ -528,95 +573,63 @@ function Contains-Any([string]$Text, [string[]]$Needles) {
 # ---------------------------------------------------------------------------------------------
 # Drives, program-files folders and the Windows uninstall index
 # ---------------------------------------------------------------------------------------------
-
 # The drive list comes from Get-PSDrive, but never its Used and Free: in Windows PowerShell
 # those ask WMI and can stall for minutes on a disconnected network drive. DriveInfo reads the
 # sizes directly; a drive that is not ready (no medium, disconnected) has none and is not
 # searched for game folders.
-foreach ($d in @(Get-PSDrive -PSProvider FileSystem)) {
-    if ([string]$d.Root -cmatch '^[A-Za-z]:\\$') {
-        $total = [long]0
-        $free = [long]0
-        $ready = $false
-        try {
-            $info = New-Object System.IO.DriveInfo ([string]$d.Root)
-            if ($info.IsReady) {
-                $total = [long]$info.TotalSize
-                $free = [long]$info.TotalFreeSpace
-                $ready = $true
-            }
-        } catch { }
-        if ($ready) { $drives.Add([string]$d.Root) }
-        $driveInfo.Add([ordered]@{ drive = [string]$d.Name + ':'; label = [string]$d.Description; total = $total; free = $free })
+function Find-Drives {
+    foreach ($d in @(Get-PSDrive -PSProvider FileSystem)) {
+        if ([string]$d.Root -cmatch '^[A-Za-z]:\\$') {
+            $total = [long]0
+            $free = [long]0
+            $ready = $false
+            try {
+                $info = New-Object System.IO.DriveInfo ([string]$d.Root)
+                if ($info.IsReady) {
+                    $total = [long]$info.TotalSize
+                    $free = [long]$info.TotalFreeSpace
+                    $ready = $true
+                }
+            } catch { }
+            if ($ready) { $drives.Add([string]$d.Root) }
+            $driveInfo.Add([ordered]@{ drive = [string]$d.Name + ':'; label = [string]$d.Description; total = $total; free = $free })
+        }
     }
 }
 
 # The 32-bit folder is asked of the shell first; the environment value covers hosts where the
 # special folder is not known.
-$pfSet = @{}
-foreach ($p in @($env:ProgramFiles, [Environment]::GetFolderPath('ProgramFilesX86'), ${env:ProgramFiles(x86)} | Sort-Object)) {
-    if ($p -and -not $pfSet.ContainsKey($p.ToLowerInvariant())) {
-        $pfSet[$p.ToLowerInvariant()] = $true
-        $pf.Add($p)
+function Find-ProgramFiles {
+    $pfSet = @{}
+    foreach ($p in @($env:ProgramFiles, [Environment]::GetFolderPath('ProgramFilesX86'), ${env:ProgramFiles(x86)} | Sort-Object)) {
+        if ($p -and -not $pfSet.ContainsKey($p.ToLowerInvariant())) {
+            $pfSet[$p.ToLowerInvariant()] = $true
+            $pf.Add($p)
+        }
     }
 }
 
-foreach ($uk in $uninstallKeys) {
-    foreach ($sub in (Get-RegChildren $uk)) {
-        $v = Get-Reg ($uk + '\' + $sub.PSChildName)
-        if (-not $v -or -not [string]$v.UninstallString) { continue }
-        $unins.Add([ordered]@{
-            key = [string]$sub.PSChildName
-            name = [string]$v.DisplayName
-            loc = (Norm ([string]$v.InstallLocation))
-            cmd = [string]$v.UninstallString
-            quiet = [string]$v.QuietUninstallString
-            publisher = [string]$v.Publisher
-        })
+# Every entry with an uninstall command, for the rules that name games by their entry.
+function Read-UninstallIndex {
+    foreach ($uk in $uninstallKeys) {
+        foreach ($sub in (Get-RegChildren $uk)) {
+            $v = Get-Reg ($uk + '\' + $sub.PSChildName)
+            if (-not $v -or -not [string]$v.UninstallString) { continue }
+            $unins.Add([ordered]@{
+                key = [string]$sub.PSChildName
+                name = [string]$v.DisplayName
+                loc = (Norm ([string]$v.InstallLocation))
+                cmd = [string]$v.UninstallString
+                quiet = [string]$v.QuietUninstallString
+                publisher = [string]$v.Publisher
+            })
+        }
     }
 }
 
 # ---------------------------------------------------------------------------------------------
 # Steam
 # ---------------------------------------------------------------------------------------------
-Write-Host 'Steam'
-
-$libraries = New-Object System.Collections.Generic.List[string]
-$sp = $null
-$reg = Get-Reg 'HKCU:\Software\Valve\Steam'
-if ($reg) { $sp = [string]$reg.SteamPath }
-if (-not $sp) {
-    # A Steam installed for all users but never started by this user only has the machine key.
-    $reg = Get-Reg 'HKLM:\SOFTWARE\WOW6432Node\Valve\Steam'
-    if ($reg) { $sp = [string]$reg.InstallPath }
-}
-if ($sp) { $steamPath = Norm $sp }
-if ($steamPath) {
-    Add-Root 'steam' $steamPath 'registry: HKCU\Software\Valve\Steam'
-    $libraries.Add($steamPath)
-    $vdf = Read-Text (Join-Win $steamPath 'steamapps\libraryfolders.vdf')
-    if ($vdf) {
-        # Current files give each library as an object with a "path"; files written before 2021
-        # give it as the text value of a numbered key ("1" "D:\\SteamLibrary"). Numbered keys
-        # also list app ids with their sizes, which are never paths.
-        foreach ($m in [regex]::Matches($vdf, '"path"\s+"([^"]+)"|"\d+"\s+"((?:[A-Za-z]:|\\\\)[^"]*)"')) {
-            # The file escapes backslashes by doubling them.
-            $value = $m.Groups[1].Value
-            if (-not $m.Groups[1].Success) { $value = $m.Groups[2].Value }
-            $lib = Norm ($value.Replace('\\', '\'))
-            if ($lib) {
-                Add-Root 'steam' $lib 'steamapps\libraryfolders.vdf'
-                $libraries.Add($lib)
-            }
-        }
-    }
-}
-foreach ($drive in $drives) {
-    foreach ($rel in @('SteamLibrary', 'Steam', 'Games\Steam', 'Games\SteamLibrary')) {
-        $lib = Join-Win $drive $rel
-        if (Test-Dir (Join-Win $lib 'steamapps')) { $libraries.Add((Norm $lib)) }
-    }
-}
 # Valve's text format: a quoted key followed by a quoted value or a braced block. Blocks become
 # hashtables, whose keys match without regard to case: clients write both "Apps" and "apps".
 function Read-Vdf([string]$Text) {
@@ -646,164 +659,186 @@ function Read-Vdf([string]$Text) {
     return $root
 }
 
-# Every user's local configuration records when each app was last started; the manifest's own
-# LastPlayed is missing in older files and often 0.
-$steamPlayed = @{}
-if ($steamPath) {
-    foreach ($user in (Get-SubDirs (Join-Win $steamPath 'userdata'))) {
-        $text = Read-Text (Join-Win $steamPath ('userdata\' + $user + '\config\localconfig.vdf'))
-        if (-not $text) { continue }
-        $node = Read-Vdf $text
-        foreach ($k in @('UserLocalConfigStore', 'Software', 'Valve', 'Steam', 'apps')) {
-            if ($node -is [hashtable]) { $node = $node[$k] }
-        }
-        if ($node -isnot [hashtable]) { continue }
-        foreach ($id in @($node.Keys)) {
-            if ($node[$id] -isnot [hashtable]) { continue }
-            $t = Positive-Long $node[$id]['LastPlayed']
-            if ($t -and (-not $steamPlayed.ContainsKey($id) -or $t -gt $steamPlayed[$id])) { $steamPlayed[$id] = $t }
+function Find-SteamGames {
+    $libraries = New-Object System.Collections.Generic.List[string]
+    $sp = $null
+    $reg = Get-Reg 'HKCU:\Software\Valve\Steam'
+    if ($reg) { $sp = [string]$reg.SteamPath }
+    if (-not $sp) {
+        # A Steam installed for all users but never started by this user only has the machine key.
+        $reg = Get-Reg 'HKLM:\SOFTWARE\WOW6432Node\Valve\Steam'
+        if ($reg) { $sp = [string]$reg.InstallPath }
+    }
+    if ($sp) { $script:steamPath = Norm $sp }
+    if ($steamPath) {
+        Add-Root 'steam' $steamPath 'registry: HKCU\Software\Valve\Steam'
+        $libraries.Add($steamPath)
+        $vdf = Read-Text (Join-Win $steamPath 'steamapps\libraryfolders.vdf')
+        if ($vdf) {
+            # Current files give each library as an object with a "path"; files written before 2021
+            # give it as the text value of a numbered key ("1" "D:\\SteamLibrary"). Numbered keys
+            # also list app ids with their sizes, which are never paths.
+            foreach ($m in [regex]::Matches($vdf, '"path"\s+"([^"]+)"|"\d+"\s+"((?:[A-Za-z]:|\\\\)[^"]*)"')) {
+                # The file escapes backslashes by doubling them.
+                $value = $m.Groups[1].Value
+                if (-not $m.Groups[1].Success) { $value = $m.Groups[2].Value }
+                $lib = Norm ($value.Replace('\\', '\'))
+                if ($lib) {
+                    Add-Root 'steam' $lib 'steamapps\libraryfolders.vdf'
+                    $libraries.Add($lib)
+                }
+            }
         }
     }
-}
+    foreach ($lib in (Get-DefaultFolders 'steam')) {
+        if (Test-Dir (Join-Win $lib 'steamapps')) { $libraries.Add((Norm $lib)) }
+    }
 
-# Libraries and installed app ids, for the leftover pass: Steam keeps caches and downloads per
-# app id and does not always remove them with the game.
-$steamLibs = New-Object System.Collections.Generic.List[string]
-$steamAppIds = @{}
-$steamClaimed = @{}
-$libSeen = @{}
-foreach ($lib in @($libraries | Sort-Object)) {
-    if ($libSeen.ContainsKey($lib.ToLowerInvariant())) { continue }
-    $libSeen[$lib.ToLowerInvariant()] = $true
-    $apps = Join-Win $lib 'steamapps'
-    if (-not (Test-Dir $apps)) { continue }
-    $steamLibs.Add($lib)
-    foreach ($f in @(Get-ChildItem -LiteralPath $apps -Filter 'appmanifest_*.acf' -File -Force)) {
-        if ($f.Name -notlike 'appmanifest_*.acf') { continue }
-        $text = Read-Text (Join-Win $apps $f.Name)
-        $name = First-Match $text '"name"\s+"([^"]+)"'
-        $dirName = First-Match $text '"installdir"\s+"([^"]+)"'
-        $appId = [regex]::Match($f.Name, '\d+').Value
-        # Any manifest, even one the rules below skip, means Steam still has the app installed.
-        $steamAppIds[$appId] = $true
-        if ($dirName) { $steamClaimed[(Join-Win $apps ('common\' + $dirName)).ToLowerInvariant()] = $true }
-        if ($name -match '^Steamworks (Common Redistributables|Shared)$') { continue }
-        if (-not $name -or -not $dirName) { continue }
-        # Bit 4 of StateFlags marks a full install; without it the first download has not finished
-        # (or files are being removed), but the folder already takes disk space.
-        $state = $null
-        $flags = First-Match $text '(?i)"StateFlags"\s+"(\d+)"'
-        if ($flags -and -not ([long]$flags -band 4)) { $state = 'incomplete' }
-        $played = Positive-Long (First-Match $text '(?i)"LastPlayed"\s+"(\d+)"')
-        if ($steamPlayed.ContainsKey($appId) -and $steamPlayed[$appId] -gt $played) { $played = $steamPlayed[$appId] }
-        Add-Game 'steam' $name (Join-Win $apps ('common\' + $dirName)) 'steamapps\appmanifest' ([ordered]@{
-            appId = $appId
-            launch = (Uri-Spec ('steam://rungameid/' + $appId))
-            uninstall = (Uri-Spec ('steam://uninstall/' + $appId))
-            art = (Steam-Art $steamPath $appId)
-            state = $state
-            declaredBytes = (Positive-Long (First-Match $text '(?i)"SizeOnDisk"\s+"(\d+)"'))
-            lastPlayed = (Unix-Time $played)
-        })
+    # Every user's local configuration records when each app was last started; the manifest's own
+    # LastPlayed is missing in older files and often 0.
+    $steamPlayed = @{}
+    if ($steamPath) {
+        foreach ($user in (Get-SubDirs (Join-Win $steamPath 'userdata'))) {
+            $text = Read-Text (Join-Win $steamPath ('userdata\' + $user + '\config\localconfig.vdf'))
+            if (-not $text) { continue }
+            $node = Read-Vdf $text
+            foreach ($k in @('UserLocalConfigStore', 'Software', 'Valve', 'Steam', 'apps')) {
+                if ($node -is [hashtable]) { $node = $node[$k] }
+            }
+            if ($node -isnot [hashtable]) { continue }
+            foreach ($id in @($node.Keys)) {
+                if ($node[$id] -isnot [hashtable]) { continue }
+                $t = Positive-Long $node[$id]['LastPlayed']
+                if ($t -and (-not $steamPlayed.ContainsKey($id) -or $t -gt $steamPlayed[$id])) { $steamPlayed[$id] = $t }
+            }
+        }
+    }
+
+    # The libraries and installed app ids are kept for the leftover pass: Steam keeps caches and
+    # downloads per app id and does not always remove them with the game.
+    $libSeen = @{}
+    foreach ($lib in @($libraries | Sort-Object)) {
+        if ($libSeen.ContainsKey($lib.ToLowerInvariant())) { continue }
+        $libSeen[$lib.ToLowerInvariant()] = $true
+        $apps = Join-Win $lib 'steamapps'
+        if (-not (Test-Dir $apps)) { continue }
+        $steamLibs.Add($lib)
+        foreach ($f in @(Get-ChildItem -LiteralPath $apps -Filter 'appmanifest_*.acf' -File -Force)) {
+            if ($f.Name -notlike 'appmanifest_*.acf') { continue }
+            $text = Read-Text (Join-Win $apps $f.Name)
+            $name = First-Match $text '"name"\s+"([^"]+)"'
+            $dirName = First-Match $text '"installdir"\s+"([^"]+)"'
+            $appId = [regex]::Match($f.Name, '\d+').Value
+            # Any manifest, even one the rules below skip, means Steam still has the app installed.
+            $steamAppIds[$appId] = $true
+            if ($dirName) { $steamClaimed[(Join-Win $apps ('common\' + $dirName)).ToLowerInvariant()] = $true }
+            if ($name -match '^Steamworks (Common Redistributables|Shared)$') { continue }
+            if (-not $name -or -not $dirName) { continue }
+            # Bit 4 of StateFlags marks a full install; without it the first download has not finished
+            # (or files are being removed), but the folder already takes disk space.
+            $state = $null
+            $flags = First-Match $text '(?i)"StateFlags"\s+"(\d+)"'
+            if ($flags -and -not ([long]$flags -band 4)) { $state = 'incomplete' }
+            $played = Positive-Long (First-Match $text '(?i)"LastPlayed"\s+"(\d+)"')
+            if ($steamPlayed.ContainsKey($appId) -and $steamPlayed[$appId] -gt $played) { $played = $steamPlayed[$appId] }
+            Add-Game 'steam' $name (Join-Win $apps ('common\' + $dirName)) 'steamapps\appmanifest' ([ordered]@{
+                appId = $appId
+                launch = (Uri-Spec ('steam://rungameid/' + $appId))
+                uninstall = (Uri-Spec ('steam://uninstall/' + $appId))
+                art = (Steam-Art $steamPath $appId)
+                state = $state
+                declaredBytes = (Positive-Long (First-Match $text '(?i)"SizeOnDisk"\s+"(\d+)"'))
+                lastPlayed = (Unix-Time $played)
+            })
+        }
     }
 }
 
 # ---------------------------------------------------------------------------------------------
 # Epic Games
 # ---------------------------------------------------------------------------------------------
-Write-Host 'Epic Games'
+function Find-EpicGames {
+    $epicHint = 'Epic Games Launcher has no uninstall command. In the launcher open Library, click the three dots on the game and choose Uninstall.'
+    $ini = Read-Text (Join-Win $env:LOCALAPPDATA 'EpicGamesLauncher\Saved\Config\Windows\GameUserSettings.ini')
+    $defaultDir = First-Match $ini '(?m)^DefaultAppInstallLocation=(.+)$'
+    if ($defaultDir) { Add-Root 'epic' $defaultDir.Trim() 'GameUserSettings.ini' }
 
-$epicHint = 'Epic Games Launcher has no uninstall command. In the launcher open Library, click the three dots on the game and choose Uninstall.'
-$ini = Read-Text (Join-Win $env:LOCALAPPDATA 'EpicGamesLauncher\Saved\Config\Windows\GameUserSettings.ini')
-$defaultDir = First-Match $ini '(?m)^DefaultAppInstallLocation=(.+)$'
-if ($defaultDir) { Add-Root 'epic' $defaultDir.Trim() 'GameUserSettings.ini' }
-
-$manifestDir = Join-Win $env:ProgramData 'Epic\EpicGamesLauncher\Data\Manifests'
-if (Test-Dir $manifestDir) {
-    foreach ($f in @(Get-ChildItem -LiteralPath $manifestDir -Filter '*.item' -File -Force)) {
-        if ($f.Name -notlike '*.item') { continue }
-        $item = Read-Json (Join-Win $manifestDir $f.Name)
-        if (-not $item -or -not $item.InstallLocation) { continue }
-        $appName = [string]$item.AppName
-        # Engine installs share the manifest format but are not games.
-        if ($appName -like 'UE_*') { continue }
-        # Add-on content names its main game and lives in the same folder.
-        if ($item.MainGameAppName -and [string]$item.MainGameAppName -ne $appName) { continue }
-        if ([string]$item.DisplayName -match 'Quixel Bridge|Unreal Engine|Twinmotion') { continue }
-        $launchId = [string]$item.CatalogNamespace + ':' + [string]$item.CatalogItemId + ':' + $appName
-        $exe = $null
-        if ($item.LaunchExecutable) { $exe = [string]$item.InstallLocation + '\' + [string]$item.LaunchExecutable }
-        Add-Game 'epic' ([string]$item.DisplayName) ([string]$item.InstallLocation) 'Epic manifest' ([ordered]@{
-            appId = $appName
-            launch = [ordered]@{
-                kind = 'uri'
-                target = 'com.epicgames.launcher://apps/' + [uri]::EscapeDataString($launchId) + '?action=launch&silent=true'
-                exe = $exe
-                cwd = [string]$item.InstallLocation
-            }
-            uninstall = [ordered]@{ kind = 'hint'; target = $epicHint }
-            state = $(if ([string]$item.bIsIncompleteInstall -eq 'True') { 'incomplete' } else { $null })
-            declaredBytes = (Positive-Long $item.InstallSize)
-        })
+    $manifestDir = Join-Win $env:ProgramData 'Epic\EpicGamesLauncher\Data\Manifests'
+    if (Test-Dir $manifestDir) {
+        foreach ($f in @(Get-ChildItem -LiteralPath $manifestDir -Filter '*.item' -File -Force)) {
+            if ($f.Name -notlike '*.item') { continue }
+            $item = Read-Json (Join-Win $manifestDir $f.Name)
+            if (-not $item -or -not $item.InstallLocation) { continue }
+            $appName = [string]$item.AppName
+            # Engine installs share the manifest format but are not games.
+            if ($appName -like 'UE_*') { continue }
+            # Add-on content names its main game and lives in the same folder.
+            if ($item.MainGameAppName -and [string]$item.MainGameAppName -ne $appName) { continue }
+            if ([string]$item.DisplayName -match 'Quixel Bridge|Unreal Engine|Twinmotion') { continue }
+            $launchId = [string]$item.CatalogNamespace + ':' + [string]$item.CatalogItemId + ':' + $appName
+            $exe = $null
+            if ($item.LaunchExecutable) { $exe = [string]$item.InstallLocation + '\' + [string]$item.LaunchExecutable }
+            Add-Game 'epic' ([string]$item.DisplayName) ([string]$item.InstallLocation) 'Epic manifest' ([ordered]@{
+                appId = $appName
+                launch = [ordered]@{
+                    kind = 'uri'
+                    target = 'com.epicgames.launcher://apps/' + [uri]::EscapeDataString($launchId) + '?action=launch&silent=true'
+                    exe = $exe
+                    cwd = [string]$item.InstallLocation
+                }
+                uninstall = [ordered]@{ kind = 'hint'; target = $epicHint }
+                state = $(if ([string]$item.bIsIncompleteInstall -eq 'True') { 'incomplete' } else { $null })
+                declaredBytes = (Positive-Long $item.InstallSize)
+            })
+        }
     }
-}
 
-$installed = Read-Json (Join-Win $env:ProgramData 'Epic\UnrealEngineLauncher\LauncherInstalled.dat')
-if ($installed) {
-    foreach ($entry in @($installed.InstallationList)) {
-        if (-not $entry -or -not $entry.InstallLocation) { continue }
-        if ([string]$entry.AppName -like 'UE_*') { continue }
-        Add-Game 'epic' $null ([string]$entry.InstallLocation) 'LauncherInstalled.dat' $null
+    $installed = Read-Json (Join-Win $env:ProgramData 'Epic\UnrealEngineLauncher\LauncherInstalled.dat')
+    if ($installed) {
+        foreach ($entry in @($installed.InstallationList)) {
+            if (-not $entry -or -not $entry.InstallLocation) { continue }
+            if ([string]$entry.AppName -like 'UE_*') { continue }
+            Add-Game 'epic' $null ([string]$entry.InstallLocation) 'LauncherInstalled.dat' $null
+        }
     }
-}
 
-foreach ($base in @($drives) + @($pf)) {
-    Scan-Children 'epic' (Join-Win $base 'Epic Games') @('Launcher', 'UnrealEngine') 'default folder'
+    Find-DefaultFolderGames 'epic'
 }
 
 # ---------------------------------------------------------------------------------------------
 # GOG Galaxy
 # ---------------------------------------------------------------------------------------------
-Write-Host 'GOG Galaxy'
-
-foreach ($key in @('HKLM:\SOFTWARE\WOW6432Node\GOG.com\Games', 'HKLM:\SOFTWARE\GOG.com\Games')) {
-    foreach ($sub in (Get-RegChildren $key)) {
-        $v = Get-Reg ($key + '\' + $sub.PSChildName)
-        if (-not $v -or -not $v.path) { continue }
-        # Entries that depend on another game are its add-ons, installed into its folder.
-        if ($v.dependsOn) { continue }
-        $launch = $null
-        if ($v.exe) {
-            $cwd = [string]$v.workingDir
-            if (-not $cwd) { $cwd = [string]$v.path }
-            $launch = [ordered]@{ kind = 'exe'; target = [string]$v.exe; args = [string]$v.launchParam; cwd = $cwd }
+function Find-GogGames {
+    foreach ($key in @('HKLM:\SOFTWARE\WOW6432Node\GOG.com\Games', 'HKLM:\SOFTWARE\GOG.com\Games')) {
+        foreach ($sub in (Get-RegChildren $key)) {
+            $v = Get-Reg ($key + '\' + $sub.PSChildName)
+            if (-not $v -or -not $v.path) { continue }
+            # Entries that depend on another game are its add-ons, installed into its folder.
+            if ($v.dependsOn) { continue }
+            $launch = $null
+            if ($v.exe) {
+                $cwd = [string]$v.workingDir
+                if (-not $cwd) { $cwd = [string]$v.path }
+                $launch = [ordered]@{ kind = 'exe'; target = [string]$v.exe; args = [string]$v.launchParam; cwd = $cwd }
+            }
+            Add-Game 'gog' ([string]$v.gameName) ([string]$v.path) 'registry: GOG.com\Games' ([ordered]@{
+                appId = [string]$v.productID
+                launch = $launch
+            })
         }
-        Add-Game 'gog' ([string]$v.gameName) ([string]$v.path) 'registry: GOG.com\Games' ([ordered]@{
-            appId = [string]$v.productID
-            launch = $launch
-        })
     }
-}
 
-$galaxy = Read-Json (Join-Win $env:ProgramData 'GOG.com\Galaxy\config.json')
-if ($galaxy -and $galaxy.libraryPath) {
-    Scan-Children 'gog' ([string]$galaxy.libraryPath) @() 'Galaxy config.json'
-}
-
-foreach ($drive in $drives) {
-    foreach ($rel in @('GOG Galaxy\Games', 'GOG Games')) {
-        Scan-Children 'gog' (Join-Win $drive $rel) @() 'default folder'
+    $galaxy = Read-Json (Join-Win $env:ProgramData 'GOG.com\Galaxy\config.json')
+    if ($galaxy -and $galaxy.libraryPath) {
+        Scan-Children 'gog' ([string]$galaxy.libraryPath) @() 'Galaxy config.json'
     }
-}
-foreach ($base in $pf) {
-    Scan-Children 'gog' (Join-Win $base 'GOG Galaxy\Games') @() 'default folder'
+
+    Find-DefaultFolderGames 'gog'
 }
 
 # ---------------------------------------------------------------------------------------------
 # Ubisoft Connect
 # ---------------------------------------------------------------------------------------------
-Write-Host 'Ubisoft Connect'
-
 # Install folders carry terse names; the launcher's binary configuration cache holds the real
 # titles. It is a run of records, each a binary header followed by YAML that starts with a
 # "version:" line. A record's shortcut_name sits shortly before the registry path of its install
@@ -842,85 +877,73 @@ function Ubi-Text([string]$Raw, $Localizations) {
     return $v
 }
 
-# The cache lives under LOCALAPPDATA; older launchers kept it in their own folder.
-$titles = @{}
-$cache = Join-Win $env:LOCALAPPDATA 'Ubisoft Game Launcher\cache\configuration\configurations'
-if (-not (Test-File $cache)) {
-    foreach ($key in @('HKLM:\SOFTWARE\WOW6432Node\Ubisoft\Launcher', 'HKLM:\SOFTWARE\Ubisoft\Launcher')) {
-        $v = Get-Reg $key
-        if ($v -and $v.InstallDir -and (Test-File (Join-Win ([string]$v.InstallDir) 'cache\configuration\configurations'))) {
-            $cache = Join-Win ([string]$v.InstallDir) 'cache\configuration\configurations'
-            break
+function Find-UbisoftGames {
+    # The cache lives under LOCALAPPDATA; older launchers kept it in their own folder.
+    $titles = @{}
+    $cache = Join-Win $env:LOCALAPPDATA 'Ubisoft Game Launcher\cache\configuration\configurations'
+    if (-not (Test-File $cache)) {
+        foreach ($key in @('HKLM:\SOFTWARE\WOW6432Node\Ubisoft\Launcher', 'HKLM:\SOFTWARE\Ubisoft\Launcher')) {
+            $v = Get-Reg $key
+            if ($v -and $v.InstallDir -and (Test-File (Join-Win ([string]$v.InstallDir) 'cache\configuration\configurations'))) {
+                $cache = Join-Win ([string]$v.InstallDir) 'cache\configuration\configurations'
+                break
+            }
         }
     }
-}
-$bytes = Read-Bytes $cache
-if ($bytes) {
-    $text = [Text.Encoding]::UTF8.GetString($bytes)
-    foreach ($record in [regex]::Split($text, '(?<![A-Za-z0-9_])(?=version:[ \t])')) {
-        $loc = Ubi-Localizations $record
-        foreach ($m in [regex]::Matches($record, 'shortcut_name:[ \t]*([^\r\n]+)[\s\S]{0,500}?Installs\\(\d+)\\InstallDir')) {
-            $id = $m.Groups[2].Value
-            $title = Ubi-Text $m.Groups[1].Value $loc
-            if ($title -and -not $titles.ContainsKey($id)) { $titles[$id] = $title }
-        }
-        # Without a usable shortcut name the record's own name, display name or game identifier
-        # names the install it registers.
-        $first = [regex]::Match($record, 'Installs\\(\d+)\\InstallDir')
-        if (-not $first.Success -or $titles.ContainsKey($first.Groups[1].Value)) { continue }
-        foreach ($pattern in @('(?m)^[ \t]+name:[ \t]*([^\r\n]+)', '(?m)^[ \t]+display_name:[ \t]*([^\r\n]+)', 'game_identifier:[ \t]*([^\r\n]+)')) {
-            $title = Ubi-Text (First-Match $record $pattern) $loc
-            if ($title) { $titles[$first.Groups[1].Value] = $title; break }
-        }
-    }
-}
-
-$ubiKey = 'HKLM:\SOFTWARE\WOW6432Node\Ubisoft\Launcher\Installs'
-foreach ($sub in (Get-RegChildren $ubiKey)) {
-    $id = [string]$sub.PSChildName
-    $v = Get-Reg ($ubiKey + '\' + $id)
-    if (-not $v -or -not $v.InstallDir) { continue }
-    $title = $titles[$id]
-    if (-not $title) {
-        # The launcher's uninstall entry for the install carries the title too.
-        foreach ($u in $unins) {
-            if ((Same-Text $u.key ('Uplay Install ' + $id)) -and $u.name) { $title = $u.name; break }
+    $bytes = Read-Bytes $cache
+    if ($bytes) {
+        $text = [Text.Encoding]::UTF8.GetString($bytes)
+        foreach ($record in [regex]::Split($text, '(?<![A-Za-z0-9_])(?=version:[ \t])')) {
+            $loc = Ubi-Localizations $record
+            foreach ($m in [regex]::Matches($record, 'shortcut_name:[ \t]*([^\r\n]+)[\s\S]{0,500}?Installs\\(\d+)\\InstallDir')) {
+                $id = $m.Groups[2].Value
+                $title = Ubi-Text $m.Groups[1].Value $loc
+                if ($title -and -not $titles.ContainsKey($id)) { $titles[$id] = $title }
+            }
+            # Without a usable shortcut name the record's own name, display name or game identifier
+            # names the install it registers.
+            $first = [regex]::Match($record, 'Installs\\(\d+)\\InstallDir')
+            if (-not $first.Success -or $titles.ContainsKey($first.Groups[1].Value)) { continue }
+            foreach ($pattern in @('(?m)^[ \t]+name:[ \t]*([^\r\n]+)', '(?m)^[ \t]+display_name:[ \t]*([^\r\n]+)', 'game_identifier:[ \t]*([^\r\n]+)')) {
+                $title = Ubi-Text (First-Match $record $pattern) $loc
+                if ($title) { $titles[$first.Groups[1].Value] = $title; break }
+            }
         }
     }
-    Add-Game 'ubisoft' $title ([string]$v.InstallDir) 'registry: Ubisoft\Launcher\Installs' ([ordered]@{
-        appId = $id
-        launch = (Uri-Spec ('uplay://launch/' + $id + '/0'))
-        uninstall = (Uri-Spec ('uplay://uninstall/' + $id))
-    })
-}
 
-# Current launchers write settings.yml; some builds are reported to write settings.yaml.
-$settings = Read-Text (Join-Win $env:LOCALAPPDATA 'Ubisoft Game Launcher\settings.yml')
-if ($null -eq $settings) { $settings = Read-Text (Join-Win $env:LOCALAPPDATA 'Ubisoft Game Launcher\settings.yaml') }
-$ubiDir = First-Match $settings '(?m)^\s*game_installation_path:\s*(.+)$'
-if ($ubiDir) {
-    Scan-Children 'ubisoft' ($ubiDir.Trim().Trim('"')) @() 'Ubisoft settings.yml'
-}
+    $ubiKey = 'HKLM:\SOFTWARE\WOW6432Node\Ubisoft\Launcher\Installs'
+    foreach ($sub in (Get-RegChildren $ubiKey)) {
+        $id = [string]$sub.PSChildName
+        $v = Get-Reg ($ubiKey + '\' + $id)
+        if (-not $v -or -not $v.InstallDir) { continue }
+        $title = $titles[$id]
+        if (-not $title) {
+            # The launcher's uninstall entry for the install carries the title too.
+            foreach ($u in $unins) {
+                if ((Same-Text $u.key ('Uplay Install ' + $id)) -and $u.name) { $title = $u.name; break }
+            }
+        }
+        Add-Game 'ubisoft' $title ([string]$v.InstallDir) 'registry: Ubisoft\Launcher\Installs' ([ordered]@{
+            appId = $id
+            launch = (Uri-Spec ('uplay://launch/' + $id + '/0'))
+            uninstall = (Uri-Spec ('uplay://uninstall/' + $id))
+        })
+    }
 
-foreach ($drive in $drives) {
-    Scan-Children 'ubisoft' (Join-Win $drive 'Ubisoft Game Launcher\games') @() 'default folder'
-}
-foreach ($base in $pf) {
-    Scan-Children 'ubisoft' (Join-Win $base 'Ubisoft\Ubisoft Game Launcher\games') @() 'default folder'
+    # Current launchers write settings.yml; some builds are reported to write settings.yaml.
+    $settings = Read-Text (Join-Win $env:LOCALAPPDATA 'Ubisoft Game Launcher\settings.yml')
+    if ($null -eq $settings) { $settings = Read-Text (Join-Win $env:LOCALAPPDATA 'Ubisoft Game Launcher\settings.yaml') }
+    $ubiDir = First-Match $settings '(?m)^\s*game_installation_path:\s*(.+)$'
+    if ($ubiDir) {
+        Scan-Children 'ubisoft' ($ubiDir.Trim().Trim('"')) @() 'Ubisoft settings.yml'
+    }
+
+    Find-DefaultFolderGames 'ubisoft'
 }
 
 # ---------------------------------------------------------------------------------------------
 # EA app / Origin
 # ---------------------------------------------------------------------------------------------
-Write-Host 'EA app / Origin'
-
-$eaKeys = @(
-    'HKLM:\SOFTWARE\WOW6432Node\EA Games',
-    'HKLM:\SOFTWARE\WOW6432Node\Electronic Arts',
-    'HKLM:\SOFTWARE\WOW6432Node\Origin Games',
-    'HKLM:\SOFTWARE\EA Games',
-    'HKLM:\SOFTWARE\Electronic Arts'
-)
 # Installer scripts write InstallDir or "Install Dir", the EA app writes InstallPath.
 function Ea-Dir($Values) {
     if (-not $Values) { return $null }
@@ -946,31 +969,6 @@ function Add-EaTitle($Values, [string]$Dir, [string]$From) {
     Add-Game 'ea' $displayName $Dir $From ([ordered]@{ uninstall = $uninstall })
 }
 
-foreach ($key in $eaKeys) {
-    $from = 'registry: ' + (Leaf-Name $key)
-    foreach ($sub in (Get-RegChildren $key)) {
-        $subPath = $key + '\' + $sub.PSChildName
-        $v = Get-Reg $subPath
-        $dir = Ea-Dir $v
-        if ($dir) { Add-EaTitle $v $dir $from; continue }
-        # Without a folder of its own the key is either a title whose folder sits under a
-        # per-locale key (digits, such as 1033), or a group of titles one level deeper
-        # (Electronic Arts\EA Games\<title>), each its own game even when they share a folder.
-        $localeDir = $null
-        foreach ($inner in (Get-RegChildren $subPath)) {
-            $iv = Get-Reg ($subPath + '\' + $inner.PSChildName)
-            $innerDir = Ea-Dir $iv
-            if (-not $innerDir) { continue }
-            if ([string]$inner.PSChildName -match '^\d+$') {
-                if (-not $localeDir) { $localeDir = $innerDir }
-            } else {
-                Add-EaTitle $iv $innerDir $from
-            }
-        }
-        if ($localeDir) { Add-EaTitle $v $localeDir $from }
-    }
-}
-
 # A .mfst manifest is a URL query ("?currentstate=...&dipinstallpath=...&id=..."). Key names
 # come in several spellings (dipinstallpath, dipInstallPath), sometimes twice with one empty.
 function Query-Value([string]$Text, [string]$Key) {
@@ -986,39 +984,64 @@ function Query-Value([string]$Text, [string]$Key) {
     return $null
 }
 
-foreach ($file in (Find-Files (Join-Win $env:ProgramData 'Origin\LocalContent') '*.mfst')) {
-    $text = Read-Text $file
-    $dir = Norm (Query-Value $text 'dipinstallpath')
-    if (-not $dir) { continue }
-    # Manifests are written when a download starts and stay after an uninstall; only a finished
-    # install has its installer data.
-    if (-not (Test-File (Join-Win $dir '__Installer\installerdata.xml'))) { continue }
-    # The offer id is stored percent-encoded (OFB-EAST%3a109552); it is kept decoded and encoded
-    # once for the launch address.
-    $offer = Query-Value $text 'id'
-    if (-not $offer) { $offer = '' }
-    $launch = $null
-    if ($offer) {
-        $launch = Uri-Spec ('origin2://game/launch?offerIds=' + [uri]::EscapeDataString($offer) + '&autoDownload=1')
-    }
-    Add-Game 'ea' $null $dir 'Origin LocalContent .mfst' ([ordered]@{ appId = $offer; launch = $launch })
-}
+function Find-EaGames {
+    $eaKeys = @(
+        'HKLM:\SOFTWARE\WOW6432Node\EA Games',
+        'HKLM:\SOFTWARE\WOW6432Node\Electronic Arts',
+        'HKLM:\SOFTWARE\WOW6432Node\Origin Games',
+        'HKLM:\SOFTWARE\EA Games',
+        'HKLM:\SOFTWARE\Electronic Arts'
+    )
 
-foreach ($base in @($drives) + @($pf)) {
-    foreach ($rel in @('EA Games', 'Origin Games')) {
-        Scan-Children 'ea' (Join-Win $base $rel) @() 'default folder'
+    foreach ($key in $eaKeys) {
+        $from = 'registry: ' + (Leaf-Name $key)
+        foreach ($sub in (Get-RegChildren $key)) {
+            $subPath = $key + '\' + $sub.PSChildName
+            $v = Get-Reg $subPath
+            $dir = Ea-Dir $v
+            if ($dir) { Add-EaTitle $v $dir $from; continue }
+            # Without a folder of its own the key is either a title whose folder sits under a
+            # per-locale key (digits, such as 1033), or a group of titles one level deeper
+            # (Electronic Arts\EA Games\<title>), each its own game even when they share a folder.
+            $localeDir = $null
+            foreach ($inner in (Get-RegChildren $subPath)) {
+                $iv = Get-Reg ($subPath + '\' + $inner.PSChildName)
+                $innerDir = Ea-Dir $iv
+                if (-not $innerDir) { continue }
+                if ([string]$inner.PSChildName -match '^\d+$') {
+                    if (-not $localeDir) { $localeDir = $innerDir }
+                } else {
+                    Add-EaTitle $iv $innerDir $from
+                }
+            }
+            if ($localeDir) { Add-EaTitle $v $localeDir $from }
+        }
     }
+
+    foreach ($file in (Find-Files (Join-Win $env:ProgramData 'Origin\LocalContent') '*.mfst')) {
+        $text = Read-Text $file
+        $dir = Norm (Query-Value $text 'dipinstallpath')
+        if (-not $dir) { continue }
+        # Manifests are written when a download starts and stay after an uninstall; only a finished
+        # install has its installer data.
+        if (-not (Test-File (Join-Win $dir '__Installer\installerdata.xml'))) { continue }
+        # The offer id is stored percent-encoded (OFB-EAST%3a109552); it is kept decoded and encoded
+        # once for the launch address.
+        $offer = Query-Value $text 'id'
+        if (-not $offer) { $offer = '' }
+        $launch = $null
+        if ($offer) {
+            $launch = Uri-Spec ('origin2://game/launch?offerIds=' + [uri]::EscapeDataString($offer) + '&autoDownload=1')
+        }
+        Add-Game 'ea' $null $dir 'Origin LocalContent .mfst' ([ordered]@{ appId = $offer; launch = $launch })
+    }
+
+    Find-DefaultFolderGames 'ea'
 }
 
 # ---------------------------------------------------------------------------------------------
 # Battle.net
 # ---------------------------------------------------------------------------------------------
-Write-Host 'Battle.net'
-
-$bnetConfig = Read-Json (Join-Win $env:APPDATA 'Battle.net\Battle.net.config')
-if ($bnetConfig -and $bnetConfig.Client -and $bnetConfig.Client.Install -and $bnetConfig.Client.Install.DefaultInstallPath) {
-    Add-Root 'battlenet' ([string]$bnetConfig.Client.Install.DefaultInstallPath) 'Battle.net.config'
-}
 # The agent's product.db is a protocol buffer: installs (field 1), each with its uid (1),
 # settings (3) holding the install folder (1), and a cached state (4) whose base state (1) says
 # whether the product is still installed (1). Uninstalled products can stay in the file.
@@ -1097,66 +1120,57 @@ function Bnet-Installs([byte[]]$B) {
     return , $installs
 }
 
-$productDb = Read-Bytes (Join-Win $env:ProgramData 'Battle.net\Agent\product.db')
-$bnetCandidates = New-Object System.Collections.Generic.List[string]
-$bnetCodes = @{}
-if ($productDb) {
-    $parsed = $null
-    try { $parsed = Bnet-Installs $productDb } catch { }
-    if ($parsed -and $parsed.Count -gt 0) {
-        foreach ($i in $parsed) {
-            if ($i.installed -eq $false) { continue }
-            $bnetCandidates.Add($i.path)
-            $n = Norm $i.path
-            if ($n -and $i.code) { $bnetCodes[$n.ToLowerInvariant()] = $i.code }
+function Find-BattlenetGames {
+    $bnetConfig = Read-Json (Join-Win $env:APPDATA 'Battle.net\Battle.net.config')
+    if ($bnetConfig -and $bnetConfig.Client -and $bnetConfig.Client.Install -and $bnetConfig.Client.Install.DefaultInstallPath) {
+        Add-Root 'battlenet' ([string]$bnetConfig.Client.Install.DefaultInstallPath) 'Battle.net.config'
+    }
+
+    $productDb = Read-Bytes (Join-Win $env:ProgramData 'Battle.net\Agent\product.db')
+    $bnetCandidates = New-Object System.Collections.Generic.List[string]
+    $bnetCodes = @{}
+    if ($productDb) {
+        $parsed = $null
+        try { $parsed = Bnet-Installs $productDb } catch { }
+        if ($parsed -and $parsed.Count -gt 0) {
+            foreach ($i in $parsed) {
+                if ($i.installed -eq $false) { continue }
+                $bnetCandidates.Add($i.path)
+                $n = Norm $i.path
+                if ($n -and $i.code) { $bnetCodes[$n.ToLowerInvariant()] = $i.code }
+            }
+        } else {
+            # A file that does not parse is searched for anything that looks like a path.
+            foreach ($m in [regex]::Matches((Latin1-Text $productDb), $drivePath)) { $bnetCandidates.Add($m.Value) }
         }
-    } else {
-        # A file that does not parse is searched for anything that looks like a path.
-        foreach ($m in [regex]::Matches((Latin1-Text $productDb), $drivePath)) { $bnetCandidates.Add($m.Value) }
     }
-}
-# The agent's aggregate file knows when each product (by its product code) was last played;
-# not every installed game appears there.
-$bnetPlayed = @{}
-$aggregate = Read-Json (Join-Win $env:ProgramData 'Battle.net\Agent\aggregate.json')
-if ($aggregate) {
-    foreach ($a in @($aggregate.installed)) {
-        if ($a -and $a.product_id) { $bnetPlayed[[string]$a.product_id] = $a.last_played_timestamp }
+    # The agent's aggregate file knows when each product (by its product code) was last played;
+    # not every installed game appears there.
+    $bnetPlayed = @{}
+    $aggregate = Read-Json (Join-Win $env:ProgramData 'Battle.net\Agent\aggregate.json')
+    if ($aggregate) {
+        foreach ($a in @($aggregate.installed)) {
+            if ($a -and $a.product_id) { $bnetPlayed[[string]$a.product_id] = $a.last_played_timestamp }
+        }
     }
-}
-foreach ($candidate in $bnetCandidates) {
-    $p = Norm $candidate
-    if (-not $p) { continue }
-    if ($p -match '\\ProgramData\\Battle\.net') { continue }
-    # Every Battle.net game folder holds one of these markers; a candidate that ran past the
-    # real path into other bytes does not.
-    if ((Test-Path -LiteralPath (Join-Win $p '.product.db')) -or (Test-Path -LiteralPath (Join-Win $p '.battle.net'))) {
-        $played = $null
-        $code = $bnetCodes[$p.ToLowerInvariant()]
-        if ($code -and $bnetPlayed.ContainsKey($code)) { $played = Unix-Time $bnetPlayed[$code] }
-        Add-Game 'battlenet' $null $p 'Agent product.db' ([ordered]@{ lastPlayed = $played })
+    foreach ($candidate in $bnetCandidates) {
+        $p = Norm $candidate
+        if (-not $p) { continue }
+        if ($p -match '\\ProgramData\\Battle\.net') { continue }
+        # Every Battle.net game folder holds one of these markers; a candidate that ran past the
+        # real path into other bytes does not.
+        if ((Test-Path -LiteralPath (Join-Win $p '.product.db')) -or (Test-Path -LiteralPath (Join-Win $p '.battle.net'))) {
+            $played = $null
+            $code = $bnetCodes[$p.ToLowerInvariant()]
+            if ($code -and $bnetPlayed.ContainsKey($code)) { $played = Unix-Time $bnetPlayed[$code] }
+            Add-Game 'battlenet' $null $p 'Agent product.db' ([ordered]@{ lastPlayed = $played })
+        }
     }
 }
 
 # ---------------------------------------------------------------------------------------------
 # Xbox / Game Pass
 # ---------------------------------------------------------------------------------------------
-Write-Host 'Xbox / Game Pass'
-
-# Packaged games report a protected install location, not their XboxGames folder, so they are
-# matched by the package name inside each folder's MicrosoftGame.config.
-foreach ($pkg in @(Get-AppxPackage)) {
-    if ($pkg -and $pkg.Name) { $xboxPackages[([string]$pkg.Name).ToLowerInvariant()] = $pkg }
-}
-foreach ($pkg in @(Get-AppxPackage)) {
-    if (-not $pkg) { continue }
-    $install = [string]$pkg.InstallLocation
-    if ($install.IndexOf('\XboxGames\', [StringComparison]::OrdinalIgnoreCase) -lt 0) { continue }
-    $folder = Norm $install
-    if (Same-Text (Leaf-Name $folder) 'Content') { $folder = Parent-Path $folder }
-    $name = Get-XboxGameName $folder
-    if ($name) { Add-Game 'xbox' $name $folder 'Get-AppxPackage' (Xbox-Extras $folder) }
-}
 # The Xbox app lets the user pick its library folder on each drive and names it only in the
 # drive's .GamingRoot: "RGBX", a 32-bit value, then NUL-terminated UTF-16 folder paths
 # relative to the drive.
@@ -1172,18 +1186,35 @@ function Gaming-Roots([string]$Drive) {
     return , $folders
 }
 
-foreach ($drive in $drives) {
-    $xboxLibs = New-Object System.Collections.Generic.List[object]
-    foreach ($folder in (Gaming-Roots $drive)) { $xboxLibs.Add(@($folder, '.GamingRoot')) }
-    $xboxLibs.Add(@((Join-Win $drive 'XboxGames'), 'default folder'))
-    foreach ($lib in $xboxLibs) {
-        $xboxGames = $lib[0]
-        if (-not (Test-Dir $xboxGames)) { continue }
-        Add-Root 'xbox' $xboxGames $lib[1]
-        foreach ($sub in (Get-SubDirs $xboxGames)) {
-            $folder = Join-Win $xboxGames $sub
-            $name = Get-XboxGameName $folder
-            if ($name) { Add-Game 'xbox' $name $folder 'XboxGames folder' (Xbox-Extras $folder) }
+function Find-XboxGames {
+    # Packaged games report a protected install location, not their XboxGames folder, so they are
+    # matched by the package name inside each folder's MicrosoftGame.config.
+    foreach ($pkg in @(Get-AppxPackage)) {
+        if ($pkg -and $pkg.Name) { $xboxPackages[([string]$pkg.Name).ToLowerInvariant()] = $pkg }
+    }
+    foreach ($pkg in @(Get-AppxPackage)) {
+        if (-not $pkg) { continue }
+        $install = [string]$pkg.InstallLocation
+        if ($install.IndexOf('\XboxGames\', [StringComparison]::OrdinalIgnoreCase) -lt 0) { continue }
+        $folder = Norm $install
+        if (Same-Text (Leaf-Name $folder) 'Content') { $folder = Parent-Path $folder }
+        $name = Get-XboxGameName $folder
+        if ($name) { Add-Game 'xbox' $name $folder 'Get-AppxPackage' (Xbox-Extras $folder) }
+    }
+
+    foreach ($drive in $drives) {
+        $xboxLibs = New-Object System.Collections.Generic.List[object]
+        foreach ($folder in (Gaming-Roots $drive)) { $xboxLibs.Add(@($folder, '.GamingRoot')) }
+        foreach ($rel in $defaultFolders.xbox.Drives) { $xboxLibs.Add(@((Join-Win $drive $rel), 'default folder')) }
+        foreach ($lib in $xboxLibs) {
+            $xboxGames = $lib[0]
+            if (-not (Test-Dir $xboxGames)) { continue }
+            Add-Root 'xbox' $xboxGames $lib[1]
+            foreach ($sub in (Get-SubDirs $xboxGames)) {
+                $folder = Join-Win $xboxGames $sub
+                $name = Get-XboxGameName $folder
+                if ($name) { Add-Game 'xbox' $name $folder 'XboxGames folder' (Xbox-Extras $folder) }
+            }
         }
     }
 }
@@ -1191,38 +1222,20 @@ foreach ($drive in $drives) {
 # ---------------------------------------------------------------------------------------------
 # Rockstar
 # ---------------------------------------------------------------------------------------------
-Write-Host 'Rockstar'
-
-$rockstarKey = 'HKLM:\SOFTWARE\WOW6432Node\Rockstar Games'
-foreach ($sub in (Get-RegChildren $rockstarKey)) {
-    # The launcher and Social Club keep their own keys beside the games.
-    if ([string]$sub.PSChildName -match $launcherNames) { continue }
-    $v = Get-Reg ($rockstarKey + '\' + $sub.PSChildName)
-    if ($v -and $v.InstallFolder) { Add-Game 'rockstar' $null ([string]$v.InstallFolder) 'registry: Rockstar Games' $null }
-}
-foreach ($base in @($drives) + @($pf)) {
-    Scan-Children 'rockstar' (Join-Win $base 'Rockstar Games') @('Launcher', 'Social Club', 'Rockstar Games Launcher') 'default folder'
+function Find-RockstarGames {
+    $rockstarKey = 'HKLM:\SOFTWARE\WOW6432Node\Rockstar Games'
+    foreach ($sub in (Get-RegChildren $rockstarKey)) {
+        # The launcher and Social Club keep their own keys beside the games.
+        if ([string]$sub.PSChildName -match $launcherNames) { continue }
+        $v = Get-Reg ($rockstarKey + '\' + $sub.PSChildName)
+        if ($v -and $v.InstallFolder) { Add-Game 'rockstar' $null ([string]$v.InstallFolder) 'registry: Rockstar Games' $null }
+    }
+    Find-DefaultFolderGames 'rockstar'
 }
 
 # ---------------------------------------------------------------------------------------------
 # Riot
 # ---------------------------------------------------------------------------------------------
-Write-Host 'Riot'
-
-$riotInstalls = Read-Json (Join-Win $env:ProgramData 'Riot Games\RiotClientInstalls.json')
-$riotExe = $null
-if ($riotInstalls -and $riotInstalls.rc_default) { $riotExe = Norm ([string]$riotInstalls.rc_default) }
-$riotSettings = Find-Files (Join-Win $env:ProgramData 'Riot Games\Metadata') '*.product_settings.yaml'
-
-# Riot installs a product into one folder per patchline ("...\VALORANT\live"); such a folder's
-# name is no game's name.
-$riotPatchlines = New-Object System.Collections.Generic.List[string]
-foreach ($pl in @('live', 'pbe', 'beta')) { $riotPatchlines.Add($pl) }
-foreach ($file in $riotSettings) {
-    $split = [regex]::Match(([IO.Path]::GetFileName($file)), '^([^.]+)\.([^.]+)\.product_settings')
-    if ($split.Success) { $riotPatchlines.Add($split.Groups[2].Value) }
-}
-
 # For a patchline folder: the display name of the product's uninstall entry ("Riot Game
 # <product>.<patchline>", or the entry installed there), else the folder around it.
 function Riot-Name([string]$Dir, [string]$Product, [string]$Patchline) {
@@ -1242,41 +1255,53 @@ function Riot-Name([string]$Dir, [string]$Product, [string]$Patchline) {
     return $null
 }
 
-foreach ($file in $riotSettings) {
-    $text = Read-Text $file
-    $dir = First-Match $text '(?m)^product_install_full_path:\s*"?([^"\r\n]+)"?'
-    # Settings files are named <product>.<patchline>.product_settings.yaml.
-    $split = [regex]::Match(([IO.Path]::GetFileName($file)), '^([^.]+)\.([^.]+)\.product_settings')
-    $productId = ''
-    $patchline = ''
-    $launch = $null
-    if ($split.Success) {
-        $productId = $split.Groups[1].Value
-        $patchline = $split.Groups[2].Value
-        if ($riotExe) {
-            $launch = [ordered]@{
-                kind = 'exe'; target = $riotExe
-                args = '--launch-product=' + $productId + ' --launch-patchline=' + $patchline
+function Find-RiotGames {
+    $riotInstalls = Read-Json (Join-Win $env:ProgramData 'Riot Games\RiotClientInstalls.json')
+    $riotExe = $null
+    if ($riotInstalls -and $riotInstalls.rc_default) { $riotExe = Norm ([string]$riotInstalls.rc_default) }
+    $riotSettings = Find-Files (Join-Win $env:ProgramData 'Riot Games\Metadata') '*.product_settings.yaml'
+
+    # Riot installs a product into one folder per patchline ("...\VALORANT\live"); such a folder's
+    # name is no game's name.
+    $riotPatchlines = New-Object System.Collections.Generic.List[string]
+    foreach ($pl in @('live', 'pbe', 'beta')) { $riotPatchlines.Add($pl) }
+    foreach ($file in $riotSettings) {
+        $split = [regex]::Match(([IO.Path]::GetFileName($file)), '^([^.]+)\.([^.]+)\.product_settings')
+        if ($split.Success) { $riotPatchlines.Add($split.Groups[2].Value) }
+    }
+
+    foreach ($file in $riotSettings) {
+        $text = Read-Text $file
+        $dir = First-Match $text '(?m)^product_install_full_path:\s*"?([^"\r\n]+)"?'
+        # Settings files are named <product>.<patchline>.product_settings.yaml.
+        $split = [regex]::Match(([IO.Path]::GetFileName($file)), '^([^.]+)\.([^.]+)\.product_settings')
+        $productId = ''
+        $patchline = ''
+        $launch = $null
+        if ($split.Success) {
+            $productId = $split.Groups[1].Value
+            $patchline = $split.Groups[2].Value
+            if ($riotExe) {
+                $launch = [ordered]@{
+                    kind = 'exe'; target = $riotExe
+                    args = '--launch-product=' + $productId + ' --launch-patchline=' + $patchline
+                }
             }
         }
+        if ($dir) { Add-Game 'riot' (Riot-Name $dir $productId $patchline) $dir 'Riot product_settings.yaml' ([ordered]@{ appId = $productId; launch = $launch }) }
     }
-    if ($dir) { Add-Game 'riot' (Riot-Name $dir $productId $patchline) $dir 'Riot product_settings.yaml' ([ordered]@{ appId = $productId; launch = $launch }) }
-}
-if ($riotInstalls -and $riotInstalls.associated_client) {
-    foreach ($prop in $riotInstalls.associated_client.PSObject.Properties) {
-        $dir = [string]$prop.Name
-        Add-Game 'riot' (Riot-Name $dir '' '') $dir 'RiotClientInstalls.json' ([ordered]@{ riotClient = (Norm ([string]$prop.Value)) })
+    if ($riotInstalls -and $riotInstalls.associated_client) {
+        foreach ($prop in $riotInstalls.associated_client.PSObject.Properties) {
+            $dir = [string]$prop.Name
+            Add-Game 'riot' (Riot-Name $dir '' '') $dir 'RiotClientInstalls.json' ([ordered]@{ riotClient = (Norm ([string]$prop.Value)) })
+        }
     }
-}
-foreach ($drive in $drives) {
-    Scan-Children 'riot' (Join-Win $drive 'Riot Games') @('Riot Client', 'Metadata') 'default folder'
+    Find-DefaultFolderGames 'riot'
 }
 
 # ---------------------------------------------------------------------------------------------
 # Amazon Games, itch
 # ---------------------------------------------------------------------------------------------
-Write-Host 'Amazon Games, itch'
-
 # Amazon Games and itch keep their installs in SQLite databases. Without a database driver on
 # Windows PowerShell, the script reads the file format itself: the header, the table b-tree
 # pages (with overflow pages), the records, and each table's column names from its schema. It
@@ -1482,123 +1507,113 @@ function Test-AmazonFolder([string]$Path) {
     return $Path -notmatch '\\Amazon Games\\(Data|Library)$'
 }
 
-# Installed rows of DbSet, named by their ProductTitle. A file the reader cannot parse is
-# searched for anything that looks like a path, as before the reader existed.
-$amazonBytes = Read-Bytes (Join-Win $env:LOCALAPPDATA 'Amazon Games\Data\Games\Sql\GameInstallInfo.sqlite')
-$amazonRows = $null
-if ($amazonBytes) {
-    try { $amazonRows = Sql-Table $amazonBytes 'DbSet' } catch { $amazonRows = $null }
-}
-if ($null -ne $amazonRows) {
-    foreach ($row in $amazonRows) {
-        if ([string]$row['Installed'] -ne '1') { continue }
-        $p = Norm ([string]$row['InstallDirectory'])
-        if (-not (Test-AmazonFolder $p)) { continue }
-        $title = [string]$row['ProductTitle']
-        if (-not $title) { $title = $null }
-        Add-Game 'amazon' $title $p 'Amazon GameInstallInfo.sqlite' $null
+function Find-AmazonGames {
+    # Installed rows of DbSet, named by their ProductTitle. A file the reader cannot parse is
+    # searched for anything that looks like a path, as before the reader existed.
+    $amazonBytes = Read-Bytes (Join-Win $env:LOCALAPPDATA 'Amazon Games\Data\Games\Sql\GameInstallInfo.sqlite')
+    $amazonRows = $null
+    if ($amazonBytes) {
+        try { $amazonRows = Sql-Table $amazonBytes 'DbSet' } catch { $amazonRows = $null }
     }
-} elseif ($amazonBytes) {
-    foreach ($m in [regex]::Matches((Latin1-Text $amazonBytes), $drivePath)) {
-        $p = Norm $m.Value
-        if (Test-AmazonFolder $p) { Add-Game 'amazon' $null $p 'Amazon GameInstallInfo.sqlite' $null }
+    if ($null -ne $amazonRows) {
+        foreach ($row in $amazonRows) {
+            if ([string]$row['Installed'] -ne '1') { continue }
+            $p = Norm ([string]$row['InstallDirectory'])
+            if (-not (Test-AmazonFolder $p)) { continue }
+            $title = [string]$row['ProductTitle']
+            if (-not $title) { $title = $null }
+            Add-Game 'amazon' $title $p 'Amazon GameInstallInfo.sqlite' $null
+        }
+    } elseif ($amazonBytes) {
+        foreach ($m in [regex]::Matches((Latin1-Text $amazonBytes), $drivePath)) {
+            $p = Norm $m.Value
+            if (Test-AmazonFolder $p) { Add-Game 'amazon' $null $p 'Amazon GameInstallInfo.sqlite' $null }
+        }
     }
-}
-Scan-Children 'amazon' (Join-Win $env:LOCALAPPDATA 'Amazon Games\Library') @() 'default folder'
-foreach ($drive in $drives) {
-    Scan-Children 'amazon' (Join-Win $drive 'Amazon Games\Library') @() 'default folder'
+    Find-DefaultFolderGames 'amazon'
 }
 
 # itch's own database knows every install: a cave per install, its folder either a custom one or
-# the install location's folder joined with the cave's folder name, its title in games.
-# Install locations, whose downloads folder keeps what cancelled or failed jobs left.
-$itchLocations = New-Object System.Collections.Generic.List[string]
-$butler = Read-Bytes (Join-Win $env:APPDATA 'itch\db\butler.db')
-if ($butler) {
-    try {
-        $locationPaths = @{}
-        foreach ($row in (Sql-Table $butler 'install_locations')) {
-            $locationPaths[[string]$row['id']] = [string]$row['path']
-            if ($row['path']) { $itchLocations.Add([string]$row['path']) }
-        }
-        $gameTitles = @{}
-        foreach ($row in (Sql-Table $butler 'games')) { $gameTitles[[string]$row['id']] = [string]$row['title'] }
-        foreach ($cave in (Sql-Table $butler 'caves')) {
-            $dir = [string]$cave['custom_install_folder']
-            if (-not $dir) {
-                $base = $locationPaths[[string]$cave['install_location_id']]
-                $folder = [string]$cave['install_folder_name']
-                if ($base -and $folder) { $dir = Join-Win (Norm $base) $folder }
+# the install location's folder joined with the cave's folder name, its title in games. Install
+# locations are kept too: their downloads folder keeps what cancelled or failed jobs left.
+function Find-ItchGames {
+    $butler = Read-Bytes (Join-Win $env:APPDATA 'itch\db\butler.db')
+    if ($butler) {
+        try {
+            $locationPaths = @{}
+            foreach ($row in (Sql-Table $butler 'install_locations')) {
+                $locationPaths[[string]$row['id']] = [string]$row['path']
+                if ($row['path']) { $itchLocations.Add([string]$row['path']) }
             }
-            $title = $gameTitles[[string]$cave['game_id']]
-            if (-not $title) { $title = $null }
-            if ($dir) { Add-Game 'itch' $title $dir 'itch butler.db' ([ordered]@{ declaredBytes = (Positive-Long $cave['installed_size']) }) }
-        }
-    } catch { }
-}
+            $gameTitles = @{}
+            foreach ($row in (Sql-Table $butler 'games')) { $gameTitles[[string]$row['id']] = [string]$row['title'] }
+            foreach ($cave in (Sql-Table $butler 'caves')) {
+                $dir = [string]$cave['custom_install_folder']
+                if (-not $dir) {
+                    $base = $locationPaths[[string]$cave['install_location_id']]
+                    $folder = [string]$cave['install_folder_name']
+                    if ($base -and $folder) { $dir = Join-Win (Norm $base) $folder }
+                }
+                $title = $gameTitles[[string]$cave['game_id']]
+                if (-not $title) { $title = $null }
+                if ($dir) { Add-Game 'itch' $title $dir 'itch butler.db' ([ordered]@{ declaredBytes = (Positive-Long $cave['installed_size']) }) }
+            }
+        } catch { }
+    }
 
-$itchPrefs = Read-Json (Join-Win $env:APPDATA 'itch\preferences.json')
-if ($itchPrefs -and $itchPrefs.installLocations) {
-    foreach ($prop in $itchPrefs.installLocations.PSObject.Properties) {
-        # Older versions store the folder as text, newer ones an object with a path.
-        $value = $prop.Value
-        $dir = $null
-        if ($value -is [string]) { $dir = $value } elseif ($value -and $value.path) { $dir = [string]$value.path }
-        $dir = Norm $dir
-        if ($dir) {
-            $itchLocations.Add($dir)
-            Scan-Children 'itch' (Join-Win $dir 'apps') @() 'itch preferences.json'
+    $itchPrefs = Read-Json (Join-Win $env:APPDATA 'itch\preferences.json')
+    if ($itchPrefs -and $itchPrefs.installLocations) {
+        foreach ($prop in $itchPrefs.installLocations.PSObject.Properties) {
+            # Older versions store the folder as text, newer ones an object with a path.
+            $value = $prop.Value
+            $dir = $null
+            if ($value -is [string]) { $dir = $value } elseif ($value -and $value.path) { $dir = [string]$value.path }
+            $dir = Norm $dir
+            if ($dir) {
+                $itchLocations.Add($dir)
+                Scan-Children 'itch' (Join-Win $dir 'apps') @() 'itch preferences.json'
+            }
         }
     }
+    Find-DefaultFolderGames 'itch'
+    $itchLocations.Add((Join-Win $env:APPDATA 'itch'))
+    $itchLocations.Add((Join-Win $env:LOCALAPPDATA 'itch'))
 }
-Scan-Children 'itch' (Join-Win $env:APPDATA 'itch\apps') @() 'default folder'
-Scan-Children 'itch' (Join-Win $env:LOCALAPPDATA 'itch\apps') @() 'default folder'
-$itchLocations.Add((Join-Win $env:APPDATA 'itch'))
-$itchLocations.Add((Join-Win $env:LOCALAPPDATA 'itch'))
 
 # ---------------------------------------------------------------------------------------------
 # Windows uninstall entries
 # ---------------------------------------------------------------------------------------------
-Write-Host 'Windows uninstall entries'
-
-# First matching row wins. Steam, Epic Games, Xbox and itch games are never taken from here.
-$uninstallClients = @(
-    @{ client = 'battlenet'; cmd = @('Battle.net'); publisher = @('Blizzard') },
-    @{ client = 'amazon'; cmd = @(); publisher = @('Amazon Games') },
-    @{ client = 'ea'; cmd = @('EADesktop', 'Origin'); publisher = @('Electronic Arts') },
-    @{ client = 'rockstar'; cmd = @(); publisher = @('Rockstar') },
-    @{ client = 'riot'; cmd = @(); publisher = @('Riot Games') },
-    @{ client = 'gog'; cmd = @('GOG'); publisher = @('GOG.com') },
-    @{ client = 'ubisoft'; cmd = @('Ubisoft', 'uplay://'); publisher = @() }
-)
-foreach ($uk in $uninstallKeys) {
-    foreach ($sub in (Get-RegChildren $uk)) {
-        $v = Get-Reg ($uk + '\' + $sub.PSChildName)
-        if (-not $v -or -not [string]$v.InstallLocation) { continue }
-        $install = Norm ([string]$v.InstallLocation)
-        if (-not $install -or (Leaf-Name $install) -match $launcherNames) { continue }
-        $cmd = [string]$v.UninstallString
-        $publisher = [string]$v.Publisher
-        $client = $null
-        foreach ($rule in $uninstallClients) {
-            if ((Contains-Any $cmd $rule.cmd) -or (Contains-Any $publisher $rule.publisher)) { $client = $rule.client; break }
+function Find-UninstallEntryGames {
+    # First matching row wins. Steam, Epic Games, Xbox and itch games are never taken from here.
+    $uninstallClients = @(
+        @{ client = 'battlenet'; cmd = @('Battle.net'); publisher = @('Blizzard') },
+        @{ client = 'amazon'; cmd = @(); publisher = @('Amazon Games') },
+        @{ client = 'ea'; cmd = @('EADesktop', 'Origin'); publisher = @('Electronic Arts') },
+        @{ client = 'rockstar'; cmd = @(); publisher = @('Rockstar') },
+        @{ client = 'riot'; cmd = @(); publisher = @('Riot Games') },
+        @{ client = 'gog'; cmd = @('GOG'); publisher = @('GOG.com') },
+        @{ client = 'ubisoft'; cmd = @('Ubisoft', 'uplay://'); publisher = @() }
+    )
+    foreach ($uk in $uninstallKeys) {
+        foreach ($sub in (Get-RegChildren $uk)) {
+            $v = Get-Reg ($uk + '\' + $sub.PSChildName)
+            if (-not $v -or -not [string]$v.InstallLocation) { continue }
+            $install = Norm ([string]$v.InstallLocation)
+            if (-not $install -or (Leaf-Name $install) -match $launcherNames) { continue }
+            $cmd = [string]$v.UninstallString
+            $publisher = [string]$v.Publisher
+            $client = $null
+            foreach ($rule in $uninstallClients) {
+                if ((Contains-Any $cmd $rule.cmd) -or (Contains-Any $publisher $rule.publisher)) { $client = $rule.client; break }
+            }
+            if ($client) { Add-Game $client ([string]$v.DisplayName) $install ('uninstall entry: ' + $publisher) $null }
         }
-        if ($client) { Add-Game $client ([string]$v.DisplayName) $install ('uninstall entry: ' + $publisher) $null }
     }
 }
 
 # ---------------------------------------------------------------------------------------------
 # Uninstall details pass
 # ---------------------------------------------------------------------------------------------
-foreach ($key in @('HKLM:\SOFTWARE\WOW6432Node\Microsoft\Windows\CurrentVersion\Uninstall\Battle.net',
-                   'HKLM:\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Battle.net')) {
-    $v = Get-Reg $key
-    if ($v -and $v.DisplayIcon -and (Test-Path -LiteralPath ([string]$v.DisplayIcon))) {
-        $bnetExe = [string]$v.DisplayIcon
-        break
-    }
-}
-
 # Battle.net launches a product by its launch code, which is neither the uninstall entry's uid
 # nor that uid in upper case, and is case-sensitive (Overwatch's uid "prometheus" launches as
 # "Pro"). Uids may carry a locale ("wow_enus"); "_beta" is part of a uid, not a locale.
@@ -1616,29 +1631,40 @@ function Bnet-Code([string]$Uid) {
     return $Uid.ToUpperInvariant()
 }
 
-foreach ($loc in $locations) {
-    foreach ($game in $loc.games) {
-        $u = Find-Uninstall $game.path
-        if (-not $u) { continue }
-        if ($u.name -and $game.name -ieq (Leaf-Name $game.path) -and $u.name -notmatch $launcherNames) {
-            $game['name'] = ($u.name -replace '\s*\(.*?\)\s*$', '').Trim()
+function Add-UninstallDetails {
+    foreach ($key in @('HKLM:\SOFTWARE\WOW6432Node\Microsoft\Windows\CurrentVersion\Uninstall\Battle.net',
+                       'HKLM:\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Battle.net')) {
+        $v = Get-Reg $key
+        if ($v -and $v.DisplayIcon -and (Test-Path -LiteralPath ([string]$v.DisplayIcon))) {
+            $script:bnetExe = [string]$v.DisplayIcon
+            break
         }
-        if (-not $game.Contains('uninstall') -or -not $game['uninstall']) {
-            $cmd = $u.quiet
-            if (-not $cmd) { $cmd = $u.cmd }
-            $game['uninstall'] = [ordered]@{ kind = 'cmd'; target = $cmd }
-        }
-        if ($loc.client -eq 'battlenet' -and -not $game.Contains('launch')) {
-            $m = [regex]::Match($u.cmd, '--uid=([A-Za-z0-9_]+)')
-            if ($m.Success) {
-                $code = Bnet-Code $m.Groups[1].Value
-                $game['appId'] = $code
-                if ($bnetExe) {
-                    $game['launch'] = [ordered]@{
-                        kind = 'exe'; target = $bnetExe; args = '--exec="launch ' + $code + '"'; cwd = (Parent-Path $bnetExe)
+    }
+
+    foreach ($loc in $locations) {
+        foreach ($game in $loc.games) {
+            $u = Find-Uninstall $game.path
+            if (-not $u) { continue }
+            if ($u.name -and $game.name -ieq (Leaf-Name $game.path) -and $u.name -notmatch $launcherNames) {
+                $game['name'] = ($u.name -replace '\s*\(.*?\)\s*$', '').Trim()
+            }
+            if (-not $game.Contains('uninstall') -or -not $game['uninstall']) {
+                $cmd = $u.quiet
+                if (-not $cmd) { $cmd = $u.cmd }
+                $game['uninstall'] = [ordered]@{ kind = 'cmd'; target = $cmd }
+            }
+            if ($loc.client -eq 'battlenet' -and -not $game.Contains('launch')) {
+                $m = [regex]::Match($u.cmd, '--uid=([A-Za-z0-9_]+)')
+                if ($m.Success) {
+                    $code = Bnet-Code $m.Groups[1].Value
+                    $game['appId'] = $code
+                    if ($bnetExe) {
+                        $game['launch'] = [ordered]@{
+                            kind = 'exe'; target = $bnetExe; args = '--exec="launch ' + $code + '"'; cwd = (Parent-Path $bnetExe)
+                        }
+                    } else {
+                        $game['launch'] = Uri-Spec ('battlenet://' + $code)
                     }
-                } else {
-                    $game['launch'] = Uri-Spec ('battlenet://' + $code)
                 }
             }
         }
@@ -1648,46 +1674,50 @@ foreach ($loc in $locations) {
 # ---------------------------------------------------------------------------------------------
 # Root completion: every folder that holds a launcher's games is one of its roots
 # ---------------------------------------------------------------------------------------------
-foreach ($loc in $locations) {
-    if ($loc.games.Count -eq 0) { continue }
-    $lp = With-Slash $loc.path.ToLowerInvariant()
-    $covered = $false
-    foreach ($r in $roots) {
-        if ($r.client -eq $loc.client -and (Starts-With $lp (With-Slash $r.path.ToLowerInvariant()))) { $covered = $true; break }
+function Complete-Roots {
+    foreach ($loc in $locations) {
+        if ($loc.games.Count -eq 0) { continue }
+        $lp = With-Slash $loc.path.ToLowerInvariant()
+        $covered = $false
+        foreach ($r in $roots) {
+            if ($r.client -eq $loc.client -and (Starts-With $lp (With-Slash $r.path.ToLowerInvariant()))) { $covered = $true; break }
+        }
+        if (-not $covered) { Add-Root $loc.client $loc.path 'installed games found there' }
     }
-    if (-not $covered) { Add-Root $loc.client $loc.path 'installed games found there' }
 }
 
 # ---------------------------------------------------------------------------------------------
 # Launcher executables
 # ---------------------------------------------------------------------------------------------
-if ($steamPath) { Add-Launcher 'steam' (Join-Win $steamPath 'steam.exe') }
-Add-Launcher 'battlenet' $bnetExe
-$eaDesktop = Get-Reg 'HKLM:\SOFTWARE\WOW6432Node\Electronic Arts\EA Desktop'
-if ($eaDesktop) { Add-Launcher 'ea' ([string]$eaDesktop.ClientPath) }
-foreach ($pkg in @(Get-AppxPackage)) {
-    if ($pkg -and $pkg.Name -eq 'Microsoft.GamingApp' -and $pkg.InstallLocation) {
-        Add-Launcher 'xbox' (Join-Win ([string]$pkg.InstallLocation) 'XboxPcApp.exe')
-        break
+function Find-LauncherExes {
+    if ($steamPath) { Add-Launcher 'steam' (Join-Win $steamPath 'steam.exe') }
+    Add-Launcher 'battlenet' $bnetExe
+    $eaDesktop = Get-Reg 'HKLM:\SOFTWARE\WOW6432Node\Electronic Arts\EA Desktop'
+    if ($eaDesktop) { Add-Launcher 'ea' ([string]$eaDesktop.ClientPath) }
+    foreach ($pkg in @(Get-AppxPackage)) {
+        if ($pkg -and $pkg.Name -eq 'Microsoft.GamingApp' -and $pkg.InstallLocation) {
+            Add-Launcher 'xbox' (Join-Win ([string]$pkg.InstallLocation) 'XboxPcApp.exe')
+            break
+        }
     }
-}
-$schemes = @(
-    @('steam', 'steam'), @('epic', 'com.epicgames.launcher'), @('gog', 'goggalaxy'), @('ubisoft', 'uplay'),
-    @('ea', 'origin2'), @('ea', 'origin'), @('battlenet', 'battlenet'), @('amazon', 'amazon-games'),
-    @('itch', 'itch'), @('riot', 'riotclient')
-)
-foreach ($s in $schemes) { Add-Launcher $s[0] (Proto-Exe $s[1]) }
-$namePatterns = @(
-    @('epic', '^Epic Games Launcher$'), @('gog', '^GOG GALAXY$'), @('ubisoft', '^Ubisoft Connect$'),
-    @('ea', '^EA app$'), @('ea', '^Origin$'), @('rockstar', '^Rockstar Games Launcher$'), @('riot', '^Riot Client'),
-    @('amazon', '^Amazon Games$'), @('itch', '^itch$'), @('steam', '^Steam$')
-)
-foreach ($uk in $uninstallKeys) {
-    foreach ($sub in (Get-RegChildren $uk)) {
-        $v = Get-Reg ($uk + '\' + $sub.PSChildName)
-        if (-not $v -or -not $v.DisplayName -or -not $v.DisplayIcon) { continue }
-        foreach ($np in $namePatterns) {
-            if ([string]$v.DisplayName -match $np[1]) { Add-Launcher $np[0] ([string]$v.DisplayIcon) }
+    $schemes = @(
+        @('steam', 'steam'), @('epic', 'com.epicgames.launcher'), @('gog', 'goggalaxy'), @('ubisoft', 'uplay'),
+        @('ea', 'origin2'), @('ea', 'origin'), @('battlenet', 'battlenet'), @('amazon', 'amazon-games'),
+        @('itch', 'itch'), @('riot', 'riotclient')
+    )
+    foreach ($s in $schemes) { Add-Launcher $s[0] (Proto-Exe $s[1]) }
+    $namePatterns = @(
+        @('epic', '^Epic Games Launcher$'), @('gog', '^GOG GALAXY$'), @('ubisoft', '^Ubisoft Connect$'),
+        @('ea', '^EA app$'), @('ea', '^Origin$'), @('rockstar', '^Rockstar Games Launcher$'), @('riot', '^Riot Client'),
+        @('amazon', '^Amazon Games$'), @('itch', '^itch$'), @('steam', '^Steam$')
+    )
+    foreach ($uk in $uninstallKeys) {
+        foreach ($sub in (Get-RegChildren $uk)) {
+            $v = Get-Reg ($uk + '\' + $sub.PSChildName)
+            if (-not $v -or -not $v.DisplayName -or -not $v.DisplayIcon) { continue }
+            foreach ($np in $namePatterns) {
+                if ([string]$v.DisplayName -match $np[1]) { Add-Launcher $np[0] ([string]$v.DisplayIcon) }
+            }
         }
     }
 }
@@ -1695,16 +1725,6 @@ foreach ($uk in $uninstallKeys) {
 # ---------------------------------------------------------------------------------------------
 # Leftovers: folders launchers left behind that no installed game uses
 # ---------------------------------------------------------------------------------------------
-Write-Host 'Leftovers'
-
-$leftovers = New-Object System.Collections.Generic.List[object]
-$leftoverPaths = New-Object System.Collections.Generic.List[string]
-# A folder that holds a root or a launcher's own program is never offered for removal.
-$keepPaths = New-Object System.Collections.Generic.List[string]
-foreach ($r in $roots) { $keepPaths.Add((With-Slash $r.path)) }
-foreach ($exe in @($launchers.Values)) { $keepPaths.Add((With-Slash (Parent-Path $exe))) }
-if ($steamPath) { $keepPaths.Add((With-Slash $steamPath)) }
-
 function Add-Leftover([string]$Client, [string]$Path, [string]$Kind, [string]$From) {
     $p = Norm $Path
     if (-not $p -or -not (Test-Dir $p)) { return }
@@ -1725,31 +1745,75 @@ function Add-Leftover([string]$Client, [string]$Path, [string]$Kind, [string]$Fr
     $leftovers.Add([ordered]@{ client = $Client; path = $p; kind = $Kind; bytes = $m.bytes; files = $m.files; from = $From })
 }
 
-foreach ($lib in $steamLibs) {
-    $apps = Join-Win $lib 'steamapps'
-    foreach ($name in (Get-SubDirs (Join-Win $apps 'common'))) {
-        $dir = Join-Win $apps ('common\' + $name)
-        if (-not $steamClaimed.ContainsKey($dir.ToLowerInvariant())) { Add-Leftover 'steam' $dir 'orphan' 'steamapps\common' }
-    }
-    foreach ($rel in @('downloading', 'temp')) {
-        foreach ($name in (Get-SubDirs (Join-Win $apps $rel))) {
-            Add-Leftover 'steam' (Join-Win $apps ($rel + '\' + $name)) 'download' ('steamapps\' + $rel)
+function Find-Leftovers {
+    $leftoverPaths = New-Object System.Collections.Generic.List[string]
+    # A folder that holds a root or a launcher's own program is never offered for removal.
+    $keepPaths = New-Object System.Collections.Generic.List[string]
+    foreach ($r in $roots) { $keepPaths.Add((With-Slash $r.path)) }
+    foreach ($exe in @($launchers.Values)) { $keepPaths.Add((With-Slash (Parent-Path $exe))) }
+    if ($steamPath) { $keepPaths.Add((With-Slash $steamPath)) }
+
+    foreach ($lib in $steamLibs) {
+        $apps = Join-Win $lib 'steamapps'
+        foreach ($name in (Get-SubDirs (Join-Win $apps 'common'))) {
+            $dir = Join-Win $apps ('common\' + $name)
+            if (-not $steamClaimed.ContainsKey($dir.ToLowerInvariant())) { Add-Leftover 'steam' $dir 'orphan' 'steamapps\common' }
+        }
+        foreach ($rel in @('downloading', 'temp')) {
+            foreach ($name in (Get-SubDirs (Join-Win $apps $rel))) {
+                Add-Leftover 'steam' (Join-Win $apps ($rel + '\' + $name)) 'download' ('steamapps\' + $rel)
+            }
+        }
+        foreach ($rel in @('shadercache', 'workshop\content')) {
+            foreach ($name in (Get-SubDirs (Join-Win $apps $rel))) {
+                if ($steamAppIds.ContainsKey($name)) { continue }
+                Add-Leftover 'steam' (Join-Win $apps ($rel + '\' + $name)) 'cache' ('steamapps\' + $rel)
+            }
         }
     }
-    foreach ($rel in @('shadercache', 'workshop\content')) {
-        foreach ($name in (Get-SubDirs (Join-Win $apps $rel))) {
-            if ($steamAppIds.ContainsKey($name)) { continue }
-            Add-Leftover 'steam' (Join-Win $apps ($rel + '\' + $name)) 'cache' ('steamapps\' + $rel)
+    foreach ($loc in $itchLocations) {
+        if (-not $loc) { continue }
+        $downloads = Join-Win (Norm $loc) 'downloads'
+        foreach ($name in (Get-SubDirs $downloads)) {
+            Add-Leftover 'itch' (Join-Win $downloads $name) 'download' 'itch downloads'
         }
     }
 }
-foreach ($loc in $itchLocations) {
-    if (-not $loc) { continue }
-    $downloads = Join-Win (Norm $loc) 'downloads'
-    foreach ($name in (Get-SubDirs $downloads)) {
-        Add-Leftover 'itch' (Join-Win $downloads $name) 'download' 'itch downloads'
-    }
-}
+
+# ---------------------------------------------------------------------------------------------
+# The scan
+# ---------------------------------------------------------------------------------------------
+Find-Drives
+Find-ProgramFiles
+Read-UninstallIndex
+Write-Host 'Steam'
+Find-SteamGames
+Write-Host 'Epic Games'
+Find-EpicGames
+Write-Host 'GOG Galaxy'
+Find-GogGames
+Write-Host 'Ubisoft Connect'
+Find-UbisoftGames
+Write-Host 'EA app / Origin'
+Find-EaGames
+Write-Host 'Battle.net'
+Find-BattlenetGames
+Write-Host 'Xbox / Game Pass'
+Find-XboxGames
+Write-Host 'Rockstar'
+Find-RockstarGames
+Write-Host 'Riot'
+Find-RiotGames
+Write-Host 'Amazon Games, itch'
+Find-AmazonGames
+Find-ItchGames
+Write-Host 'Windows uninstall entries'
+Find-UninstallEntryGames
+Add-UninstallDetails
+Complete-Roots
+Find-LauncherExes
+Write-Host 'Leftovers'
+Find-Leftovers
 
 # ---------------------------------------------------------------------------------------------
 # Report

@@ -195,3 +195,33 @@ Describe 'Reading a file a launcher holds open' {
         ($share -band [IO.FileShare]::Delete) | Should -Be ([IO.FileShare]::Delete)
     }
 }
+
+Describe 'Shape of the script' {
+    BeforeAll {
+        $tokens = $null; $errors = $null
+        $script:Ast = [System.Management.Automation.Language.Parser]::ParseFile($script:Scanner, [ref]$tokens, [ref]$errors)
+    }
+
+    It 'names every function with an approved verb, apart from the helpers that keep their own names' {
+        $kept = 'Norm', 'Same-Text', 'Starts-With', 'With-Slash', 'Leaf-Name', 'Parent-Path', 'Fs-Path', 'Ext-Path',
+            'Plain-Path', 'Walk-Root', 'Latin1-Text', 'Is-Nested', 'Scan-Children', 'Proto-Exe', 'First-Match', 'Positive-Long',
+            'Unix-Time', 'Is-Link', 'Uri-Spec', 'Steam-Art', 'Xbox-Extras', 'Contains-Any', 'Yaml-Value', 'Ubi-Localizations',
+            'Ubi-Text', 'Ea-Dir', 'Query-Value', 'Pb-Varint', 'Pb-Read', 'Bnet-Installs', 'Gaming-Roots', 'Riot-Name', 'Sql-Int',
+            'Sql-Varint', 'Sql-Open', 'Sql-Payload', 'Sql-Rows', 'Sql-Record', 'Sql-Columns', 'Sql-Table', 'Bnet-Code'
+        $approved = @((Get-Verb).Verb)
+        $names = @($script:Ast.FindAll({ $args[0] -is [System.Management.Automation.Language.FunctionDefinitionAst] }, $true).Name)
+        $names | Should -Contain 'Find-SteamGames'
+        @($names | Where-Object { $_ -notin $kept -and ($_ -notmatch '^([A-Za-z]+)-[A-Za-z]' -or $Matches[1] -notin $approved) }) |
+            Should -BeNullOrEmpty
+    }
+
+    It 'runs the launcher sections in their order, so that the first to record a folder owns it' {
+        $calls = @($script:Ast.EndBlock.Statements | Where-Object { $_ -is [System.Management.Automation.Language.PipelineAst] } |
+                ForEach-Object { $_.PipelineElements[0] } |
+                Where-Object { $_ -is [System.Management.Automation.Language.CommandAst] -and $_.GetCommandName() -like 'Find-*Games' } |
+                ForEach-Object { $_.GetCommandName() })
+        $calls | Should -Be @('Find-SteamGames', 'Find-EpicGames', 'Find-GogGames', 'Find-UbisoftGames', 'Find-EaGames',
+            'Find-BattlenetGames', 'Find-XboxGames', 'Find-RockstarGames', 'Find-RiotGames', 'Find-AmazonGames', 'Find-ItchGames',
+            'Find-UninstallEntryGames')
+    }
+}

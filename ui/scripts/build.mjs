@@ -6,7 +6,7 @@ import { readFile, writeFile, mkdir } from 'node:fs/promises';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { SITE_URL, SITE_HOST } from '../src/config.js';
-import { ICONS } from '../src/icons.js';
+import { ICONS } from '../src/shell/icons.js';
 import { fontFaces } from './fonts.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { expectToast, newPage, openBrowser, stored } from './harness.js';
 import { pickerAnswers } from './scan-host.js';
 import { DRIVE, LOOSE, treeSize } from '../fixtures/folder-layouts.mjs';
-import { fmtBytes } from '../../src/format.js';
+import { fmtBytes } from '../../src/library/format.js';
 
 let b;
 before(async () => { b = await openBrowser(); });

@@ -2,7 +2,7 @@
 // page's clock under the test's control so launcher waits take no real time.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { expectToast, newPage, openBrowser } from './harness.js';
+import { expectToast, openBrowser, openStopped } from './harness.js';
 import { desktopHost, hostCalls } from './desktop-host.js';
 import { desktopLibrary, KEYS } from '../fixtures/desktop-library.mjs';
 
@@ -12,17 +12,9 @@ after(() => b?.close());
 
 const T0 = Date.UTC(2025, 5, 1);
 
-async function open({ answers, library = desktopLibrary() } = {}) {
-  const ctx = await b.context();
-  const page = await newPage(ctx, { host: desktopHost({ answers }), library });
-  // The page's time moves only when a test says so.
-  await page.clock.install({ time: T0 });
-  await page.clock.pauseAt(T0 + 1000);
-  await page.goto(b.url);
-  await page.clock.runFor(100);
-  await page.waitForFunction(() => window.__hostCalls.some((c) => c.name === 'app_ready'));
-  return page;
-}
+// The page's time moves only when a test says so.
+const open = async ({ answers, library = desktopLibrary() } = {}) =>
+  openStopped(await b.context(), b.url, { host: desktopHost({ answers }), library, time: T0 });
 
 const rowButton = (page, name, act) => page.locator(`#tbody tr:has(.gname:text-is("${name}")) [data-act="${act}"]`);
 const launches = async (page) => (await hostCalls(page, 'launch_game')).map((c) => c.args.spec);

@@ -2,7 +2,7 @@
 // stand-in bridge's fetch, and the page's clock moves only when a test moves it.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { newPage, openBrowser, stored } from './harness.js';
+import { newPage, openBrowser, openStopped, stored } from './harness.js';
 import { desktopHost } from './desktop-host.js';
 import { desktopLibrary, KEYS } from '../fixtures/desktop-library.mjs';
 import { APP_1002, APP_1010_MUSIC, APP_2010, SEARCH_ORBIT_10, WD_ENTITIES, WD_LABELS, WD_SEARCH } from '../fixtures/web-answers.mjs';
@@ -33,14 +33,7 @@ const T0 = Date.UTC(2025, 5, 1);
 
 /** Opens the page with its clock stopped; only the test moves it. */
 async function open({ library = desktopLibrary(), web = WEB, ctx } = {}) {
-  ctx ??= await b.context();
-  const page = await newPage(ctx, { host: desktopHost({ web }), library });
-  await page.clock.install({ time: T0 });
-  await page.clock.pauseAt(T0 + 1000);
-  await page.goto(b.url);
-  await page.clock.runFor(100);
-  await page.waitForFunction(() => window.__hostCalls.some((c) => c.name === 'app_ready'));
-  return page;
+  return openStopped(ctx ?? (await b.context()), b.url, { host: desktopHost({ web }), library, time: T0 });
 }
 
 const note = (page) => page.locator('#infoNote').textContent();

@@ -135,6 +135,20 @@ export async function newPage(ctx, { host, library, theme, colorScheme } = {}) {
   return page;
 }
 
+/**
+ * Opens the page in a context with its clock stopped a second after `time`, so that only the
+ * test moves it, and returns once the page has told the host it is ready.
+ */
+export async function openStopped(ctx, url, { host, library, time }) {
+  const page = await newPage(ctx, { host, library });
+  await page.clock.install({ time });
+  await page.clock.pauseAt(time + 1000);
+  await page.goto(url);
+  await page.clock.runFor(100);
+  await page.waitForFunction(() => window.__hostCalls.some((c) => c.name === 'app_ready'));
+  return page;
+}
+
 /** Imports a text through the hidden file input, as "Import scan JSON" does. */
 export async function importByInput(page, text, name = 'scan.json') {
   await page.setInputFiles('#importFile', { name, mimeType: 'application/json', buffer: Buffer.from(text) });

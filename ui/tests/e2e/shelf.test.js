@@ -2,7 +2,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { crc32, deflateSync } from 'node:zlib';
-import { expectToast, newPage, openBrowser, stored } from './harness.js';
+import { expectToast, openBrowser, openStopped, stored } from './harness.js';
 import { desktopHost, hostCalls } from './desktop-host.js';
 import { desktopLibrary, KEYS } from '../fixtures/desktop-library.mjs';
 
@@ -39,14 +39,9 @@ async function open({ answers, library, images = {} } = {}) {
   for (const [url, [w, h]] of Object.entries(images)) {
     await ctx.route(url, (r) => r.fulfill({ status: 200, contentType: 'image/png', body: png(w, h) }));
   }
-  const page = await newPage(ctx, { host: desktopHost({ answers }), library });
   // The page's clock stands still, so no scan or lookup redraws the shelf behind a test's back
   // unless the test moves it.
-  await page.clock.install({ time: T0 });
-  await page.clock.pauseAt(T0 + 1000);
-  await page.goto(b.url);
-  await page.clock.runFor(100);
-  await page.waitForFunction(() => window.__hostCalls.some((c) => c.name === 'app_ready'));
+  const page = await openStopped(ctx, b.url, { host: desktopHost({ answers }), library, time: T0 });
   await page.click('#tabs [data-page="shelf"]');
   return page;
 }

@@ -1,0 +1,188 @@
+// Reading scan reports and exports into library records, and merging them. Pure: the page's
+// import step (import-export.js) adds the toasts, saving and redrawing.
+import { CLIENTS, isClientKey } from './clients.js';
+import { readLeftovers } from './leftovers.js';
+import { joinPath } from './paths.js';
+
+/**
+ * @typedef {import('./library.js').Location} Location
+ * @typedef {import('./library.js').RootEntry} RootEntry
+ * @typedef {import('./library.js').DriveEntry} DriveEntry
+ */
+
+export const MSG_NOT_JSON = 'That file is not valid JSON.';
+export const MSG_NO_LOCATIONS = 'No "locations" array found in the file.';
+export const MSG_EMPTY = 'The file has no locations with games.';
+
+const isObj = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
+const text = (v) => (v == null ? '' : String(v));
+const num = (v) => {
+  const n = typeof v === 'number' ? v : Number(v);
+  return Number.isNaN(n) ? 0 : n;
+};
+const orNull = (v) => (v === undefined || v === null || v === '' ? null : v);
+
+// Words of three or more letters of each display name, split at blanks and slashes.
+const NAME_WORDS = CLIENTS.map((c) => ({
+  key: c.key,
+  words: c.name.toLowerCase().split(/[\s/]+/).filter((w) => w.length >= 3),
+}));
+
+/**
+ * Maps a free-text launcher name to a client key: the first table entry whose key or one of
+ * whose name words occurs in the text. The table order decides ties, which is why "Riot Games"
+ * lands on `epic` (its word "games" comes first).
+ */
+export function guessClient(value) {
+  const t = text(value).toLowerCase();
+  for (const { key, words } of NAME_WORDS) {
+    if (t.includes(key) || words.some((w) => t.includes(w))) return key;
+  }
+  return 'other';
+}
+
+export function normaliseClient(value) {
+  const lower = text(value).toLowerCase();
+  return isClientKey(lower) ? lower : guessClient(value);
+}
+
+function normaliseGame(entry, locPath) {
+  const name = text(entry.name);
+  const files = entry.files === undefined || entry.files === null ? null : Number(entry.files);
+  // A launcher's half-finished install still uses the disk; older reports simply lack the mark.
+  const state = entry.state === 'incomplete' ? { state: 'incomplete' } : {};
+  // What the launcher itself records, when it does (the Reclaim page reads them).
+  const recorded = {};
+  const declared = Number(entry.declaredBytes);
+  if (Number.isFinite(declared) && declared > 0) recorded.declaredBytes = declared;
+  if (typeof entry.lastPlayed === 'string' && !Number.isNaN(Date.parse(entry.lastPlayed))) recorded.lastPlayed = entry.lastPlayed;
+  return {
+    name,
+    path: entry.path == null || entry.path === '' ? joinPath(locPath, name) : text(entry.path),
+    bytes: num(entry.bytes),
+    files: files === null || Number.isNaN(files) ? null : files,
+    lastModified: orNull(entry.lastModified),
+    from: orNull(entry.from),
+    appId: orNull(entry.appId),
+    launch: orNull(entry.launch),
+    uninstall: orNull(entry.uninstall),
+    art: orNull(entry.art),
+    ...state,
+    ...recorded,
+  };
+}
+
+/**
+ * Parses and normalises a report or export.
+ * @returns {{error: string} | {locations: Location[], roots: RootEntry[], drives: DriveEntry[], launchers?: Record<string,string>,
+ *   leftovers?: import('./leftovers.js').Leftover[]}}
+ */
+export function parseImport(jsonText, { newId, now = () => new Date().toISOString(), allowEmpty = false }) {
+  let doc;
+  try {
+    doc = JSON.parse(jsonText);
+  } catch {
+    return { error: MSG_NOT_JSON };
+  }
+  const list = Array.isArray(doc) ? doc : isObj(doc) ? doc.locations : undefined;
+  if (!Array.isArray(list)) return { error: MSG_NO_LOCATIONS };
+  const meta = isObj(doc) ? doc : {};
+
+  const scannedAt = meta.generatedAt != null && meta.generatedAt !== '' ? text(meta.generatedAt) : now();
+  const locations = list
+    .filter((e) => isObj(e) && Array.isArray(e.games))
+    .map((e) => {
+      const path = text(e.path);
+      return {
+        id: newId(),
+        client: normaliseClient(e.client),
+        path,
+        source: 'import',
+        scannedAt,
+        games: e.games.filter((g) => isObj(g) && text(g.name) !== '').map((g) => normaliseGame(g, path)),
+      };
+    });
+
+  const roots = !Array.isArray(meta.roots) ? [] : meta.roots
+    .filter((r) => isObj(r) && text(r.path) !== '')
+    .map((r) => ({ client: normaliseClient(r.client), path: text(r.path), from: text(r.from), exists: r.exists !== false }));
+
+  const drives = !Array.isArray(meta.drives) ? [] : meta.drives
+    .filter((d) => isObj(d) && text(d.drive) !== '')
+    .map((d) => ({ drive: text(d.drive).toUpperCase(), label: text(d.label), total: num(d.total), free: num(d.free) }));
+
+  if (locations.length === 0 && roots.length === 0 && !allowEmpty) return { error: MSG_EMPTY };
+
+  const out = { locations, roots, drives };
+  const leftovers = readLeftovers(meta.leftovers, scannedAt, normaliseClient);
+  if (leftovers) out.leftovers = leftovers;
+  if ('launchers' in meta && meta.launchers !== null && typeof meta.launchers === 'object') {
+    const launchers = {};
+    for (const [k, v] of Object.entries(meta.launchers)) {
+      if (isClientKey(k) && typeof v === 'string' && v !== '') launchers[k] = v;
+    }
+    out.launchers = launchers;
+  }
+  return out;
+}
+
+/**
+ * Merges a parsed import into the library: roots as a set, drives per drive name, launchers as
+ * a map, locations by client and case-insensitive path (newest wins). Shelf, game information,
+ * icons and launch overrides are keyed by game and are left alone.
+ */
+export function mergeImport(lib, parsed) {
+  if (parsed.roots.length) lib.roots = parsed.roots;
+  // A report's leftovers are the whole list for the PC it scanned; one without the list keeps
+  // what the library holds.
+  if (parsed.leftovers) lib.leftovers = parsed.leftovers;
+  if (parsed.launchers) lib.launchers = parsed.launchers;
+  for (const d of parsed.drives) {
+    lib.drives = lib.drives.filter((x) => x?.drive !== d.drive);
+    lib.drives.push(d);
+  }
+  // One pass over the library rather than one per imported location: a report of a whole PC
+  // lists hundreds. Of two entries for one folder the later wins, and goes last.
+  const where = (l) => `${l?.client}|${text(l?.path).toLowerCase()}`;
+  const fresh = new Map();
+  for (const loc of parsed.locations) {
+    const k = where(loc);
+    fresh.delete(k);
+    fresh.set(k, loc);
+  }
+  if (fresh.size) lib.locations = [...lib.locations.filter((x) => !fresh.has(where(x))), ...fresh.values()];
+}
+
+/**
+ * After a full scan's report went in: its locations are marked as the PC's own, and earlier
+ * marked locations the report no longer lists are dropped, so a launcher folder whose last game
+ * was uninstalled leaves the dashboard. Imported files and folder scans carry no mark and stay,
+ * and so does a marked location whose path the user edited (it lost its mark then).
+ * @param {Set<string>} idsBefore the ids of the locations before the report was merged
+ * @returns {boolean} whether anything was removed
+ */
+export function retireStale(lib, idsBefore) {
+  const kept = lib.locations.filter((l) => {
+    if (!idsBefore.has(l?.id)) {
+      l.fullScan = true;
+      return true;
+    }
+    return !l?.fullScan;
+  });
+  const removed = kept.length !== lib.locations.length;
+  lib.locations = kept;
+  return removed;
+}
+
+/** The export document: what the import reads back, without page-only members. */
+export function exportDocument(lib, now = new Date().toISOString()) {
+  return {
+    generatedAt: now,
+    source: 'stowly',
+    roots: lib.roots,
+    drives: lib.drives,
+    locations: lib.locations.map((l) => ({
+      client: l.client, path: l.path, source: l.source, scannedAt: l.scannedAt, games: l.games,
+    })),
+  };
+}

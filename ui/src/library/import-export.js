@@ -1,0 +1,40 @@
+// The page's import and export steps around the pure report reader.
+import { commit } from './changes.js';
+import { downloadText } from '../shell/download.js';
+import { exportDocument, mergeImport, parseImport, retireStale } from './import-core.js';
+import { markLatestScan } from './leftovers.js';
+import { state, uid } from './library.js';
+import { loadLauncherLogos } from '../shell/logos.js';
+import { toast } from '../shell/toast.js';
+
+/**
+ * Reads a report or export into the library in one change. For the desktop host's full scan
+ * (`fullScan`) the report is the PC's whole truth: its locations are marked as the PC's own and
+ * earlier marked ones it no longer lists are retired in the same save, and a report that lists
+ * nothing is a PC without games rather than a bad file.
+ * @returns {{error: string} | {locations: number, games: number}}
+ */
+export function importJson(text, { silent = false, fullScan = false } = {}) {
+  const parsed = parseImport(text, { newId: uid, allowEmpty: fullScan });
+  if ('error' in parsed) {
+    // Rejections show even for silent imports: a scan that yields nothing must not look fine.
+    toast(parsed.error);
+    return { error: parsed.error };
+  }
+  // Every leftover of a report carries the report's time; those of this run's latest full scan
+  // are the ones the page may move (marked before the change draws them).
+  if (fullScan && parsed.leftovers?.length) markLatestScan(parsed.leftovers[0].scannedAt);
+  commit((lib) => {
+    const before = new Set(lib.locations.map((l) => l?.id));
+    mergeImport(lib, parsed);
+    if (fullScan) retireStale(lib, before);
+  }, { parts: ['locations', 'settings'] });
+  loadLauncherLogos();
+  const games = parsed.locations.reduce((n, l) => n + l.games.length, 0);
+  if (!silent) toast(`Imported ${parsed.locations.length} locations, ${games} games.`);
+  return { locations: parsed.locations.length, games };
+}
+
+export function exportJson() {
+  downloadText('stowly-export.json', JSON.stringify(exportDocument(state), null, 2), 'application/json');
+}

@@ -1,0 +1,166 @@
+// The library the page keeps (persisted) and the view state (memory only), with the shared
+// read operations every panel uses. Panels never hold their own copy of either.
+import { STEAM_CDN } from '../config.js';
+import { driveOf, gameKey } from './paths.js';
+
+/**
+ * @typedef {{kind: string, target: string, args?: string, cwd?: string, exe?: string|null}} LaunchSpec
+ * @typedef {{name: string, path: string, bytes: number, files: number|null, lastModified: string|null,
+ *   from?: string|null, appId?: string|null, launch?: LaunchSpec|null, uninstall?: object|null, art?: object|null,
+ *   state?: string, declaredBytes?: number, lastPlayed?: string}} GameEntry
+ * @typedef {{id: string, client: string, path: string, source: string, scannedAt: string, rootName?: string,
+ *   rel?: string, kind?: string, handleKey?: string, fullScan?: boolean, games: GameEntry[]}} Location
+ * @typedef {{client: string, path: string, from: string, exists: boolean}} RootEntry
+ * @typedef {{drive: string, label: string, total: number, free: number}} DriveEntry
+ * @typedef {{source: string, url?: string, steamAppId?: string, name: string|null, genres: string[],
+ *   tags?: string[], developers?: string[], publishers?: string[], released?: string|null, short?: string|null,
+ *   header?: string|null, score?: number|null, fetchedAt: string}} GameInfo
+ * @typedef {{locations: Location[], roots: RootEntry[], drives: DriveEntry[], shelf: string[],
+ *   launchOverride: Record<string, LaunchSpec>, meta: Record<string, GameInfo>, icons: Record<string, string>,
+ *   launchers: Record<string, string>, leftovers?: import('./leftovers.js').Leftover[],
+ *   reclaim?: {staleMonths?: number}}} LibraryState
+ * @typedef {GameEntry & {client: string, locId: string, locPath: string, source: string, drive: string}} GameView
+ */
+
+/** @returns {LibraryState} */
+export function defaultLibrary() {
+  return { locations: [], roots: [], drives: [], shelf: [], launchOverride: {}, meta: {}, icons: {}, launchers: {} };
+}
+
+/** @type {LibraryState} */
+export const state = defaultLibrary();
+
+/** Swaps the library's contents in place, so every module's reference stays valid. */
+export function replaceState(next) {
+  for (const k of Object.keys(state)) delete state[k];
+  // defineProperty rather than assignment: a stored "__proto__" member stays a plain member.
+  for (const [k, v] of Object.entries(next)) {
+    Object.defineProperty(state, k, { value: v, writable: true, enumerable: true, configurable: true });
+  }
+}
+
+export function defaultUi() {
+  return {
+    sortKey: 'bytes', sortDir: -1, search: '',
+    clientFilter: new Set(), driveFilter: new Set(), genreFilter: new Set(),
+    minGB: 0, source: '', page: 'installed',
+  };
+}
+
+export const ui = defaultUi();
+
+/**
+ * Shared by the full scan and the folder scan: at most one of either runs at a time. `full` is
+ * set while the running one is the full scan, `visible` while it shows its progress.
+ */
+export const scan = { running: false, cancelled: false, files: 0, bytes: 0, lastUi: 0, visible: false, full: false };
+
+let queuedScan = null;
+
+/** A folder picked while the full scan runs waits here for it to end; the latest pick wins. */
+export function queueScan(start) {
+  queuedScan = start;
+}
+
+/** Starts the waiting folder scan, if any; called when a scan ends. */
+export function runQueuedScan() {
+  const start = queuedScan;
+  queuedScan = null;
+  start?.();
+}
+
+/** @returns {GameView[]} */
+export function allGames() {
+  const out = [];
+  for (const loc of state.locations) {
+    if (!Array.isArray(loc?.games)) continue;
+    for (const g of loc.games) {
+      out.push({
+        ...g,
+        client: loc.client, locId: loc.id, locPath: loc.path, source: loc.source,
+        drive: driveOf(g?.path || loc.path),
+      });
+    }
+  }
+  return out;
+}
+
+const folderOf = (path) => String(path ?? '').toLowerCase().replace(/\//g, '\\').replace(/\\+$/, '');
+// Where one folder is reached through two locations, the copy that knows most about the game
+// (a real launcher rather than "other", a report rather than a folder scan) is the one shown.
+const knowledge = (g) => (g.client !== 'other' ? 2 : 0) + (g.source === 'import' ? 1 : 0);
+
+/**
+ * The games as the totals count them. A game folder reached through two locations (a launcher's
+ * library and a folder scan of the same folder) counts once; a game folder inside another game's
+ * folder keeps its size, and the outer one counts only the rest, so nested folders add up to
+ * what is on disk.
+ * @param {GameView[]} all
+ * @returns {GameView[]}
+ */
+export function countedGames(all = allGames()) {
+  const out = [];
+  const at = new Map();
+  for (const g of all) {
+    const k = folderOf(g.path);
+    const i = k ? at.get(k) : undefined;
+    if (i === undefined) {
+      if (k) at.set(k, out.length);
+      out.push(g);
+    } else if (knowledge(g) > knowledge(out[i])) out[i] = g;
+  }
+  const inner = new Map();
+  for (const g of out) {
+    const k = folderOf(g.path);
+    for (let cut = k.lastIndexOf('\\'); cut > 0; cut = k.lastIndexOf('\\', cut - 1)) {
+      const outer = at.get(k.slice(0, cut));
+      if (outer === undefined) continue;
+      const t = inner.get(outer) ?? { bytes: 0, files: 0 };
+      t.bytes += Number(g.bytes) || 0;
+      t.files += Number(g.files) || 0;
+      inner.set(outer, t);
+      break;
+    }
+  }
+  return out.map((g, i) => {
+    const t = inner.get(i);
+    if (!t) return g;
+    const files = g.files == null ? g.files : Math.max(0, g.files - t.files);
+    return { ...g, bytes: Math.max(0, (Number(g.bytes) || 0) - t.bytes), files };
+  });
+}
+
+export function findGame(key) {
+  return allGames().find((g) => gameKey(g) === key) ?? null;
+}
+
+/** Information counts only when a lookup produced it; "error" records mean "not looked up". */
+export function metaOf(game) {
+  const m = state.meta[gameKey(game)];
+  return m && typeof m === 'object' && m.source !== 'error' ? m : null;
+}
+
+export function genresOf(game) {
+  const g = metaOf(game)?.genres;
+  return Array.isArray(g) ? g : [];
+}
+
+export function driveInfo(drive) {
+  const want = String(drive).toLowerCase();
+  return state.drives.find((d) => String(d?.drive).toLowerCase() === want);
+}
+
+/** A failed extraction is stored as "" and counts as no logo. */
+export function logoFor(client) {
+  const v = state.icons[`launcher|${client}`];
+  return typeof v === 'string' && v ? v : undefined;
+}
+
+export function uid() {
+  return Math.random().toString(36).slice(2, 10) + Date.now().toString(36);
+}
+
+export function steamAsset(info, file) {
+  if (!info?.steamAppId) return undefined;
+  return `${STEAM_CDN}/store_item_assets/steam/apps/${encodeURIComponent(info.steamAppId)}/${file}`;
+}

@@ -1,0 +1,42 @@
+// One bar per launcher over the shown games.
+import { clientColor, clientName } from '../library/clients.js';
+import { $ } from '../shell/dom.js';
+import { esc, fmtBytes, plural } from '../library/format.js';
+
+export const EMPTY_VIZ = '<div class="empty-viz">No data yet.</div>';
+
+/** Totals per key in order of first appearance, then sorted by bytes, largest first (stable). */
+export function totalsBy(games, keyOf) {
+  const map = new Map();
+  for (const g of games) {
+    const k = keyOf(g);
+    const t = map.get(k) ?? { key: k, bytes: 0, n: 0 };
+    t.bytes += g.bytes || 0;
+    t.n++;
+    map.set(k, t);
+  }
+  return [...map.values()].sort((a, b) => b.bytes - a.bytes);
+}
+
+export function byClientHtml(games) {
+  const rows = totalsBy(games, (g) => g.client);
+  if (!rows.length) return { rows: EMPTY_VIZ, sub: '' };
+  const ref = rows[0].bytes || 1;
+  return {
+    sub: `${rows.length} ${plural(rows.length, 'client')}`,
+    rows: rows.map((r) => {
+      const name = clientName(r.key);
+      const color = clientColor(r.key);
+      return `<div class="brow" title="${esc(`${name}: ${fmtBytes(r.bytes)} in ${r.n} games`)}">`
+        + `<span class="bname"><i style="background:${color}"></i>${esc(name)}</span>`
+        + `<span class="track"><span class="bar" style="width:${((r.bytes / ref) * 100).toFixed(1)}%;background:${color}"></span></span>`
+        + `<span class="bval">${esc(fmtBytes(r.bytes))} · ${r.n}</span></div>`;
+    }).join(''),
+  };
+}
+
+export function renderByClient(games) {
+  const { rows, sub } = byClientHtml(games);
+  $('#byClient').innerHTML = rows;
+  $('#clientSub').textContent = sub;
+}

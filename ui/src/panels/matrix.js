@@ -1,0 +1,108 @@
+// The drive × client matrix; its headers and cells double as filter shortcuts.
+import { totalsBy } from './by-client.js';
+import { toggleIn } from './filters.js';
+import { capacityOf } from './by-drive.js';
+import { clientColor, clientName, clientSlot } from '../library/clients.js';
+import { refresh } from '../library/changes.js';
+import { $ } from '../shell/dom.js';
+import { esc, fmtBytes, plural } from '../library/format.js';
+import { driveInfo, logoFor, ui } from '../library/library.js';
+
+/** Share of the slot-1 colour in a cell: 8 % for the smallest non-empty cell up to 80 %. */
+export const cellShade = (bytes, max) => Number((8 + (72 * bytes) / max).toFixed(1));
+
+/** Percentage of the capacity used by games, and the bar fill capped at 100. */
+export function capacityFigures(rowBytes, total) {
+  const pct = Math.round((rowBytes / total) * 100);
+  return { pct, fill: Math.min(100, pct).toFixed(1) };
+}
+
+export function matrixModel(games) {
+  const rows = totalsBy(games, (g) => g.drive);
+  const cols = totalsBy(games, (g) => g.client)
+    .sort((a, b) => clientSlot(a.key) - clientSlot(b.key) || b.bytes - a.bytes);
+  const cells = new Map();
+  for (const g of games) {
+    const k = `${g.drive}\u0000${g.client}`;
+    const c = cells.get(k) ?? { bytes: 0, n: 0 };
+    c.bytes += g.bytes || 0;
+    c.n++;
+    cells.set(k, c);
+  }
+  const max = Math.max(1, ...[...cells.values()].map((c) => c.bytes));
+  const grand = rows.reduce((s, r) => s + r.bytes, 0);
+  const hasCapColumn = rows.some((r) => capacityOf(r.key));
+  return { rows, cols, cell: (d, c) => cells.get(`${d}\u0000${c}`), max, grand, hasCapColumn };
+}
+
+export function matrixHtml(games) {
+  if (!games.length) return '<tbody><tr><td class="empty-viz">No data yet.</td></tr></tbody>';
+  const m = matrixModel(games);
+  const head = '<thead><tr><th class="corner">Drive</th>'
+    + m.cols.map((c) => {
+      const name = clientName(c.key);
+      const logo = logoFor(c.key);
+      const mark = logo ? `<img class="lg" src="${esc(logo)}" alt="">` : `<i style="background:${clientColor(c.key)}"></i>`;
+      return `<th class="ch${ui.clientFilter.has(c.key) ? ' on' : ''}" data-client="${esc(c.key)}" title="${esc(`Filter to ${name}`)}">${mark}${esc(name)}</th>`;
+    }).join('')
+    + '<th class="tot">Games total</th>'
+    + (m.hasCapColumn ? '<th class="capcol">Of drive</th>' : '')
+    + '</tr></thead>';
+  const body = m.rows.map((r) => {
+    const label = driveInfo(r.key)?.label;
+    const cells = m.cols.map((c) => {
+      const cell = m.cell(r.key, c.key);
+      if (!cell) return '<td class="nil">·</td>';
+      const tip = `${clientName(c.key)} on ${r.key}: ${fmtBytes(cell.bytes)} in ${cell.n} ${plural(cell.n, 'game')}`;
+      return `<td class="cell" data-drive="${esc(r.key)}" data-client="${esc(c.key)}" title="${esc(tip)}" `
+        + `style="background:color-mix(in oklab, var(--s1) ${cellShade(cell.bytes, m.max)}%, var(--surface-2))">`
+        + `${esc(fmtBytes(cell.bytes))}<span class="n">${cell.n}</span></td>`;
+    }).join('');
+    let cap = '';
+    if (m.hasCapColumn) {
+      const info = capacityOf(r.key);
+      if (info) {
+        const { pct, fill } = capacityFigures(r.bytes, Number(info.total));
+        const tip = `${fmtBytes(r.bytes)} of ${fmtBytes(info.total)} (${fmtBytes(info.free)} free)`;
+        cap = `<td class="capcol">${pct}%<span class="capbar" title="${esc(tip)}"><span style="width:${fill}%"></span></span></td>`;
+      } else cap = '<td class="capcol muted">unknown</td>';
+    }
+    return `<tr${ui.driveFilter.has(r.key) ? ' class="on"' : ''}>`
+      + `<th class="rh" data-drive="${esc(r.key)}" title="${esc(`Filter to ${r.key}`)}"><span class="mono">${esc(r.key)}</span>${label ? ` <small>${esc(label)}</small>` : ''}</th>`
+      + `${cells}<td class="tot">${esc(fmtBytes(r.bytes))}</td>${cap}</tr>`;
+  }).join('');
+  const foot = '<tfoot><tr><th class="corner tot">All drives</th>'
+    + m.cols.map((c) => `<td class="tot">${esc(fmtBytes(c.bytes))}</td>`).join('')
+    + `<td class="tot">${esc(fmtBytes(m.grand))}</td>${m.hasCapColumn ? '<td></td>' : ''}</tr></tfoot>`;
+  return head + `<tbody>${body}</tbody>` + foot;
+}
+
+export function renderMatrix(games) {
+  $('#matrix').innerHTML = matrixHtml(games);
+}
+
+/** Applies a click on a cell (drive and client), a row header (drive) or a column header (client). */
+export function applyMatrixClick(drive, client) {
+  const { driveFilter: df, clientFilter: cf } = ui;
+  if (drive != null && client != null) {
+    const already = df.size === 1 && df.has(drive) && cf.size === 1 && cf.has(client);
+    df.clear();
+    cf.clear();
+    if (!already) {
+      df.add(drive);
+      cf.add(client);
+    }
+  } else if (drive != null) toggleIn(df, drive);
+  else if (client != null) toggleIn(cf, client);
+}
+
+export function wireMatrix() {
+  const table = $('#matrix');
+  table.addEventListener('click', (e) => {
+    const el = e.target.closest('[data-drive], [data-client]');
+    if (!el || !table.contains(el)) return;
+    applyMatrixClick(el.dataset.drive ?? null, el.dataset.client ?? null);
+    refresh();
+    $('#filterBar').scrollIntoView({ behavior: 'smooth', block: 'nearest' });
+  });
+}

@@ -1,0 +1,141 @@
+// The Reclaim page (a panel at the foot of the page in the browser): what can be freed, in
+// groups with totals, under the installed page's drive and client filters.
+import { gameActions } from '../actions/actions.js';
+import { NATIVE } from '../shell/bridge.js';
+import { refresh } from '../library/changes.js';
+import { clientColor, clientName } from '../library/clients.js';
+import { now } from '../shell/clock.js';
+import { $ } from '../shell/dom.js';
+import { chipKeys, toggleIn } from '../panels/filters.js';
+import { esc, fmtBytes } from '../library/format.js';
+import { ICONS } from '../shell/icons.js';
+import { gameKey } from '../library/paths.js';
+import { allGames, countedGames, findGame, state, ui } from '../library/library.js';
+import { clientMark, incompleteMark } from '../shell/marks.js';
+import { folderKey, isFromLatestScan, leftoversOf } from '../library/leftovers.js';
+import { filterGroups, headline, reclaimGroups, staleMonthsOf } from './reclaim-core.js';
+import { moveToRecycleBin, openFolder, recycling } from './reclaim-actions.js';
+import { wireStaleSetting } from './reclaim-settings.js';
+
+/** The page's groups under the current drive and client filters. */
+export function shownReclaim(games = countedGames(allGames()), lib = state) {
+  const all = reclaimGroups({ games, leftovers: leftoversOf(lib), now: now(), staleMonths: staleMonthsOf(lib) });
+  const { driveFilter: df, clientFilter: cf } = ui;
+  const shown = filterGroups(all, (e) => (!df.size || df.has(e.drive)) && (!cf.size || cf.has(e.client)));
+  return { ...shown, count: all.groups.reduce((n, g) => n + g.entries.length, 0) };
+}
+
+const button = (act, label, { title = label, cls = 'ghost', icon = '', disabled = false } = {}) =>
+  `<button type="button" class="btn small ${cls}" data-act="${act}" title="${esc(title)}" aria-label="${esc(title)}"${disabled ? ' disabled' : ''}>${icon}${icon ? '' : esc(label)}</button>`;
+
+function actionsHtml(e) {
+  if (!NATIVE) return '';
+  if (e.type === 'game') {
+    return button('play', 'Play', { title: `Play ${e.name}`, cls: 'primary', icon: ICONS.play })
+      + button('info', 'Game info', { icon: ICONS.info })
+      + button('uninstall', 'Uninstall', { title: `Uninstall ${e.name}`, cls: 'ghost danger', icon: ICONS.bin });
+  }
+  const open = button('open', 'Open folder');
+  if (!isFromLatestScan(e.leftover)) {
+    return `${open}<small class="muted" title="Only what this session's check found is moved">Waiting for the next check</small>`;
+  }
+  return open + button('recycle', 'Move to Recycle Bin', { cls: 'danger', disabled: recycling.has(e.key) });
+}
+
+function entryHtml(e) {
+  // Games are found again by their library key, leftovers by their folder.
+  const id = e.type === 'game' ? gameKey(e.game) : e.key;
+  return `<li class="rcitem" data-rk="${esc(`${e.type}|${id}`)}">`
+    + `<span class="rcmark" style="--c:${clientColor(e.client)}" title="${esc(clientName(e.client))}">${clientMark(e.client)}</span>`
+    + `<div class="rcmain"><div class="rcname">${esc(e.name)}${e.game ? incompleteMark(e.game) : ''}</div>`
+    + `<div class="rcpath" title="${esc(e.path)}">${esc(e.path)}</div><div class="rcwhy">${esc(e.reason)}</div></div>`
+    + `<span class="rcsize">${esc(fmtBytes(e.bytes))}</span><span class="rcacts">${actionsHtml(e)}</span></li>`;
+}
+
+function groupHtml(group) {
+  if (!group.entries.length) return '';
+  let body = '';
+  let section = null;
+  let open = false;
+  for (const e of group.entries) {
+    if (e.section !== section) {
+      if (open) body += '</ul>';
+      section = e.section;
+      if (section) {
+        const total = group.entries.filter((x) => x.section === section).reduce((n, x) => n + x.bytes, 0);
+        body += `<h4 class="rcsec"><span>${esc(section)}</span><span class="rcsz">${esc(fmtBytes(total))}</span></h4>`;
+      }
+      body += '<ul class="rclist">';
+      open = true;
+    }
+    body += entryHtml(e);
+  }
+  if (open) body += '</ul>';
+  return `<section class="rcgroup" data-group="${esc(group.id)}" aria-labelledby="rcg-${esc(group.id)}">`
+    + `<div class="rcghead"><h3 id="rcg-${esc(group.id)}">${esc(group.title)}</h3><span class="rctotal">${esc(fmtBytes(group.total))}</span></div>`
+    + `${body}</section>`;
+}
+
+function chipsHtml(games) {
+  const keys = chipKeys(games);
+  const chip = (attr, key, label, color, set) => `<button type="button" class="chip filter${!set.size || set.has(key) ? ' on' : ''}" ${attr}="${esc(key)}" style="--c:${color}" aria-pressed="${set.has(key)}">`
+    + `${attr === 'data-rc' ? clientMark(key) : '<i></i>'}${esc(label)}</button>`;
+  // The same two rows as the installed page's filter bar, in its order.
+  return `<div class="frow"><span class="flabel">Client</span><div class="chips">${keys.clients.map((c) => chip('data-rc', c, clientName(c), clientColor(c), ui.clientFilter)).join('')}</div></div>`
+    + `<div class="frow"><span class="flabel">Drive</span><div class="chips">${keys.drives.map((d) => chip('data-rd', d, d, 'var(--accent)', ui.driveFilter)).join('')}</div></div>`;
+}
+
+export function renderReclaim(games = countedGames(allGames())) {
+  const page = $('#pageReclaim');
+  if (!page) return;
+  // In the browser the page is a panel of the one page, shown once there is a library.
+  if (!NATIVE) page.hidden = state.locations.length === 0;
+  const shown = shownReclaim(games);
+  // Like the other tabs, the count is of the whole library, whatever the filters.
+  $('#tabReclaimN').textContent = shown.count ? String(shown.count) : '';
+  $('#reclaimHead').textContent = headline(shown.total);
+  const filtered = ui.driveFilter.size > 0 || ui.clientFilter.size > 0;
+  $('#reclaimSub').textContent = filtered ? 'Under the drive and launcher filters' : 'Across every drive and launcher';
+  $('#reclaimAll').hidden = !filtered;
+  $('#reclaimFilters').innerHTML = chipsHtml(games);
+  const groups = shown.groups.map(groupHtml).join('');
+  $('#reclaimBody').innerHTML = groups
+    || `<p class="rcnone muted">${filtered ? 'Nothing to free under these filters.' : 'Nothing to free: no leftovers, no long-unplayed, doubled, unfinished or grown installs.'}</p>`;
+}
+
+const entryOf = (el) => {
+  const rk = el.closest('.rcitem')?.dataset.rk ?? '';
+  const bar = rk.indexOf('|');
+  return { type: rk.slice(0, bar), key: rk.slice(bar + 1) };
+};
+
+export function wireReclaim() {
+  wireStaleSetting();
+  $('#reclaimFilters').addEventListener('click', (e) => {
+    const chip = e.target.closest('.chip.filter');
+    if (!chip) return;
+    if (chip.hasAttribute('data-rd')) toggleIn(ui.driveFilter, chip.getAttribute('data-rd'));
+    else toggleIn(ui.clientFilter, chip.getAttribute('data-rc'));
+    refresh();
+  });
+  $('#reclaimAll').addEventListener('click', () => {
+    ui.driveFilter.clear();
+    ui.clientFilter.clear();
+    refresh();
+  });
+  $('#reclaimBody').addEventListener('click', (e) => {
+    const btn = e.target.closest('button[data-act]');
+    if (!btn) return;
+    const { type, key } = entryOf(btn);
+    const act = btn.dataset.act;
+    if (type === 'game') {
+      const game = findGame(key);
+      if (game) gameActions[act]?.(game);
+      return;
+    }
+    const leftover = leftoversOf(state).find((l) => folderKey(l.path) === key);
+    if (!leftover) return;
+    if (act === 'open') openFolder(leftover);
+    else if (act === 'recycle') moveToRecycleBin(leftover);
+  });
+}

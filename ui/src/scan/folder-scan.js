@@ -1,0 +1,183 @@
+// Scanning one folder the user picked, in either mode: find the layouts, let the user confirm,
+// measure every game, then add the locations in one step. Also the location cards' actions.
+import { locationActions } from '../actions/actions.js';
+import { commit } from '../library/changes.js';
+import { clientName } from '../library/clients.js';
+import { now } from '../shell/clock.js';
+import { detect } from './detect.js';
+import { confirmDlg } from '../shell/dialogs.js';
+import { $ } from '../shell/dom.js';
+import {
+  MSG_PATH_UPDATED, MSG_PICK_AGAIN, MSG_STOPPED, addedText, commitLocations, gamePath, locationPath,
+  logText, measuringStage, movePaths, otherLibsHint,
+} from './folder-scan-core.js';
+import { mayRead, pickDirectory, readDir, readText, revivedHandle, storableHandle } from './folders.js';
+import { handleStore } from '../library/handle-store.js';
+import { queueScan, runQueuedScan, scan, state, uid } from '../library/library.js';
+import { measure, pause } from './measure.js';
+import { showHint } from '../shell/notices.js';
+import { logLine, progress, setBar, setCurrent, stage } from '../shell/progress.js';
+import { askScanPlan } from './scan-plan.js';
+import { renderScanPanel } from './scan-panel.js';
+import { toast } from '../shell/toast.js';
+
+const detectDeps = {
+  readDir,
+  readText,
+  stopped: () => scan.cancelled,
+  progress: (visited, where) => setCurrent(`${visited} folders checked · ${where}`),
+  pause,
+};
+
+async function manualLibraries(root, plan) {
+  if (plan.mode === 'game') {
+    return [{ client: plan.client, rel: '', handle: root, kind: 'game', games: [{ name: root.name, handle: root, rel: '' }] }];
+  }
+  const { dirs } = await readDir(root);
+  const games = dirs.map((d) => ({ name: d.name, handle: d.handle, rel: d.name }));
+  return [{ client: plan.client, rel: '', handle: root, kind: 'library', games }];
+}
+
+const stopped = () => {
+  if (scan.cancelled) throw new Error('cancelled');
+};
+
+async function measureAll(root, plan, libs) {
+  const total = libs.reduce((n, l) => n + l.games.length, 0);
+  const scannedAt = new Date(now()).toISOString();
+  let done = 0;
+  let bytes = 0;
+  const fresh = [];
+  for (const lib of libs) {
+    const loc = {
+      id: uid(), client: lib.client, path: locationPath(plan.rootPath, lib.rel, lib.kind), source: 'browser',
+      scannedAt, rootName: root.name, rel: lib.rel, kind: lib.kind, games: [],
+    };
+    for (const game of lib.games) {
+      // Checked before the stage text, so "Stopping…" never gives way to the next game's name.
+      stopped();
+      stage(measuringStage(lib.client, game.name, done + 1, total), false);
+      setBar(done / total);
+      const m = await measure(game.handle, game.name);
+      loc.games.push({ name: game.name, path: gamePath(plan.rootPath, game.rel), bytes: m.bytes, files: m.files, lastModified: m.lastModified });
+      logLine(logText(m.bytes, game.name));
+      bytes += m.bytes;
+      done++;
+    }
+    fresh.push(loc);
+  }
+  return { fresh, total, bytes };
+}
+
+export const MSG_QUEUED = 'The folder will be scanned as soon as the check for installed games ends.';
+
+/**
+ * Scans a picked folder into the library. A folder picked while the full scan runs waits for it;
+ * one picked during another folder scan is ignored. A stop or a failure leaves the library as it
+ * was, also when the stop comes while the last game is being measured. `replaceId` names the
+ * location the scan's result takes the place of.
+ * @param {*} root the picked folder: a browser directory handle or a host folder (folders.js)
+ * @param {{forceManual?: boolean, replaceId?: string}} [options]
+ */
+export async function runScan(root, { forceManual = false, replaceId } = {}) {
+  if (scan.running) {
+    if (scan.full) {
+      queueScan(() => runScan(root, { forceManual, replaceId }));
+      toast(MSG_QUEUED);
+    }
+    return;
+  }
+  Object.assign(scan, { running: true, cancelled: false, files: 0, bytes: 0, visible: true, full: false });
+  renderScanPanel();
+  try {
+    progress(true);
+    stage(`Looking for game libraries in "${root.name}"…`, true);
+    setCurrent('');
+    const found = forceManual ? [] : await detect(root, detectDeps);
+    progress(false);
+    const plan = await askScanPlan(root, found, forceManual);
+    if (!plan) return;
+    const libs = plan.manual ? await manualLibraries(root, plan) : found;
+    progress(true);
+    const { fresh, total, bytes } = await measureAll(root, plan, libs);
+    stopped();
+
+    const key = `${root.name}|${plan.rootPath}`;
+    await handleStore.set(key, storableHandle(root));
+    stopped();
+    for (const loc of fresh) loc.handleKey = key;
+    const added = commit((lib) => commitLocations(lib, fresh, replaceId, plan.rootPath), { parts: ['locations'] });
+    toast(addedText(added, total, bytes));
+    const hint = otherLibsHint(state, libs);
+    if (hint) showHint(hint);
+  } catch (err) {
+    if (err?.message === 'cancelled') {
+      toast(MSG_STOPPED);
+    } else {
+      console.error('Folder scan failed:', err);
+      toast(`Scan failed: ${err?.message ?? err}`);
+    }
+  } finally {
+    Object.assign(scan, { running: false, visible: false });
+    progress(false);
+    renderScanPanel();
+    runQueuedScan();
+  }
+}
+
+export async function pickAndScan(forceManual = false) {
+  const root = await pickDirectory();
+  if (root) await runScan(root, { forceManual });
+}
+
+async function removeLocation(loc) {
+  const n = Array.isArray(loc.games) ? loc.games.length : 0;
+  const ok = await confirmDlg(
+    'Remove this location?',
+    `${clientName(loc.client)} at ${loc.path} (${n} games) will be removed from the dashboard. Files on disk are not affected.`,
+    'Remove',
+  );
+  if (!ok) return;
+  commit((lib) => {
+    lib.locations = lib.locations.filter((l) => l?.id !== loc.id);
+  }, { parts: ['locations'] });
+}
+
+async function rescanLocation(loc) {
+  let root;
+  if (loc.handleKey) {
+    const stored = revivedHandle(await handleStore.get(loc.handleKey));
+    if (stored && (await mayRead(stored))) root = stored;
+  }
+  if (!root) {
+    toast(MSG_PICK_AGAIN);
+    root = await pickDirectory();
+    if (!root) return;
+  }
+  await runScan(root, { replaceId: loc.id });
+}
+
+function editPath(loc, input) {
+  const text = input.value;
+  commit((lib) => {
+    const target = lib.locations.find((l) => l?.id === loc.id);
+    if (!target) return;
+    const was = target.path;
+    movePaths(target, text);
+    // A full-scan folder the user has moved is the user's own now: no later scan retires it.
+    if (target.path !== was) delete target.fullScan;
+  }, { parts: ['locations'] });
+  toast(MSG_PATH_UPDATED);
+}
+
+export function wireFolderScan() {
+  $('#scanBtn').addEventListener('click', () => pickAndScan(false));
+  $('#manualBtn').addEventListener('click', () => pickAndScan(true));
+  $('#cancelBtn').addEventListener('click', () => {
+    scan.cancelled = true;
+    stage('Stopping…', true);
+  });
+  locationActions.remove = removeLocation;
+  locationActions.rescan = rescanLocation;
+  locationActions.path = editPath;
+}

@@ -1,0 +1,88 @@
+// The Settings dialog of the desktop host: the full scan's status with "Check now", library
+// figures, the launchers the scanner found, and the two folder-scan starting points.
+import { clientColor, clientName, clientSlot, isClientKey } from '../library/clients.js';
+import { every, now } from '../shell/clock.js';
+import { $ } from '../shell/dom.js';
+import { pickAndScan } from './folder-scan.js';
+import { esc, fmtBytes, fmtInt } from '../library/format.js';
+import { AUTO_SCAN_MS, checkNow, fmtTime, onScanChange, sched } from './full-scan.js';
+import { countedGames, logoFor, metaOf, scan, state } from '../library/library.js';
+import { staleSettingHtml } from '../reclaim/reclaim-settings.js';
+
+export const SETTINGS_REFRESH_MS = 5000;
+
+/** LED, heading and line of the scan status row. */
+export function statusModel({ running, lastScanAt, at, current, lastError = '' }) {
+  if (running) {
+    return { led: 'busy', head: 'Checking for installed games…', line: current || 'Asking each launcher where its games are' };
+  }
+  if (lastError) return { led: 'bad', head: 'The last check failed', line: `${lastError} · Check now to try again` };
+  if (!lastScanAt) return { led: 'due', head: 'Not checked yet', line: 'The first check starts when the app opens' };
+  const left = Math.max(1, Math.round((lastScanAt + AUTO_SCAN_MS - at) / 60000));
+  return {
+    led: at - lastScanAt < AUTO_SCAN_MS ? 'good' : 'due',
+    head: 'Installed games are up to date',
+    line: `Last check ${fmtTime(lastScanAt)} · next in about ${left} min`,
+  };
+}
+
+const section = (title, body) => `<section class="sset"><h3>${esc(title)}</h3>${body}</section>`;
+
+function launcherPills() {
+  const found = Object.entries(state.launchers ?? {})
+    .filter(([key]) => isClientKey(key))
+    .sort(([a], [b]) => clientSlot(a) - clientSlot(b) || (a < b ? -1 : a > b ? 1 : 0));
+  if (!found.length) return '<p class="muted">None reported yet.</p>';
+  return `<div class="pills">${found.map(([key, exe]) => {
+    const logo = logoFor(key);
+    const mark = logo ? `<img src="${esc(logo)}" alt="" width="18" height="18">` : '<i></i>';
+    return `<span class="pill" style="--c:${clientColor(key)}" title="${esc(exe)}">${mark}${esc(clientName(key))}</span>`;
+  }).join('')}</div>`;
+}
+
+export function settingsHtml() {
+  const s = statusModel({
+    running: scan.running, lastScanAt: sched.lastScanAt, at: now(), current: $('#pcur').textContent, lastError: sched.lastError,
+  });
+  const games = countedGames();
+  const bytes = games.reduce((n, g) => n + (Number(g.bytes) || 0), 0);
+  const known = games.filter((g) => metaOf(g)).length;
+  const fact = (label, value) => `<div><span class="slbl">${esc(label)}</span><b>${esc(value)}</b></div>`;
+  return section('Installed games', `<div class="status"><span class="led ${s.led}"></span>`
+      + `<div class="stext"><b>${esc(s.head)}</b><small>${esc(s.line)}</small></div>`
+      + `<button type="button" class="btn small" data-act="check"${scan.running ? ' disabled' : ''}>Check now</button></div>`)
+    + section('Library', `<div class="sgrid">${fact('Games', fmtInt(games.length))}${fact('Locations', fmtInt(state.locations.length))}`
+      + `${fact('Total size', fmtBytes(bytes))}${fact('Game info stored', `${fmtInt(known)} of ${fmtInt(games.length)}`)}</div>`)
+    + section('Launchers found', launcherPills())
+    + section('Reclaim', staleSettingHtml())
+    + section('Folders', '<div class="row"><button type="button" class="btn" data-act="scan">Scan a drive or folder</button>'
+      + '<button type="button" class="btn" data-act="manual">Add a folder manually</button></div>');
+}
+
+/** Refills the dialog while it is open. */
+export function renderSettings() {
+  const dlg = $('#settingsDlg');
+  if (dlg.open) $('#settingsBody').innerHTML = settingsHtml();
+}
+
+export function wireSettings() {
+  const dlg = $('#settingsDlg');
+  $('#settingsBtn').addEventListener('click', () => {
+    $('#settingsBody').innerHTML = settingsHtml();
+    dlg.showModal();
+  });
+  dlg.addEventListener('click', (e) => {
+    // The dialog element itself is hit only on its backdrop: its content fills it.
+    if (e.target === dlg) return dlg.close();
+    const act = e.target.closest('[data-act]')?.dataset.act;
+    if (act === 'close') return dlg.close();
+    if (act === 'check') return checkNow();
+    if (act === 'scan' || act === 'manual') {
+      dlg.close();
+      return pickAndScan(act === 'manual');
+    }
+    return undefined;
+  });
+  onScanChange(renderSettings);
+  every(renderSettings, SETTINGS_REFRESH_MS);
+}

@@ -1,0 +1,145 @@
+// The treemap's tooltip: follows the pointer, pins on click so its buttons can be used.
+import { gameActions } from '../actions/actions.js';
+import { NATIVE } from '../shell/bridge.js';
+import { clientName } from '../library/clients.js';
+import { $, hiResImg } from '../shell/dom.js';
+import { esc, fmtBytes, fmtInt } from '../library/format.js';
+import { ICONS } from '../shell/icons.js';
+import { metaOf, steamAsset } from '../library/library.js';
+import { gameKey } from '../library/paths.js';
+import { onShelf, toggleShelf } from '../shelf/shelf.js';
+import { hitTest, tmRects } from './treemap.js';
+
+export const RESIZE_DEBOUNCE_MS = 120;
+
+const tip = { game: null, key: null, pinned: false };
+
+/** The tooltip's markup for a game; information is shown only when a lookup found some. */
+export function tipHtml(g, info, { native = NATIVE, shelved = false } = {}) {
+  const found = info && info.source !== 'none' ? info : null;
+  let html = '';
+  if (found?.header) html += `<img class="th" src="${esc(found.header)}" alt="">`;
+  html += `<b class="tname">${esc(g.name)}</b>`;
+  if (found) {
+    const genres = Array.isArray(found.genres) ? found.genres.slice(0, 3).join(', ') : '';
+    const dev = Array.isArray(found.developers) ? found.developers[0] : '';
+    const year = /\d{4}/.exec(found.released ?? '')?.[0] ?? '';
+    const line = [genres, dev, year].filter(Boolean).join(' · ');
+    if (line) html += `<div class="tline">${esc(line)}</div>`;
+  }
+  html += '<dl class="facts">'
+    + `<dt>Size</dt><dd>${esc(fmtBytes(g.bytes))}</dd>`
+    + `<dt>Client</dt><dd>${esc(clientName(g.client))}</dd>`
+    + `<dt>Drive</dt><dd class="mono">${esc(g.drive)}</dd>`
+    + (g.files != null ? `<dt>Files</dt><dd>${esc(fmtInt(g.files))}</dd>` : '')
+    + '</dl>';
+  if (found?.short) html += `<p class="tshort">${esc(found.short)}</p>`;
+  if (native) {
+    html += '<div class="tbtns">'
+      + `<button type="button" class="btn small primary" data-act="play">${ICONS.play}Play</button>`
+      + (shelved
+        ? '<button type="button" class="btn small ghost grow" data-act="shelf">Remove from shelf</button>'
+        : '<button type="button" class="btn small grow" data-act="shelf">Add to shelf</button>')
+      + `<button type="button" class="btn small ghost" data-act="info" title="Game info">${ICONS.info}</button>`
+      + `<button type="button" class="btn small ghost danger" data-act="uninstall" title="${esc(`Uninstall ${g.name}`)}">${ICONS.bin}</button>`
+      + '</div>';
+  }
+  return html;
+}
+
+/** Left and top of the tooltip inside the map's wrapper, kept within it. */
+export function placeTip(mx, my, tw, th, wrapW, wrapH) {
+  const left = Math.min(mx + 14, wrapW - tw - 4);
+  const top = my + th + 18 > wrapH ? my - th - 10 : my + 14;
+  return { left, top: Math.max(0, top) };
+}
+
+function fill(game) {
+  const el = $('#tip');
+  const info = metaOf(game);
+  tip.game = game;
+  tip.key = gameKey(game);
+  el.innerHTML = tipHtml(game, info, { shelved: onShelf(game) });
+  el.hidden = false;
+  const img = el.querySelector('img.th');
+  if (img && info?.steamAppId) hiResImg(img, steamAsset(info, 'capsule_616x353.jpg'), info.header);
+}
+
+function place(mx, my) {
+  const el = $('#tip');
+  const wrap = el.parentElement;
+  const { left, top } = placeTip(mx, my, el.offsetWidth, el.offsetHeight, wrap.clientWidth, wrap.clientHeight);
+  el.style.left = `${left}px`;
+  el.style.top = `${top}px`;
+}
+
+export function hideTip() {
+  const el = $('#tip');
+  el.hidden = true;
+  el.classList.remove('pinned');
+  tip.game = null;
+  tip.key = null;
+  tip.pinned = false;
+}
+
+const pointerAt = (canvas, e) => {
+  const r = canvas.getBoundingClientRect();
+  return [e.clientX - r.left, e.clientY - r.top];
+};
+
+export function wireTreemapTip(redraw) {
+  const canvas = $('#treemap');
+  const el = $('#tip');
+  canvas.addEventListener('mousemove', (e) => {
+    if (tip.pinned) return;
+    const [mx, my] = pointerAt(canvas, e);
+    const hit = hitTest(tmRects, mx, my);
+    if (!hit) return hideTip();
+    if (gameKey(hit.game) !== tip.key) fill(hit.game);
+    place(mx, my);
+  });
+  canvas.addEventListener('mouseleave', () => {
+    if (!tip.pinned) hideTip();
+  });
+  canvas.addEventListener('click', (e) => {
+    const [mx, my] = pointerAt(canvas, e);
+    const hit = hitTest(tmRects, mx, my);
+    if (!hit) return hideTip();
+    if (gameKey(hit.game) !== tip.key) {
+      fill(hit.game);
+      place(mx, my);
+    }
+    tip.pinned = true;
+    el.classList.add('pinned');
+  });
+  document.addEventListener('mousedown', (e) => {
+    if (tip.pinned && !el.contains(e.target) && e.target !== canvas) hideTip();
+  });
+  document.addEventListener('keydown', (e) => {
+    if (e.key === 'Escape' && tip.pinned) hideTip();
+  });
+  el.addEventListener('click', (e) => {
+    const btn = e.target.closest('button[data-act]');
+    if (!btn || !tip.game) return;
+    e.stopPropagation();
+    const game = tip.game;
+    const act = btn.dataset.act;
+    if (act === 'play') gameActions.play?.(game);
+    else if (act === 'shelf') {
+      toggleShelf(game);
+      // Refill in place so the button's label follows the new shelf state.
+      fill(game);
+    } else if (act === 'info' || act === 'uninstall') {
+      hideTip();
+      gameActions[act]?.(game);
+    }
+  });
+  let timer = 0;
+  window.addEventListener('resize', () => {
+    clearTimeout(timer);
+    timer = setTimeout(() => {
+      hideTip();
+      redraw();
+    }, RESIZE_DEBOUNCE_MS);
+  });
+}

@@ -1,0 +1,273 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { replaceState, state, defaultLibrary } from '../../../src/library/library.js';
+import { commit, onChange, wireStorageSync } from '../../../src/library/changes.js';
+import {
+  BACKUP_KEY, KEPT_TEXT, LIBRARY_KEY, NOT_KEPT_TEXT, PART_NAMES, PART_NOT_KEPT_TEXT, SAVE_FAILED_TEXT,
+  load, partKey, partKeptText, readStored, save,
+} from '../../../src/library/storage.js';
+
+/**
+ * A local-storage stand-in with quotas counted in characters, like the browser's: `quota` for
+ * one value, `total` for all of them together. Writes are logged by key.
+ */
+function memoryStorage(quota = Infinity, { disabled = false, total = Infinity } = {}) {
+  const data = new Map();
+  const used = () => [...data].reduce((n, [k, v]) => n + k.length + v.length, 0);
+  return {
+    data,
+    writes: [],
+    getItem: (k) => { if (disabled) throw new Error('SecurityError'); return data.has(k) ? data.get(k) : null; },
+    setItem(k, v) {
+      if (disabled) throw new Error('SecurityError');
+      const text = String(v);
+      const after = used() - (data.has(k) ? k.length + data.get(k).length : 0) + k.length + text.length;
+      if (text.length > quota || after > total) throw Object.assign(new Error('quota'), { name: 'QuotaExceededError' });
+      data.set(k, text);
+      this.writes.push(k);
+    },
+    removeItem: (k) => data.delete(k),
+  };
+}
+
+const loc = (id, games = []) => ({ id, client: 'steam', path: `D:\\${id}`, source: 'import', scannedAt: 't', games });
+const game = (name) => ({ name, path: `D:\\lib\\${name}`, bytes: 1, files: 1, lastModified: null });
+
+test('load repairs members and keeps unknown ones', () => {
+  const cases = [
+    ['missing entry', undefined, defaultLibrary()],
+    ['not JSON', '{nope', defaultLibrary()],
+    ['no locations list', JSON.stringify({ locations: 'x', shelf: ['a'] }), defaultLibrary()],
+    ['a list at the top', JSON.stringify([{ games: [] }]), defaultLibrary()],
+    ['bad members repaired', JSON.stringify({ locations: [{ id: 'l' }], shelf: 'oops', roots: null, drives: {}, meta: [], icons: 'x', launchers: null, launchOverride: 5, extra: { keep: 1 } }),
+      { ...defaultLibrary(), locations: [{ id: 'l' }], extra: { keep: 1 } }],
+    ['good members kept', JSON.stringify({ locations: [], shelf: ['steam|x'], meta: { 'steam|x': { source: 'none' } } }),
+      { ...defaultLibrary(), shelf: ['steam|x'], meta: { 'steam|x': { source: 'none' } } }],
+  ];
+  for (const [name, stored, want] of cases) {
+    const s = memoryStorage();
+    if (stored !== undefined) s.data.set(LIBRARY_KEY, stored);
+    load(s);
+    assert.deepEqual({ ...state }, want, name);
+    // Loaded again from what the first load left in storage: the same library.
+    load(s);
+    assert.deepEqual({ ...state }, want, `${name}, second start`);
+  }
+});
+
+test('load survives storage that throws', () => {
+  replaceState({ ...defaultLibrary(), locations: [{ id: 'old' }] });
+  load(memoryStorage(Infinity, { disabled: true }));
+  assert.deepEqual(state.locations, []);
+});
+
+test('save writes the library in parts, round-tripping through load', () => {
+  const s = memoryStorage();
+  const lib = { ...defaultLibrary(), locations: [loc('x', [game('G')])], roots: [{ client: 'steam', path: 'D:\\', from: 'f', exists: true }],
+    shelf: ['steam|d:\\lib\\g'], meta: { 'steam|d:\\lib\\g': { source: 'none', genres: [] } }, icons: { 'launcher|steam': 'data:x' },
+    launchers: { steam: 'C:\\Steam\\steam.exe' }, future: 1 };
+  // A stored "__proto__" member stays a plain member on its way through.
+  Object.defineProperty(lib, '__proto__', { value: { odd: true }, enumerable: true, writable: true, configurable: true });
+  replaceState(structuredClone(lib));
+  assert.equal(save({ storage: s, notify: assert.fail }), 'full');
+  assert.deepEqual([...s.data.keys()].sort(), PART_NAMES.map(partKey).sort());
+  assert.deepEqual(JSON.parse(s.data.get(partKey('shelf'))), { shelf: lib.shelf });
+  replaceState(defaultLibrary());
+  assert.equal(load(s), null);
+  assert.deepEqual({ ...state }, lib);
+  assert.equal(Object.getPrototypeOf(state), Object.prototype);
+});
+
+test('a library stored whole under the old key moves into parts once, nothing lost', () => {
+  const old = { ...defaultLibrary(), locations: [loc('a', [game('G')]), loc('b')], shelf: ['steam|d:\\lib\\g'], meta: { k: { source: 'steam', name: 'G', genres: ['RPG'] } },
+    icons: { 'launcher|steam': 'data:y' }, launchers: { steam: 'S' }, launchOverride: { k: { kind: 'exe', target: 'x' } }, future: { kept: true } };
+  const raw = JSON.stringify(old);
+  const cases = [
+    ['room for both copies', memoryStorage()],
+    // The parts fit only once the old copy is gone: it goes first.
+    ['room for one copy', memoryStorage(Infinity, { total: raw.length + 200 })],
+  ];
+  for (const [name, s] of cases) {
+    s.data.set(LIBRARY_KEY, raw);
+    assert.equal(load(s), null, name);
+    assert.deepEqual({ ...state }, old, name);
+    assert.equal(s.data.has(LIBRARY_KEY), false, `${name}: the old key is moved over`);
+    assert.deepEqual(readStored(s), old, name);
+    load(s);
+    assert.deepEqual({ ...state }, old, `${name}: read back from the parts`);
+  }
+  // When even the parts alone do not fit, the old copy is put back as it was.
+  const tight = memoryStorage(Infinity, { total: raw.length + 20 });
+  tight.data.set(LIBRARY_KEY, raw);
+  load(tight);
+  assert.deepEqual({ ...state }, old);
+  assert.equal(tight.data.get(LIBRARY_KEY), raw);
+});
+
+test('a shelf change writes the shelf part alone', () => {
+  const shared = memoryStorage();
+  globalThis.localStorage = shared;
+  try {
+    shared.data.set(LIBRARY_KEY, JSON.stringify({ ...defaultLibrary(), locations: [loc('a', [game('G')])] }));
+    load(shared);
+    shared.writes.length = 0;
+    commit((lib) => lib.shelf.push('steam|d:\\lib\\g'), { parts: ['shelf'] });
+    assert.deepEqual(shared.writes, [partKey('shelf')]);
+    // A change that names no part writes whatever changed, and nothing else.
+    shared.writes.length = 0;
+    commit((lib) => { lib.meta.k = { source: 'none' }; });
+    assert.deepEqual(shared.writes, [partKey('meta')]);
+    assert.deepEqual(readStored(shared).shelf, ['steam|d:\\lib\\g']);
+  } finally {
+    delete globalThis.localStorage;
+  }
+});
+
+test('a library over the quota is saved without its icon cache, never losing locations', () => {
+  const icon = `data:image/png;base64,${'A'.repeat(5000)}`;
+  const lib = { ...defaultLibrary(), locations: [{ id: 'keep', client: 'steam', path: 'D:\\', games: [{ name: 'G', path: 'D:\\G', bytes: 1 }] }],
+    shelf: ['steam|d:\\g'], meta: { 'steam|d:\\g': { source: 'none', genres: [] } }, icons: { 'launcher|steam': icon, 'ico2|steam|d:\\g': icon } };
+  const cases = [
+    ['the icons alone too large', memoryStorage(2000)],
+    ['all parts together too large', memoryStorage(Infinity, { total: 3000 })],
+  ];
+  for (const [name, s] of cases) {
+    replaceState(structuredClone(lib));
+    const notes = [];
+    assert.equal(save({ storage: s, notify: (m) => notes.push(m) }), 'lean', name);
+    assert.deepEqual(notes, [], name);
+    // The running page keeps its icons; only the stored copy goes without them.
+    assert.equal(state.icons['launcher|steam'], icon, name);
+    assert.deepEqual(readStored(s), { ...lib, icons: {} }, name);
+  }
+});
+
+test('when even the lean copy does not fit, the user is told once', () => {
+  replaceState({ ...defaultLibrary(), locations: [{ id: 'big', path: 'x'.repeat(500), games: [] }] });
+  const s = memoryStorage(300);
+  const notes = [];
+  const notify = (m) => notes.push(m);
+  assert.equal(save({ storage: s, notify }), 'failed');
+  assert.equal(save({ storage: s, notify }), 'failed');
+  assert.deepEqual(notes, [SAVE_FAILED_TEXT]);
+  // A later success re-arms the notice for the next failure.
+  replaceState(defaultLibrary());
+  assert.equal(save({ storage: s, notify }), 'full');
+  replaceState({ ...defaultLibrary(), locations: [{ id: 'big', path: 'x'.repeat(500), games: [] }] });
+  assert.equal(save({ storage: s, notify }), 'failed');
+  assert.equal(notes.length, 2);
+});
+
+test('a stored library the page cannot read is kept under a backup key before anything is saved over it', () => {
+  const cases = [
+    ['damaged text', '{"locations": [', null],
+    ['another shape', JSON.stringify({ version: 2, folders: [{ id: 'x' }] }), null],
+    ['a different older backup stays', '[1,2]', 'an older backup'],
+  ];
+  for (const [name, raw, older] of cases) {
+    const s = memoryStorage();
+    s.data.set(LIBRARY_KEY, raw);
+    if (older) s.data.set(BACKUP_KEY, older);
+    assert.equal(load(s), KEPT_TEXT, name);
+    assert.deepEqual({ ...state }, defaultLibrary(), name);
+    const backups = [...s.data].filter(([k]) => k.startsWith(BACKUP_KEY));
+    assert.ok(backups.some(([, v]) => v === raw), `${name}: the stored text is kept`);
+    if (older) assert.equal(s.data.get(BACKUP_KEY), older, `${name}: the older backup is not overwritten`);
+    assert.equal(save({ storage: s, notify: assert.fail }), 'full', name);
+    assert.equal(load(s), null, `${name}: the next start finds the new library`);
+  }
+});
+
+test('with no room for the backup, the unreadable library is not saved over', () => {
+  const raw = JSON.stringify({ version: 2, folders: 'x'.repeat(400) });
+  const s = memoryStorage(300);
+  s.data.set(LIBRARY_KEY, raw);
+  assert.equal(load(s), NOT_KEPT_TEXT);
+  replaceState({ ...defaultLibrary(), shelf: ['a'] });
+  save({ storage: s, notify: () => {} });
+  assert.equal(s.data.get(LIBRARY_KEY), raw);
+  // Each start tries the copy again; once there is room it is made and the parts are read.
+  const roomy = memoryStorage();
+  for (const [k, v] of s.data) roomy.data.set(k, v);
+  assert.equal(load(roomy), KEPT_TEXT);
+  assert.equal(roomy.data.get(BACKUP_KEY), raw);
+  assert.deepEqual(state.shelf, ['a']);
+  // A readable library and nothing stored need no backup.
+  for (const stored of [JSON.stringify({ locations: [] }), undefined]) {
+    const t = memoryStorage();
+    if (stored) t.data.set(LIBRARY_KEY, stored);
+    assert.equal(load(t), null);
+    assert.equal([...t.data.keys()].some((k) => k.includes('.backup')), false);
+  }
+});
+
+test('a part the page cannot read is kept aside and starts empty; the other parts load', () => {
+  const lib = { ...defaultLibrary(), locations: [loc('a', [game('G')])], shelf: ['steam|d:\\lib\\g'], meta: { k: { source: 'none' } } };
+  const cases = [
+    ['damaged shelf', 'shelf', '{"shelf": ['],
+    ['locations without a list', 'locations', JSON.stringify({ locations: { a: 1 } })],
+    ['info as a list', 'meta', '[1]'],
+  ];
+  for (const [name, part, raw] of cases) {
+    const s = memoryStorage();
+    replaceState(structuredClone(lib));
+    save({ storage: s, notify: assert.fail });
+    s.data.set(partKey(part), raw);
+    assert.equal(load(s), partKeptText([`${partKey(part)}.backup`]), name);
+    assert.equal(s.data.get(`${partKey(part)}.backup`), raw, name);
+    const want = { ...structuredClone(lib), ...Object.fromEntries((part === 'locations' ? ['locations', 'roots', 'drives'] : [part]).map((k) => [k, defaultLibrary()[k]])) };
+    assert.deepEqual({ ...state }, want, name);
+  }
+  // With no room for the copy, that part is not written over; the rest still saves.
+  const s = memoryStorage(60);
+  s.data.set(partKey('shelf'), `{"shelf": [${'"x",'.repeat(20)}`);
+  assert.equal(load(s), PART_NOT_KEPT_TEXT);
+  state.shelf.push('new');
+  state.launchers.steam = 'S';
+  assert.equal(save({ storage: s, notify: () => {} }), 'failed');
+  assert.match(s.data.get(partKey('shelf')), /^\{"shelf": \["x",/);
+  assert.deepEqual(JSON.parse(s.data.get(partKey('settings'))).launchers, { steam: 'S' });
+});
+
+test('two windows, one storage: a change lands on top of what the other window saved', () => {
+  const shared = memoryStorage();
+  globalThis.localStorage = shared;
+  try {
+    shared.data.set(LIBRARY_KEY, JSON.stringify({ ...defaultLibrary(), locations: [loc('a'), loc('b')], shelf: ['k1', 'k2'] }));
+    load(shared);
+    let redraws = 0;
+    onChange(() => redraws++);
+    // The other window reorders the shelf and saves that part...
+    shared.data.set(partKey('shelf'), JSON.stringify({ shelf: ['k2', 'k1'] }));
+    // ...then this one removes a location: the reorder survives, in memory and in storage.
+    commit((lib) => {
+      lib.locations = lib.locations.filter((l) => l.id !== 'a');
+    }, { parts: ['locations'] });
+    const saved = readStored(shared);
+    assert.deepEqual(saved.shelf, ['k2', 'k1']);
+    assert.deepEqual(state.shelf, ['k2', 'k1']);
+    assert.deepEqual(saved.locations.map((l) => l.id), ['b']);
+    assert.equal(redraws, 1);
+    // The other window's save arrives as a storage event: taken up and redrawn; an unreadable or
+    // unchanged value changes nothing.
+    const win = new EventTarget();
+    wireStorageSync(win);
+    const storageEvent = (key) => Object.assign(new Event('storage'), { key });
+    shared.data.set(partKey('shelf'), JSON.stringify({ shelf: ['k3'] }));
+    win.dispatchEvent(storageEvent('stowly.theme'));
+    assert.equal(redraws, 1, 'other keys are not the library');
+    win.dispatchEvent(storageEvent(partKey('shelf')));
+    assert.deepEqual([state.shelf, state.locations.map((l) => l.id), redraws], [['k3'], ['b'], 2]);
+    win.dispatchEvent(storageEvent(partKey('shelf')));
+    shared.data.set(partKey('shelf'), '{broken');
+    win.dispatchEvent(storageEvent(partKey('shelf')));
+    assert.deepEqual([state.shelf, redraws], [['k3'], 2]);
+    // An older page in another window writes the whole library under the old key: taken up.
+    shared.data.set(LIBRARY_KEY, JSON.stringify({ ...defaultLibrary(), locations: [loc('c')] }));
+    win.dispatchEvent(storageEvent(LIBRARY_KEY));
+    assert.deepEqual([state.locations.map((l) => l.id), redraws], [['c'], 3]);
+    assert.deepEqual(readStored(shared).locations.map((l) => l.id), ['c']);
+  } finally {
+    delete globalThis.localStorage;
+  }
+});

@@ -1,0 +1,98 @@
+import { beforeEach, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { chipKeys, facets, filteredGames, filtersActive, pruneFilters, toggleIn } from '../../../src/panels/filters.js';
+import { allGames, defaultLibrary, defaultUi, replaceState, ui } from '../../../src/library/library.js';
+
+const GB = 1024 ** 3;
+
+beforeEach(() => {
+  Object.assign(ui, defaultUi());
+  replaceState({
+    ...defaultLibrary(),
+    locations: [
+      { id: 's', client: 'steam', path: 'D:\\Steam', source: 'import', games: [
+        { name: 'Alpha', path: 'D:\\Steam\\Alpha', bytes: GB },
+        { name: 'Beta', path: 'D:\\Steam\\Beta', bytes: GB - 1 },
+        { name: 'Gamma', path: 'C:\\Steam\\Gamma', bytes: 30 * GB },
+      ] },
+      { id: 'e', client: 'epic', path: 'D:\\Epic', source: 'browser', games: [
+        { name: 'Delta', path: 'D:\\Epic\\Delta', bytes: 5 * GB },
+        { name: 'Steamy', path: 'E:\\Epic\\Steamy', bytes: 0 },
+      ] },
+    ],
+    meta: {
+      'steam|d:\\steam\\alpha': { source: 'steam', genres: ['Action', 'Adventure'] },
+      'steam|d:\\steam\\beta': { source: 'steam', genres: ['Action'] },
+      'epic|d:\\epic\\delta': { source: 'wikidata', genres: ['Adventure', 'Action', 'RPG'] },
+      'steam|c:\\steam\\gamma': { source: 'error', genres: ['Action'] },
+    },
+  });
+});
+
+const names = (games) => games.map((g) => g.name);
+
+test('with no filters the list comes back whole and in order', () => {
+  const all = allGames();
+  assert.equal(filtersActive(), false);
+  assert.deepEqual(filteredGames(all), all);
+});
+
+test('each filter narrows as specified', () => {
+  const cases = [
+    ['search of spaces is no filter', { search: '   ' }, ['Alpha', 'Beta', 'Gamma', 'Delta', 'Steamy'], false],
+    ['search spans client name and drive', { search: 'steam d:' }, ['Alpha', 'Beta'], true],
+    ['search is case-insensitive, over names, paths and genres', { search: 'RPG' }, ['Delta'], true],
+    ['search finds a client display name', { search: 'epic games' }, ['Delta', 'Steamy'], true],
+    ['genres combine by AND', { genreFilter: new Set(['Action', 'Adventure']) }, ['Alpha', 'Delta'], true],
+    ['an "error" record gives no genres', { genreFilter: new Set(['Action']) }, ['Alpha', 'Beta', 'Delta'], true],
+    ['exactly 1 GB passes "1 GB and up"', { minGB: 1 }, ['Alpha', 'Gamma', 'Delta'], true],
+    ['source of the location', { source: 'browser' }, ['Delta', 'Steamy'], true],
+    ['clients', { clientFilter: new Set(['epic']) }, ['Delta', 'Steamy'], true],
+    ['drives of the game path', { driveFilter: new Set(['C:', 'E:']) }, ['Gamma', 'Steamy'], true],
+  ];
+  for (const [name, set, want, active] of cases) {
+    Object.assign(ui, defaultUi(), set);
+    assert.deepEqual(names(filteredGames(allGames())), want, name);
+    assert.equal(filtersActive(), active, `${name}: filtersActive`);
+  }
+});
+
+test('skip leaves out exactly one filter', () => {
+  Object.assign(ui, { clientFilter: new Set(['epic']), driveFilter: new Set(['D:']) });
+  const all = allGames();
+  assert.deepEqual(names(filteredGames(all)), ['Delta']);
+  assert.deepEqual(names(filteredGames(all, 'client')), ['Alpha', 'Beta', 'Delta']);
+  assert.deepEqual(names(filteredGames(all, 'drive')), ['Delta', 'Steamy']);
+});
+
+test('chip order: clients by slot, drives by bytes, genres by count then name', () => {
+  const keys = chipKeys(allGames());
+  assert.deepEqual(keys.clients, ['steam', 'epic']);
+  assert.deepEqual(keys.drives, ['C:', 'D:', 'E:']);
+  assert.deepEqual(keys.genres, ['Action', 'Adventure', 'RPG']);
+});
+
+test('facets count each chip under the other filters', () => {
+  Object.assign(ui, { clientFilter: new Set(['steam']), genreFilter: new Set(['Action']) });
+  const f = facets(allGames());
+  // Client chips ignore the client filter but keep the genre filter.
+  assert.deepEqual(Object.fromEntries(f.clients), { steam: { n: 2, bytes: 2 * GB - 1 }, epic: { n: 1, bytes: 5 * GB } });
+  assert.deepEqual(Object.fromEntries(f.drives), { 'D:': { n: 2, bytes: 2 * GB - 1 } });
+  // The selected genre's figure is the shown list itself; another genre is what adding it leaves.
+  assert.deepEqual(f.genres.get('Action'), { n: 2, bytes: 2 * GB - 1 });
+  assert.deepEqual(f.genres.get('Adventure'), { n: 1, bytes: GB });
+  assert.equal(f.genres.get('RPG'), undefined);
+});
+
+test('pruning drops chosen keys that no chip offers any more', () => {
+  Object.assign(ui, { driveFilter: new Set(['D:', 'Z:']), clientFilter: new Set(['gog']), genreFilter: new Set(['Action', 'Gone']) });
+  pruneFilters(chipKeys(allGames()));
+  assert.deepEqual([[...ui.driveFilter], [...ui.clientFilter], [...ui.genreFilter]], [['D:'], [], ['Action']]);
+});
+
+test('toggleIn adds and removes', () => {
+  const s = new Set(['a']);
+  toggleIn(s, 'b');
+  toggleIn(s, 'a');
+  assert.deepEqual([...s], ['b']);
+});

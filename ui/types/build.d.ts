@@ -1,0 +1,2 @@
+// Names the page's bundler defines (scripts/build.mjs); absent when a module runs unbundled.
+declare const STOWLY_SCANNER_SCRIPT: string | undefined;
