@@ -74,8 +74,10 @@ console.log(`start to ready, median of ${RUNS} (min in brackets):`);
 console.log(`  empty WebKitGTK window: ${floor.toFixed(0)} ms (${Math.min(...times.floor).toFixed(0)})`);
 for (const games of SIZES) {
   const m = median(times[games]);
-  console.log(`  stowly, ${String(games).padStart(4)} games:   ${m.toFixed(0)} ms (${Math.min(...times[games]).toFixed(0)})` +
-    `   ratio to the empty window ${(m / floor).toFixed(2)}`);
+  const least = Math.min(...times[games]);
+  // The fastest runs' ratio too: on a shared machine the median can catch a busy spell.
+  console.log(`  stowly, ${String(games).padStart(4)} games:   ${m.toFixed(0)} ms (${least.toFixed(0)})` +
+    `   ratio to the empty window ${(m / floor).toFixed(2)} (fastest: ${(least / Math.min(...times.floor)).toFixed(2)})`);
 }
 
 // Where the page's time goes: its own clock from navigation to the end of its script
