@@ -1,8 +1,9 @@
 // Freeing space in the real application: the real scanner finds the sample PC's leftovers, the
 // Reclaim page moves one to this desktop's trash through the real host, and a rescan no longer
-// finds it. The sample PC is built afresh inside the test's home, so the folder moved is the
-// test's own and the trash (the home's) sits on the same file system.
+// finds it. The test works on its own copy of the sample PC inside its home, so the folder moved
+// is the test's own and the trash (the home's) sits on the same file system.
 import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
 import { access, readFile } from 'node:fs/promises';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -17,9 +18,17 @@ let app;
 let home;
 let sample;
 
+const exists = (path) => access(path).then(() => true, () => false);
+
 before(async () => {
   home = await newHome();
   sample = join(home, 'sample-pc');
+  // A sample another test already built is copied (its sizes are sparse files); without one the
+  // stand-in builds it on first use.
+  const built = process.env.STOWLY_SAMPLE_PC ?? join(root, 'scanner/sample-pc/out');
+  if (await exists(join(built, 'machine.json'))) {
+    await new Promise((done, fail) => execFile('cp', ['-a', '--sparse=always', built, sample], (e) => (e ? fail(e) : done())));
+  }
   app = await startApp({
     home,
     path: join(root, 'scanner/sample-pc/bin'),
@@ -29,12 +38,11 @@ before(async () => {
 });
 after(async () => { await app?.close(); });
 
-const exists = (path) => access(path).then(() => true, () => false);
 const storedScanTime = () => app.exec(() => JSON.parse(localStorage.getItem('stowly.v1') ?? '{}').locations?.[0]?.scannedAt ?? null);
 const reclaimPaths = () => app.exec(() => [...document.querySelectorAll('#reclaimBody .rcitem .rcpath')].map((e) => e.textContent));
 
 test('a leftover moved to the trash from the Reclaim page is gone after a rescan', async () => {
-  // The first start builds the sample and scans it.
+  // The first start scans the sample.
   await app.waitFor(() => document.querySelectorAll('#tbody tr:not(.none)').length >= 20,
     { timeout: 400000, what: 'the sample games in the table' });
   await app.click('#tabs [data-page="reclaim"]');
