@@ -24,11 +24,14 @@ export function importJson(text, { silent = false, fullScan = false } = {}) {
   // Every leftover of a report carries the report's time; those of this run's latest full scan
   // are the ones the page may move (marked before the change draws them).
   if (fullScan && parsed.leftovers?.length) markLatestScan(parsed.leftovers[0].scannedAt);
-  commit((lib) => {
-    const before = new Set(lib.locations.map((l) => l?.id));
-    mergeImport(lib, parsed);
-    if (fullScan) retireStale(lib, before);
-  }, { parts: ['locations', 'settings'] });
+  commit(
+    (lib) => {
+      const before = new Set(lib.locations.map((l) => l?.id));
+      mergeImport(lib, parsed);
+      if (fullScan) retireStale(lib, before);
+    },
+    { parts: ['locations', 'settings'] },
+  );
   loadLauncherLogos();
   const games = parsed.locations.reduce((n, l) => n + l.games.length, 0);
   if (!silent) toast(`Imported ${parsed.locations.length} locations, ${games} games.`);

@@ -34,7 +34,8 @@ export const SAVE_FAILED_TEXT =
 const isMap = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
 
 // defineProperty rather than assignment: a stored "__proto__" member stays a plain member.
-const put = (obj, k, v) => Object.defineProperty(obj, k, { value: v, writable: true, enumerable: true, configurable: true });
+const put = (obj, k, v) =>
+  Object.defineProperty(obj, k, { value: v, writable: true, enumerable: true, configurable: true });
 
 /**
  * Accepts a stored value only when it has a `locations` list, and repairs the other members,

@@ -22,7 +22,11 @@ export const LEFTOVER_REASONS = {
   shader: 'Shader cache of a game no longer installed',
   workshop: 'Workshop content of a game no longer installed',
 };
-const KIND_TITLES = { orphan: 'Orphaned game folders', download: 'Unfinished downloads', cache: 'Caches and workshop content' };
+const KIND_TITLES = {
+  orphan: 'Orphaned game folders',
+  download: 'Unfinished downloads',
+  cache: 'Caches and workshop content',
+};
 const KIND_ORDER = ['orphan', 'download', 'cache'];
 
 export const INCOMPLETE_REASON = 'The launcher reports this install as not finished';
@@ -64,8 +68,15 @@ const keepFirst = (a, b) => playedAt(b) - playedAt(a) || (Number(b.bytes) || 0) 
 
 function gameEntry(g, reason, bytes = Number(g.bytes) || 0) {
   return {
-    type: 'game', key: folderKey(g.path), name: g.name, path: g.path, client: g.client, drive: g.drive ?? driveOf(g.path),
-    bytes, reason, game: g,
+    type: 'game',
+    key: folderKey(g.path),
+    name: g.name,
+    path: g.path,
+    client: g.client,
+    drive: g.drive ?? driveOf(g.path),
+    bytes,
+    reason,
+    game: g,
   };
 }
 
@@ -92,12 +103,23 @@ export function reclaimGroups({ games, leftovers, now, staleMonths }) {
   const left = leftovers
     .filter((l) => !gameKeys.some((k) => nests(folderKey(l.path), k)))
     .map((l) => ({
-      type: 'leftover', key: folderKey(l.path), name: lastName(l.path), path: l.path, client: l.client,
-      drive: driveOf(l.path), bytes: Number(l.bytes) || 0, reason: leftoverReason(l),
-      section: `${clientName(l.client)} · ${KIND_TITLES[l.kind] ?? KIND_TITLES.orphan}`, leftover: l,
+      type: 'leftover',
+      key: folderKey(l.path),
+      name: lastName(l.path),
+      path: l.path,
+      client: l.client,
+      drive: driveOf(l.path),
+      bytes: Number(l.bytes) || 0,
+      reason: leftoverReason(l),
+      section: `${clientName(l.client)} · ${KIND_TITLES[l.kind] ?? KIND_TITLES.orphan}`,
+      leftover: l,
     }))
-    .sort((a, b) => a.client.localeCompare(b.client)
-      || KIND_ORDER.indexOf(a.leftover.kind) - KIND_ORDER.indexOf(b.leftover.kind) || bySizeDesc(a, b));
+    .sort(
+      (a, b) =>
+        a.client.localeCompare(b.client)
+        || KIND_ORDER.indexOf(a.leftover.kind) - KIND_ORDER.indexOf(b.leftover.kind)
+        || bySizeDesc(a, b),
+    );
   add('leftovers', 'Leftovers', left);
 
   const copies = new Map();
@@ -120,21 +142,39 @@ export function reclaimGroups({ games, leftovers, now, staleMonths }) {
   }
   add('twice', 'Installed twice', twice.sort(bySizeDesc));
 
-  add('incomplete', 'Incomplete installs', games
-    .filter((g) => free(g) && g.state === 'incomplete')
-    .map((g) => gameEntry(g, INCOMPLETE_REASON))
-    .sort(bySizeDesc));
+  add(
+    'incomplete',
+    'Incomplete installs',
+    games
+      .filter((g) => free(g) && g.state === 'incomplete')
+      .map((g) => gameEntry(g, INCOMPLETE_REASON))
+      .sort(bySizeDesc),
+  );
 
-  add('grown', "Grown past the launcher's size", games
-    .filter((g) => free(g) && grownBy(g) > 0)
-    .map((g) => gameEntry(g, `${fmtBytes(grownBy(g))} more than the ${fmtBytes(g.declaredBytes)} ${clientName(g.client)} records`, grownBy(g)))
-    .sort(bySizeDesc));
+  add(
+    'grown',
+    "Grown past the launcher's size",
+    games
+      .filter((g) => free(g) && grownBy(g) > 0)
+      .map((g) =>
+        gameEntry(
+          g,
+          `${fmtBytes(grownBy(g))} more than the ${fmtBytes(g.declaredBytes)} ${clientName(g.client)} records`,
+          grownBy(g),
+        ),
+      )
+      .sort(bySizeDesc),
+  );
 
   const cutoff = staleCutoff(now, staleMonths);
-  add('stale', 'Not played for a long time', games
-    .filter((g) => free(g) && playedAt(g) && playedAt(g) < cutoff)
-    .map((g) => gameEntry(g, `Last played ${fmtDate(g.lastPlayed)}`))
-    .sort(bySizeDesc));
+  add(
+    'stale',
+    'Not played for a long time',
+    games
+      .filter((g) => free(g) && playedAt(g) && playedAt(g) < cutoff)
+      .map((g) => gameEntry(g, `Last played ${fmtDate(g.lastPlayed)}`))
+      .sort(bySizeDesc),
+  );
 
   return { groups, total: groups.reduce((n, gr) => n + gr.total, 0) };
 }

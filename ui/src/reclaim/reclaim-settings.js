@@ -8,10 +8,13 @@ import { STALE_MONTHS_CHOICES, staleMonthsOf } from './reclaim-core.js';
 
 export function staleSettingHtml(lib = state) {
   const current = staleMonthsOf(lib);
-  const options = STALE_MONTHS_CHOICES
-    .map((n) => `<option value="${n}"${n === current ? ' selected' : ''}>${esc(`${n} months`)}</option>`).join('');
-  return '<div class="row"><label for="staleMonths">Offer games not played for more than</label>'
-    + `<select id="staleMonths">${options}</select></div>`;
+  const options = STALE_MONTHS_CHOICES.map(
+    (n) => `<option value="${n}"${n === current ? ' selected' : ''}>${esc(`${n} months`)}</option>`,
+  ).join('');
+  return (
+    '<div class="row"><label for="staleMonths">Offer games not played for more than</label>'
+    + `<select id="staleMonths">${options}</select></div>`
+  );
 }
 
 export function wireStaleSetting() {

@@ -31,9 +31,11 @@ const button = (act, label, { title = label, cls = 'ghost', icon = '', disabled 
 function actionsHtml(e) {
   if (!NATIVE) return '';
   if (e.type === 'game') {
-    return button('play', 'Play', { title: `Play ${e.name}`, cls: 'primary', icon: ICONS.play })
+    return (
+      button('play', 'Play', { title: `Play ${e.name}`, cls: 'primary', icon: ICONS.play })
       + button('info', 'Game info', { icon: ICONS.info })
-      + button('uninstall', 'Uninstall', { title: `Uninstall ${e.name}`, cls: 'ghost danger', icon: ICONS.bin });
+      + button('uninstall', 'Uninstall', { title: `Uninstall ${e.name}`, cls: 'ghost danger', icon: ICONS.bin })
+    );
   }
   const open = button('open', 'Open folder');
   if (!isFromLatestScan(e.leftover)) {
@@ -45,11 +47,13 @@ function actionsHtml(e) {
 function entryHtml(e) {
   // Games are found again by their library key, leftovers by their folder.
   const id = e.type === 'game' ? gameKey(e.game) : e.key;
-  return `<li class="rcitem" data-rk="${esc(`${e.type}|${id}`)}">`
+  return (
+    `<li class="rcitem" data-rk="${esc(`${e.type}|${id}`)}">`
     + `<span class="rcmark" style="--c:${clientColor(e.client)}" title="${esc(clientName(e.client))}">${clientMark(e.client)}</span>`
     + `<div class="rcmain"><div class="rcname">${esc(e.name)}${e.game ? incompleteMark(e.game) : ''}</div>`
     + `<div class="rcpath" title="${esc(e.path)}">${esc(e.path)}</div><div class="rcwhy">${esc(e.reason)}</div></div>`
-    + `<span class="rcsize">${esc(fmtBytes(e.bytes))}</span><span class="rcacts">${actionsHtml(e)}</span></li>`;
+    + `<span class="rcsize">${esc(fmtBytes(e.bytes))}</span><span class="rcacts">${actionsHtml(e)}</span></li>`
+  );
 }
 
 function groupHtml(group) {
@@ -71,18 +75,23 @@ function groupHtml(group) {
     body += entryHtml(e);
   }
   if (open) body += '</ul>';
-  return `<section class="rcgroup" data-group="${esc(group.id)}" aria-labelledby="rcg-${esc(group.id)}">`
+  return (
+    `<section class="rcgroup" data-group="${esc(group.id)}" aria-labelledby="rcg-${esc(group.id)}">`
     + `<div class="rcghead"><h3 id="rcg-${esc(group.id)}">${esc(group.title)}</h3><span class="rctotal">${esc(fmtBytes(group.total))}</span></div>`
-    + `${body}</section>`;
+    + `${body}</section>`
+  );
 }
 
 function chipsHtml(games) {
   const keys = chipKeys(games);
-  const chip = (attr, key, label, color, set) => `<button type="button" class="chip filter${!set.size || set.has(key) ? ' on' : ''}" ${attr}="${esc(key)}" style="--c:${color}" aria-pressed="${set.has(key)}">`
+  const chip = (attr, key, label, color, set) =>
+    `<button type="button" class="chip filter${!set.size || set.has(key) ? ' on' : ''}" ${attr}="${esc(key)}" style="--c:${color}" aria-pressed="${set.has(key)}">`
     + `${attr === 'data-rc' ? clientMark(key) : '<i></i>'}${esc(label)}</button>`;
   // The same two rows as the installed page's filter bar, in its order.
-  return `<div class="frow"><span class="flabel">Client</span><div class="chips">${keys.clients.map((c) => chip('data-rc', c, clientName(c), clientColor(c), ui.clientFilter)).join('')}</div></div>`
-    + `<div class="frow"><span class="flabel">Drive</span><div class="chips">${keys.drives.map((d) => chip('data-rd', d, d, 'var(--accent)', ui.driveFilter)).join('')}</div></div>`;
+  return (
+    `<div class="frow"><span class="flabel">Client</span><div class="chips">${keys.clients.map((c) => chip('data-rc', c, clientName(c), clientColor(c), ui.clientFilter)).join('')}</div></div>`
+    + `<div class="frow"><span class="flabel">Drive</span><div class="chips">${keys.drives.map((d) => chip('data-rd', d, d, 'var(--accent)', ui.driveFilter)).join('')}</div></div>`
+  );
 }
 
 export function renderReclaim(games = countedGames(allGames())) {
@@ -99,7 +108,8 @@ export function renderReclaim(games = countedGames(allGames())) {
   $('#reclaimAll').hidden = !filtered;
   $('#reclaimFilters').innerHTML = chipsHtml(games);
   const groups = shown.groups.map(groupHtml).join('');
-  $('#reclaimBody').innerHTML = groups
+  $('#reclaimBody').innerHTML =
+    groups
     || `<p class="rcnone muted">${filtered ? 'Nothing to free under these filters.' : 'Nothing to free: no leftovers, no long-unplayed, doubled, unfinished or grown installs.'}</p>`;
 }
 

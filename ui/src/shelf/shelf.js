@@ -11,16 +11,22 @@ export const shelfHooks = { added: null };
 export function addToShelf(key) {
   // Already there: nothing to change, save or look up.
   if (state.shelf.includes(key)) return;
-  commit((lib) => {
-    if (!lib.shelf.includes(key)) lib.shelf.push(key);
-  }, { parts: ['shelf'] });
+  commit(
+    (lib) => {
+      if (!lib.shelf.includes(key)) lib.shelf.push(key);
+    },
+    { parts: ['shelf'] },
+  );
   shelfHooks.added?.(key);
 }
 
 export function removeFromShelf(key) {
-  commit((lib) => {
-    lib.shelf = lib.shelf.filter((k) => k !== key);
-  }, { parts: ['shelf'] });
+  commit(
+    (lib) => {
+      lib.shelf = lib.shelf.filter((k) => k !== key);
+    },
+    { parts: ['shelf'] },
+  );
 }
 
 export function toggleShelf(game) {

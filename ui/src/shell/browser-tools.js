@@ -74,11 +74,14 @@ export async function clearAll() {
   if (!ok) return;
   for (const loc of state.locations) if (loc.handleKey) await handleStore.del(loc.handleKey);
   // Shelf, game information, icons and launcher paths stay: they reattach to games by key.
-  commit((lib) => {
-    lib.locations = [];
-    lib.roots = [];
-    lib.drives = [];
-  }, { parts: ['locations'] });
+  commit(
+    (lib) => {
+      lib.locations = [];
+      lib.roots = [];
+      lib.drives = [];
+    },
+    { parts: ['locations'] },
+  );
   toast('Cleared.');
 }
 

@@ -21,13 +21,16 @@ export function controlSelector(el) {
   const item = el.closest('.rcitem[data-rk]');
   if (item && act) return `#reclaimBody ${attr('data-rk', item.dataset.rk)} ${attr('data-act', act)}`;
   for (const name of ['data-rd', 'data-rc']) {
-    if (el.closest('#reclaimFilters') && el.hasAttribute(name)) return `#reclaimFilters ${attr(name, el.getAttribute(name))}`;
+    if (el.closest('#reclaimFilters') && el.hasAttribute(name))
+      return `#reclaimFilters ${attr(name, el.getAttribute(name))}`;
   }
   const loc = el.closest('.loc[data-loc]');
   if (loc && act) return `#locs ${attr('data-loc', loc.dataset.loc)} ${attr('data-act', act)}`;
   const cell = el.closest('#matrix [data-drive], #matrix [data-client]');
   if (cell) {
-    const parts = ['data-drive', 'data-client'].filter((n) => cell.hasAttribute(n)).map((n) => attr(n, cell.getAttribute(n)));
+    const parts = ['data-drive', 'data-client']
+      .filter((n) => cell.hasAttribute(n))
+      .map((n) => attr(n, cell.getAttribute(n)));
     return `#matrix ${cell.tagName.toLowerCase()}${parts.join('')}`;
   }
   return null;

@@ -18,8 +18,11 @@ export async function loadLauncherLogos() {
     got[key] = typeof url === 'string' ? url : '';
   }
   if (Object.keys(got).length) {
-    commit((lib) => {
-      Object.assign(lib.icons, got);
-    }, { parts: ['icons'] });
+    commit(
+      (lib) => {
+        Object.assign(lib.icons, got);
+      },
+      { parts: ['icons'] },
+    );
   }
 }

@@ -13,14 +13,37 @@ const GB = 1024 ** 3;
 const T0 = Date.UTC(2025, 5, 1);
 
 let b;
-before(async () => { b = await openBrowser(); });
+before(async () => {
+  b = await openBrowser();
+});
 after(() => b?.close());
 
 const HOSTILE = 'D:\\SteamLibrary\\steamapps\\common\\<img src=x onerror="window.__pwned=1">';
 const LEFTOVERS = [
-  { client: 'steam', path: 'D:\\SteamLibrary\\steamapps\\common\\Half-Life 2', kind: 'orphan', bytes: 3 * GB, files: 40, from: 'steamapps\\common' },
-  { client: 'steam', path: 'D:\\SteamLibrary\\steamapps\\downloading\\1086940', kind: 'download', bytes: 2 * GB, files: 3, from: 'steamapps\\downloading' },
-  { client: 'steam', path: 'C:\\Steam\\steamapps\\workshop\\content\\255710', kind: 'cache', bytes: 1 * GB, files: 9, from: 'steamapps\\workshop\\content' },
+  {
+    client: 'steam',
+    path: 'D:\\SteamLibrary\\steamapps\\common\\Half-Life 2',
+    kind: 'orphan',
+    bytes: 3 * GB,
+    files: 40,
+    from: 'steamapps\\common',
+  },
+  {
+    client: 'steam',
+    path: 'D:\\SteamLibrary\\steamapps\\downloading\\1086940',
+    kind: 'download',
+    bytes: 2 * GB,
+    files: 3,
+    from: 'steamapps\\downloading',
+  },
+  {
+    client: 'steam',
+    path: 'C:\\Steam\\steamapps\\workshop\\content\\255710',
+    kind: 'cache',
+    bytes: 1 * GB,
+    files: 9,
+    from: 'steamapps\\workshop\\content',
+  },
   { client: 'steam', path: HOSTILE, kind: 'orphan', bytes: 0.5 * GB, files: 1, from: 'steamapps\\common' },
 ];
 
@@ -40,7 +63,9 @@ function report(leftovers = LEFTOVERS) {
 
 async function openDesktop({ answers = {}, theme } = {}) {
   const ctx = await b.context({ viewport: { width: 1380, height: 900 } });
-  const host = desktopHost({ answers: { scan_pc: report(), recycle_path: { movedTo: 'the Recycle Bin' }, ...answers } });
+  const host = desktopHost({
+    answers: { scan_pc: report(), recycle_path: { movedTo: 'the Recycle Bin' }, ...answers },
+  });
   // The stored library is one an earlier run kept: its leftovers wait for this run's check.
   const library = desktopLibrary({ leftovers: LEFTOVERS.map((l) => ({ ...l, scannedAt: '2025-05-01T00:00:00Z' })) });
   const page = await newPage(ctx, { host, library, theme });
@@ -55,7 +80,10 @@ async function openDesktop({ answers = {}, theme } = {}) {
 
 const head = (page) => page.locator('#reclaimHead').textContent();
 const item = (page, path) => page.locator('#reclaimBody .rcitem').filter({ hasText: path });
-const groupTotals = (page) => page.locator('#reclaimBody .rcgroup').evaluateAll((gs) => gs.map((g) => [g.dataset.group, g.querySelector('.rctotal').textContent]));
+const groupTotals = (page) =>
+  page
+    .locator('#reclaimBody .rcgroup')
+    .evaluateAll((gs) => gs.map((g) => [g.dataset.group, g.querySelector('.rctotal').textContent]));
 
 /** The serious and critical violations inside the Reclaim page. */
 async function axe(page) {
@@ -64,7 +92,8 @@ async function axe(page) {
   await page.addScriptTag({ content: AXE });
   return page.evaluate(async () => {
     const { violations } = await window.axe.run('#pageReclaim', { resultTypes: ['violations'] });
-    return violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
+    return violations
+      .filter((v) => v.impact === 'serious' || v.impact === 'critical')
       .flatMap((v) => v.nodes.map((n) => `${v.id}: ${n.target.join(' ')}`));
   });
 }
@@ -81,23 +110,48 @@ describe('desktop', () => {
     await page.clock.runFor(1000);
     await page.waitForFunction(() => window.__hostCalls.some((c) => c.name === 'scan_pc'));
     await page.locator('#reclaimBody [data-act="recycle"]').first().waitFor();
-    assert.deepEqual(await groupTotals(page), [['leftovers', '6.50 GB'], ['stale', '50.0 GB']]);
+    assert.deepEqual(await groupTotals(page), [
+      ['leftovers', '6.50 GB'],
+      ['stale', '50.0 GB'],
+    ]);
     assert.equal(await page.locator('#tabReclaimN').textContent(), '5');
     assert.equal(await item(page, 'Orbit Racer 2').locator('.rcwhy').textContent(), 'Last played Mar 1, 2024');
     assert.equal(await item(page, '1086940').locator('.rcwhy').textContent(), 'Unfinished download');
-    assert.equal(await item(page, '255710').locator('.rcwhy').textContent(), 'Workshop content of a game no longer installed');
+    assert.equal(
+      await item(page, '255710').locator('.rcwhy').textContent(),
+      'Workshop content of a game no longer installed',
+    );
     // Hostile folder names are text.
-    assert.equal(await item(page, 'onerror').locator('.rcname').textContent(), '<img src=x onerror="window.__pwned=1">');
+    assert.equal(
+      await item(page, 'onerror').locator('.rcname').textContent(),
+      '<img src=x onerror="window.__pwned=1">',
+    );
     assert.equal(await page.evaluate(() => window.__pwned), undefined);
     // Games keep their own actions.
-    assert.deepEqual(await item(page, 'Orbit Racer 2').locator('button').evaluateAll((bs) => bs.map((x) => x.dataset.act)), ['play', 'info', 'uninstall']);
+    assert.deepEqual(
+      await item(page, 'Orbit Racer 2')
+        .locator('button')
+        .evaluateAll((bs) => bs.map((x) => x.dataset.act)),
+      ['play', 'info', 'uninstall'],
+    );
 
     // Cancelling moves nothing.
     await item(page, 'Half-Life 2').locator('[data-act="recycle"]').click();
     await page.locator('#confirmDlg[open]').waitFor();
-    assert.match(await page.locator('#confirmText').textContent(), /^D:\\SteamLibrary\\steamapps\\common\\Half-Life 2\n3\.00 GB will be moved to the Recycle Bin/);
+    assert.match(
+      await page.locator('#confirmText').textContent(),
+      /^D:\\SteamLibrary\\steamapps\\common\\Half-Life 2\n3\.00 GB will be moved to the Recycle Bin/,
+    );
     // The dialog tells its answer with its close event, a moment after it closes.
-    await page.evaluate(() => document.querySelector('#confirmDlg').addEventListener('close', () => { window.__answered = true; }, { once: true }));
+    await page.evaluate(() =>
+      document.querySelector('#confirmDlg').addEventListener(
+        'close',
+        () => {
+          window.__answered = true;
+        },
+        { once: true },
+      ),
+    );
     await page.click('#confirmDlg button[value="cancel"]');
     await page.waitForFunction(() => window.__answered);
     assert.equal((await hostCalls(page, 'recycle_path')).length, 0);
@@ -109,16 +163,28 @@ describe('desktop', () => {
     await page.locator('#confirmOk').focus();
     await page.keyboard.press('Enter');
     await expectToast(page, 'Moved to the Recycle Bin: D:\\SteamLibrary\\steamapps\\common\\Half-Life 2');
-    assert.deepEqual((await hostCalls(page, 'recycle_path')).map((c) => c.args), [{ path: 'D:\\SteamLibrary\\steamapps\\common\\Half-Life 2' }]);
+    assert.deepEqual(
+      (await hostCalls(page, 'recycle_path')).map((c) => c.args),
+      [{ path: 'D:\\SteamLibrary\\steamapps\\common\\Half-Life 2' }],
+    );
     assert.equal(await page.locator('#confirmDlg[open]').count(), 0);
     assert.equal(await item(page, 'Half-Life 2').count(), 0);
     assert.equal(await head(page), 'Up to 53.5 GB can be freed');
-    assert.deepEqual(await groupTotals(page), [['leftovers', '3.50 GB'], ['stale', '50.0 GB']]);
+    assert.deepEqual(await groupTotals(page), [
+      ['leftovers', '3.50 GB'],
+      ['stale', '50.0 GB'],
+    ]);
     assert.equal(await page.locator('#tabReclaimN').textContent(), '4');
-    assert.equal((await stored(page)).leftovers.some((l) => l.path.includes('Half-Life 2')), false);
+    assert.equal(
+      (await stored(page)).leftovers.some((l) => l.path.includes('Half-Life 2')),
+      false,
+    );
 
     await item(page, '1086940').locator('[data-act="open"]').click();
-    assert.deepEqual((await hostCalls(page, 'open_folder')).map((c) => c.args), [{ path: 'D:\\SteamLibrary\\steamapps\\downloading\\1086940' }]);
+    assert.deepEqual(
+      (await hostCalls(page, 'open_folder')).map((c) => c.args),
+      [{ path: 'D:\\SteamLibrary\\steamapps\\downloading\\1086940' }],
+    );
     assert.deepEqual(page.errors, []);
   });
 

@@ -3,8 +3,18 @@ import assert from 'node:assert/strict';
 import { replaceState, state, defaultLibrary } from '../../../src/library/library.js';
 import { commit, onChange, wireStorageSync } from '../../../src/library/changes.js';
 import {
-  BACKUP_KEY, KEPT_TEXT, LIBRARY_KEY, NOT_KEPT_TEXT, PART_NAMES, PART_NOT_KEPT_TEXT, SAVE_FAILED_TEXT,
-  load, partKey, partKeptText, readStored, save,
+  BACKUP_KEY,
+  KEPT_TEXT,
+  LIBRARY_KEY,
+  NOT_KEPT_TEXT,
+  PART_NAMES,
+  PART_NOT_KEPT_TEXT,
+  SAVE_FAILED_TEXT,
+  load,
+  partKey,
+  partKeptText,
+  readStored,
+  save,
 } from '../../../src/library/storage.js';
 
 /**
@@ -17,7 +27,10 @@ function memoryStorage(quota = Infinity, { disabled = false, total = Infinity } 
   return {
     data,
     writes: [],
-    getItem: (k) => { if (disabled) throw new Error('SecurityError'); return data.has(k) ? data.get(k) : null; },
+    getItem: (k) => {
+      if (disabled) throw new Error('SecurityError');
+      return data.has(k) ? data.get(k) : null;
+    },
     setItem(k, v) {
       if (disabled) throw new Error('SecurityError');
       const text = String(v);
@@ -39,10 +52,26 @@ test('load repairs members and keeps unknown ones', () => {
     ['not JSON', '{nope', defaultLibrary()],
     ['no locations list', JSON.stringify({ locations: 'x', shelf: ['a'] }), defaultLibrary()],
     ['a list at the top', JSON.stringify([{ games: [] }]), defaultLibrary()],
-    ['bad members repaired', JSON.stringify({ locations: [{ id: 'l' }], shelf: 'oops', roots: null, drives: {}, meta: [], icons: 'x', launchers: null, launchOverride: 5, extra: { keep: 1 } }),
-      { ...defaultLibrary(), locations: [{ id: 'l' }], extra: { keep: 1 } }],
-    ['good members kept', JSON.stringify({ locations: [], shelf: ['steam|x'], meta: { 'steam|x': { source: 'none' } } }),
-      { ...defaultLibrary(), shelf: ['steam|x'], meta: { 'steam|x': { source: 'none' } } }],
+    [
+      'bad members repaired',
+      JSON.stringify({
+        locations: [{ id: 'l' }],
+        shelf: 'oops',
+        roots: null,
+        drives: {},
+        meta: [],
+        icons: 'x',
+        launchers: null,
+        launchOverride: 5,
+        extra: { keep: 1 },
+      }),
+      { ...defaultLibrary(), locations: [{ id: 'l' }], extra: { keep: 1 } },
+    ],
+    [
+      'good members kept',
+      JSON.stringify({ locations: [], shelf: ['steam|x'], meta: { 'steam|x': { source: 'none' } } }),
+      { ...defaultLibrary(), shelf: ['steam|x'], meta: { 'steam|x': { source: 'none' } } },
+    ],
   ];
   for (const [name, stored, want] of cases) {
     const s = memoryStorage();
@@ -63,11 +92,23 @@ test('load survives storage that throws', () => {
 
 test('save writes the library in parts, round-tripping through load', () => {
   const s = memoryStorage();
-  const lib = { ...defaultLibrary(), locations: [loc('x', [game('G')])], roots: [{ client: 'steam', path: 'D:\\', from: 'f', exists: true }],
-    shelf: ['steam|d:\\lib\\g'], meta: { 'steam|d:\\lib\\g': { source: 'none', genres: [] } }, icons: { 'launcher|steam': 'data:x' },
-    launchers: { steam: 'C:\\Steam\\steam.exe' }, future: 1 };
+  const lib = {
+    ...defaultLibrary(),
+    locations: [loc('x', [game('G')])],
+    roots: [{ client: 'steam', path: 'D:\\', from: 'f', exists: true }],
+    shelf: ['steam|d:\\lib\\g'],
+    meta: { 'steam|d:\\lib\\g': { source: 'none', genres: [] } },
+    icons: { 'launcher|steam': 'data:x' },
+    launchers: { steam: 'C:\\Steam\\steam.exe' },
+    future: 1,
+  };
   // A stored "__proto__" member stays a plain member on its way through.
-  Object.defineProperty(lib, '__proto__', { value: { odd: true }, enumerable: true, writable: true, configurable: true });
+  Object.defineProperty(lib, '__proto__', {
+    value: { odd: true },
+    enumerable: true,
+    writable: true,
+    configurable: true,
+  });
   replaceState(structuredClone(lib));
   assert.equal(save({ storage: s, notify: assert.fail }), 'full');
   assert.deepEqual([...s.data.keys()].sort(), PART_NAMES.map(partKey).sort());
@@ -79,8 +120,16 @@ test('save writes the library in parts, round-tripping through load', () => {
 });
 
 test('a library stored whole under the old key moves into parts once, nothing lost', () => {
-  const old = { ...defaultLibrary(), locations: [loc('a', [game('G')]), loc('b')], shelf: ['steam|d:\\lib\\g'], meta: { k: { source: 'steam', name: 'G', genres: ['RPG'] } },
-    icons: { 'launcher|steam': 'data:y' }, launchers: { steam: 'S' }, launchOverride: { k: { kind: 'exe', target: 'x' } }, future: { kept: true } };
+  const old = {
+    ...defaultLibrary(),
+    locations: [loc('a', [game('G')]), loc('b')],
+    shelf: ['steam|d:\\lib\\g'],
+    meta: { k: { source: 'steam', name: 'G', genres: ['RPG'] } },
+    icons: { 'launcher|steam': 'data:y' },
+    launchers: { steam: 'S' },
+    launchOverride: { k: { kind: 'exe', target: 'x' } },
+    future: { kept: true },
+  };
   const raw = JSON.stringify(old);
   const cases = [
     ['room for both copies', memoryStorage()],
@@ -115,7 +164,9 @@ test('a shelf change writes the shelf part alone', () => {
     assert.deepEqual(shared.writes, [partKey('shelf')]);
     // A change that names no part writes whatever changed, and nothing else.
     shared.writes.length = 0;
-    commit((lib) => { lib.meta.k = { source: 'none' }; });
+    commit((lib) => {
+      lib.meta.k = { source: 'none' };
+    });
     assert.deepEqual(shared.writes, [partKey('meta')]);
     assert.deepEqual(readStored(shared).shelf, ['steam|d:\\lib\\g']);
   } finally {
@@ -125,8 +176,13 @@ test('a shelf change writes the shelf part alone', () => {
 
 test('a library over the quota is saved without its icon cache, never losing locations', () => {
   const icon = `data:image/png;base64,${'A'.repeat(5000)}`;
-  const lib = { ...defaultLibrary(), locations: [{ id: 'keep', client: 'steam', path: 'D:\\', games: [{ name: 'G', path: 'D:\\G', bytes: 1 }] }],
-    shelf: ['steam|d:\\g'], meta: { 'steam|d:\\g': { source: 'none', genres: [] } }, icons: { 'launcher|steam': icon, 'ico2|steam|d:\\g': icon } };
+  const lib = {
+    ...defaultLibrary(),
+    locations: [{ id: 'keep', client: 'steam', path: 'D:\\', games: [{ name: 'G', path: 'D:\\G', bytes: 1 }] }],
+    shelf: ['steam|d:\\g'],
+    meta: { 'steam|d:\\g': { source: 'none', genres: [] } },
+    icons: { 'launcher|steam': icon, 'ico2|steam|d:\\g': icon },
+  };
   const cases = [
     ['the icons alone too large', memoryStorage(2000)],
     ['all parts together too large', memoryStorage(Infinity, { total: 3000 })],
@@ -171,7 +227,10 @@ test('a stored library the page cannot read is kept under a backup key before an
     assert.equal(load(s), KEPT_TEXT, name);
     assert.deepEqual({ ...state }, defaultLibrary(), name);
     const backups = [...s.data].filter(([k]) => k.startsWith(BACKUP_KEY));
-    assert.ok(backups.some(([, v]) => v === raw), `${name}: the stored text is kept`);
+    assert.ok(
+      backups.some(([, v]) => v === raw),
+      `${name}: the stored text is kept`,
+    );
     if (older) assert.equal(s.data.get(BACKUP_KEY), older, `${name}: the older backup is not overwritten`);
     assert.equal(save({ storage: s, notify: assert.fail }), 'full', name);
     assert.equal(load(s), null, `${name}: the next start finds the new library`);
@@ -197,12 +256,20 @@ test('with no room for the backup, the unreadable library is not saved over', ()
     const t = memoryStorage();
     if (stored) t.data.set(LIBRARY_KEY, stored);
     assert.equal(load(t), null);
-    assert.equal([...t.data.keys()].some((k) => k.includes('.backup')), false);
+    assert.equal(
+      [...t.data.keys()].some((k) => k.includes('.backup')),
+      false,
+    );
   }
 });
 
 test('a part the page cannot read is kept aside and starts empty; the other parts load', () => {
-  const lib = { ...defaultLibrary(), locations: [loc('a', [game('G')])], shelf: ['steam|d:\\lib\\g'], meta: { k: { source: 'none' } } };
+  const lib = {
+    ...defaultLibrary(),
+    locations: [loc('a', [game('G')])],
+    shelf: ['steam|d:\\lib\\g'],
+    meta: { k: { source: 'none' } },
+  };
   const cases = [
     ['damaged shelf', 'shelf', '{"shelf": ['],
     ['locations without a list', 'locations', JSON.stringify({ locations: { a: 1 } })],
@@ -215,7 +282,12 @@ test('a part the page cannot read is kept aside and starts empty; the other part
     s.data.set(partKey(part), raw);
     assert.equal(load(s), partKeptText([`${partKey(part)}.backup`]), name);
     assert.equal(s.data.get(`${partKey(part)}.backup`), raw, name);
-    const want = { ...structuredClone(lib), ...Object.fromEntries((part === 'locations' ? ['locations', 'roots', 'drives'] : [part]).map((k) => [k, defaultLibrary()[k]])) };
+    const want = {
+      ...structuredClone(lib),
+      ...Object.fromEntries(
+        (part === 'locations' ? ['locations', 'roots', 'drives'] : [part]).map((k) => [k, defaultLibrary()[k]]),
+      ),
+    };
     assert.deepEqual({ ...state }, want, name);
   }
   // With no room for the copy, that part is not written over; the rest still saves.
@@ -233,20 +305,29 @@ test('two windows, one storage: a change lands on top of what the other window s
   const shared = memoryStorage();
   globalThis.localStorage = shared;
   try {
-    shared.data.set(LIBRARY_KEY, JSON.stringify({ ...defaultLibrary(), locations: [loc('a'), loc('b')], shelf: ['k1', 'k2'] }));
+    shared.data.set(
+      LIBRARY_KEY,
+      JSON.stringify({ ...defaultLibrary(), locations: [loc('a'), loc('b')], shelf: ['k1', 'k2'] }),
+    );
     load(shared);
     let redraws = 0;
     onChange(() => redraws++);
     // The other window reorders the shelf and saves that part...
     shared.data.set(partKey('shelf'), JSON.stringify({ shelf: ['k2', 'k1'] }));
     // ...then this one removes a location: the reorder survives, in memory and in storage.
-    commit((lib) => {
-      lib.locations = lib.locations.filter((l) => l.id !== 'a');
-    }, { parts: ['locations'] });
+    commit(
+      (lib) => {
+        lib.locations = lib.locations.filter((l) => l.id !== 'a');
+      },
+      { parts: ['locations'] },
+    );
     const saved = readStored(shared);
     assert.deepEqual(saved.shelf, ['k2', 'k1']);
     assert.deepEqual(state.shelf, ['k2', 'k1']);
-    assert.deepEqual(saved.locations.map((l) => l.id), ['b']);
+    assert.deepEqual(
+      saved.locations.map((l) => l.id),
+      ['b'],
+    );
     assert.equal(redraws, 1);
     // The other window's save arrives as a storage event: taken up and redrawn; an unreadable or
     // unchanged value changes nothing.
@@ -266,7 +347,10 @@ test('two windows, one storage: a change lands on top of what the other window s
     shared.data.set(LIBRARY_KEY, JSON.stringify({ ...defaultLibrary(), locations: [loc('c')] }));
     win.dispatchEvent(storageEvent(LIBRARY_KEY));
     assert.deepEqual([state.locations.map((l) => l.id), redraws], [['c'], 3]);
-    assert.deepEqual(readStored(shared).locations.map((l) => l.id), ['c']);
+    assert.deepEqual(
+      readStored(shared).locations.map((l) => l.id),
+      ['c'],
+    );
   } finally {
     delete globalThis.localStorage;
   }

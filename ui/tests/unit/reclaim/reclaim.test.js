@@ -4,7 +4,13 @@ import { mergeImport, parseImport } from '../../../src/library/import-core.js';
 import { defaultLibrary } from '../../../src/library/library.js';
 import { dropLeftover, leftoversOf } from '../../../src/library/leftovers.js';
 import {
-  INCOMPLETE_REASON, LEFTOVER_REASONS, filterGroups, grownBy, headline, reclaimGroups, staleMonthsOf,
+  INCOMPLETE_REASON,
+  LEFTOVER_REASONS,
+  filterGroups,
+  grownBy,
+  headline,
+  reclaimGroups,
+  staleMonthsOf,
 } from '../../../src/reclaim/reclaim-core.js';
 
 const GB = 1024 ** 3;
@@ -12,8 +18,24 @@ const NOW = Date.parse('2026-07-15T12:00:00Z');
 const DAY = 86400000;
 const ago = (days) => new Date(NOW - days * DAY).toISOString();
 
-const game = (name, path, extra = {}) => ({ name, path, client: 'steam', bytes: 10 * GB, drive: path.slice(0, 2), ...extra });
-const leftover = (path, kind, extra = {}) => ({ client: 'steam', path, kind, bytes: GB, files: 3, from: '', scannedAt: 'x', ...extra });
+const game = (name, path, extra = {}) => ({
+  name,
+  path,
+  client: 'steam',
+  bytes: 10 * GB,
+  drive: path.slice(0, 2),
+  ...extra,
+});
+const leftover = (path, kind, extra = {}) => ({
+  client: 'steam',
+  path,
+  kind,
+  bytes: GB,
+  files: 3,
+  from: '',
+  scannedAt: 'x',
+  ...extra,
+});
 
 const groupsOf = (games, leftovers = [], staleMonths = 6) => reclaimGroups({ games, leftovers, now: NOW, staleMonths });
 const ids = (result, id) => result.groups.find((g) => g.id === id).entries.map((e) => e.path);
@@ -35,12 +57,22 @@ test('each leftover kind carries its reason, workshop content its own', () => {
 test('not played for a long time: the threshold in calendar months, games without a time never', () => {
   const cases = [
     // [days since played, months setting, listed]
-    [150, 6, false], [200, 6, true], [800, 6, true], [200, 12, false], [400, 12, true], [100, 3, true], [80, 3, false],
+    [150, 6, false],
+    [200, 6, true],
+    [800, 6, true],
+    [200, 12, false],
+    [400, 12, true],
+    [100, 3, true],
+    [80, 3, false],
     [null, 6, false],
   ];
   for (const [days, months, listed] of cases) {
     const g = game('G', 'D:\\G', days == null ? {} : { lastPlayed: ago(days) });
-    assert.deepEqual(ids(groupsOf([g], [], months), 'stale'), listed ? ['D:\\G'] : [], `${days} days, ${months} months`);
+    assert.deepEqual(
+      ids(groupsOf([g], [], months), 'stale'),
+      listed ? ['D:\\G'] : [],
+      `${days} days, ${months} months`,
+    );
   }
   const list = groupsOf([
     game('Small', 'D:\\S', { bytes: GB, lastPlayed: ago(400) }),
@@ -53,27 +85,45 @@ test('not played for a long time: the threshold in calendar months, games withou
 test('grown past the launcher size needs both 20 % and 1 GB more than declared', () => {
   const cases = [
     // [declared GB, measured GB, grown GB]
-    [10, 11.9, 0], [10, 12, 2], [2, 2.9, 0], [2, 3, 1], [40, 47.9, 0], [40, 48, 8], [0, 50, 0], [undefined, 50, 0], [12, 10, 0],
+    [10, 11.9, 0],
+    [10, 12, 2],
+    [2, 2.9, 0],
+    [2, 3, 1],
+    [40, 47.9, 0],
+    [40, 48, 8],
+    [0, 50, 0],
+    [undefined, 50, 0],
+    [12, 10, 0],
   ];
   for (const [declared, measured, grown] of cases) {
-    const g = game('G', 'D:\\G', { bytes: measured * GB, declaredBytes: declared === undefined ? undefined : declared * GB });
-    assert.equal(Math.round(grownBy(g) / GB * 10) / 10, grown, `${declared} declared, ${measured} measured`);
+    const g = game('G', 'D:\\G', {
+      bytes: measured * GB,
+      declaredBytes: declared === undefined ? undefined : declared * GB,
+    });
+    assert.equal(Math.round((grownBy(g) / GB) * 10) / 10, grown, `${declared} declared, ${measured} measured`);
     const entries = groupsOf([g]).groups.find((x) => x.id === 'grown').entries;
     // Only the growth is offered: the game itself stays installed.
-    assert.deepEqual(entries.map((e) => Math.round(e.bytes / GB * 10) / 10), grown ? [grown] : []);
+    assert.deepEqual(
+      entries.map((e) => Math.round((e.bytes / GB) * 10) / 10),
+      grown ? [grown] : [],
+    );
   }
 });
 
 test('installed twice keeps the copy played last, else the larger one, and lists the others', () => {
   const cases = [
     {
-      games: [game('Hollow Knight', 'D:\\Steam\\Hollow Knight', { lastPlayed: ago(10) }),
-        game('Hollow Knight', 'E:\\Epic\\HollowKnight', { client: 'epic', lastPlayed: ago(20) })],
-      listed: ['E:\\Epic\\HollowKnight'], reason: 'Also installed through Steam: D:\\Steam\\Hollow Knight',
+      games: [
+        game('Hollow Knight', 'D:\\Steam\\Hollow Knight', { lastPlayed: ago(10) }),
+        game('Hollow Knight', 'E:\\Epic\\HollowKnight', { client: 'epic', lastPlayed: ago(20) }),
+      ],
+      listed: ['E:\\Epic\\HollowKnight'],
+      reason: 'Also installed through Steam: D:\\Steam\\Hollow Knight',
     },
     {
       games: [game('DOOM II', 'D:\\a', { bytes: 2 * GB }), game('Doom 2', 'E:\\b', { client: 'gog', bytes: 3 * GB })],
-      listed: ['D:\\a'], reason: 'Also installed through GOG Galaxy: E:\\b',
+      listed: ['D:\\a'],
+      reason: 'Also installed through GOG Galaxy: E:\\b',
     },
     // The same folder reached twice is one install, not two.
     { games: [game('Hades', 'D:\\Hades'), game('Hades', 'd:\\hades\\', { client: 'other' })], listed: [] },
@@ -81,7 +131,11 @@ test('installed twice keeps the copy played last, else the larger one, and lists
   ];
   for (const c of cases) {
     const entries = groupsOf(c.games).groups.find((g) => g.id === 'twice').entries;
-    assert.deepEqual(entries.map((e) => e.path), c.listed, JSON.stringify(c.games.map((g) => g.path)));
+    assert.deepEqual(
+      entries.map((e) => e.path),
+      c.listed,
+      JSON.stringify(c.games.map((g) => g.path)),
+    );
     if (c.reason) assert.equal(entries[0].reason, c.reason);
   }
 });
@@ -107,7 +161,10 @@ test('a folder is counted once, in the first group that lists it, and the headli
     leftover('D:\\', 'orphan', { bytes: 99 * GB }),
   ];
   const r = groupsOf(games, leftovers);
-  assert.deepEqual(r.groups.map((g) => g.id), ['leftovers', 'twice', 'incomplete', 'grown', 'stale']);
+  assert.deepEqual(
+    r.groups.map((g) => g.id),
+    ['leftovers', 'twice', 'incomplete', 'grown', 'stale'],
+  );
   const seen = r.groups.flatMap((g) => g.entries.map((e) => e.key));
   assert.equal(new Set(seen).size, seen.length, `counted twice: ${seen}`);
   assert.deepEqual(ids(r, 'leftovers'), ['D:\\Steam\\common\\Half-Life 2']);
@@ -115,14 +172,22 @@ test('a folder is counted once, in the first group that lists it, and the headli
   assert.deepEqual(ids(r, 'incomplete'), ['D:\\Steam\\ELDEN RING']);
   assert.deepEqual(ids(r, 'grown'), ['D:\\Grown']);
   assert.deepEqual(ids(r, 'stale'), ['D:\\Old']);
-  for (const g of r.groups) assert.equal(g.total, g.entries.reduce((n, e) => n + e.bytes, 0), g.id);
+  for (const g of r.groups)
+    assert.equal(
+      g.total,
+      g.entries.reduce((n, e) => n + e.bytes, 0),
+      g.id,
+    );
   assert.equal(r.total, (3 + 8 + 6 + 10 + 2 + 4) * GB);
   assert.equal(headline(r.total), 'Up to 33.0 GB can be freed');
 });
 
 test('incomplete installs come from the launcher state', () => {
   const r = groupsOf([game('A', 'D:\\A', { state: 'incomplete' }), game('B', 'D:\\B', { state: 'installed' })]);
-  assert.deepEqual(r.groups.find((g) => g.id === 'incomplete').entries.map((e) => [e.path, e.reason]), [['D:\\A', INCOMPLETE_REASON]]);
+  assert.deepEqual(
+    r.groups.find((g) => g.id === 'incomplete').entries.map((e) => [e.path, e.reason]),
+    [['D:\\A', INCOMPLETE_REASON]],
+  );
 });
 
 test('filters keep matching entries and recompute every total', () => {
@@ -132,45 +197,90 @@ test('filters keep matching entries and recompute every total', () => {
   );
   const onC = filterGroups(r, (e) => e.drive === 'C:');
   assert.equal(onC.total, 12 * GB);
-  assert.deepEqual(onC.groups.map((g) => g.total), [2 * GB, 0, 0, 0, 10 * GB]);
+  assert.deepEqual(
+    onC.groups.map((g) => g.total),
+    [2 * GB, 0, 0, 0, 10 * GB],
+  );
   const gog = filterGroups(r, (e) => e.client === 'gog');
   assert.equal(gog.total, 10 * GB);
 });
 
 test('headline figure', () => {
-  for (const [bytes, text] of [[0, '0.0'], [0.05 * GB, '0.1'], [12.34 * GB, '12.3'], [99.94 * GB, '99.9'], [412.6 * GB, '413']]) {
+  for (const [bytes, text] of [
+    [0, '0.0'],
+    [0.05 * GB, '0.1'],
+    [12.34 * GB, '12.3'],
+    [99.94 * GB, '99.9'],
+    [412.6 * GB, '413'],
+  ]) {
     assert.equal(headline(bytes), `Up to ${text} GB can be freed`);
   }
 });
 
 test('the threshold setting falls back to six months for anything but a choice', () => {
-  for (const [reclaim, months] of [[undefined, 6], [{ staleMonths: 12 }, 12], [{ staleMonths: 7 }, 6], ['x', 6], [{ staleMonths: '3' }, 3]]) {
+  for (const [reclaim, months] of [
+    [undefined, 6],
+    [{ staleMonths: 12 }, 12],
+    [{ staleMonths: 7 }, 6],
+    ['x', 6],
+    [{ staleMonths: '3' }, 3],
+  ]) {
     assert.equal(staleMonthsOf({ reclaim }), months, JSON.stringify(reclaim));
   }
 });
 
-const report = (extra) => JSON.stringify({
-  generatedAt: '2026-07-01T10:00:00Z',
-  locations: [{ client: 'steam', path: 'D:\\S', games: [{ name: 'G', path: 'D:\\S\\G', bytes: 5, ...extra }] }],
-});
+const report = (extra) =>
+  JSON.stringify({
+    generatedAt: '2026-07-01T10:00:00Z',
+    locations: [{ client: 'steam', path: 'D:\\S', games: [{ name: 'G', path: 'D:\\S\\G', bytes: 5, ...extra }] }],
+  });
 
 test('imports leftovers and the launcher facts; older reports and libraries import unchanged', () => {
   let n = 0;
   const opts = { newId: () => `id${++n}` };
-  const parsed = parseImport(JSON.stringify({
-    generatedAt: '2026-07-01T10:00:00Z',
-    locations: [{ client: 'steam', path: 'D:\\S', games: [{ name: 'G', path: 'D:\\S\\G', bytes: 5, declaredBytes: 4, lastPlayed: '2025-01-02T03:04:05.0000000Z' }] }],
-    leftovers: [
-      { client: 'Steam', path: 'D:\\S\\common\\Old', kind: 'orphan', bytes: 7, files: 2, from: 'steamapps\\common' },
-      { client: 'steam', path: 'd:\\s\\common\\old\\', kind: 'orphan', bytes: 7 },
-      { client: 'steam', path: 'D:\\S\\x', kind: 'mystery', bytes: 1 },
-      { client: 'steam', path: '', kind: 'cache' }, null, 'D:\\y',
-      { client: 'itch', path: 'D:\\itch\\downloads\\a', kind: 'download', bytes: 'lots', files: null },
-    ],
-  }), opts);
+  const parsed = parseImport(
+    JSON.stringify({
+      generatedAt: '2026-07-01T10:00:00Z',
+      locations: [
+        {
+          client: 'steam',
+          path: 'D:\\S',
+          games: [
+            { name: 'G', path: 'D:\\S\\G', bytes: 5, declaredBytes: 4, lastPlayed: '2025-01-02T03:04:05.0000000Z' },
+          ],
+        },
+      ],
+      leftovers: [
+        { client: 'Steam', path: 'D:\\S\\common\\Old', kind: 'orphan', bytes: 7, files: 2, from: 'steamapps\\common' },
+        { client: 'steam', path: 'd:\\s\\common\\old\\', kind: 'orphan', bytes: 7 },
+        { client: 'steam', path: 'D:\\S\\x', kind: 'mystery', bytes: 1 },
+        { client: 'steam', path: '', kind: 'cache' },
+        null,
+        'D:\\y',
+        { client: 'itch', path: 'D:\\itch\\downloads\\a', kind: 'download', bytes: 'lots', files: null },
+      ],
+    }),
+    opts,
+  );
   assert.deepEqual(parsed.leftovers, [
-    { client: 'steam', path: 'D:\\S\\common\\Old', kind: 'orphan', bytes: 7, files: 2, from: 'steamapps\\common', scannedAt: '2026-07-01T10:00:00Z' },
-    { client: 'itch', path: 'D:\\itch\\downloads\\a', kind: 'download', bytes: 0, files: null, from: '', scannedAt: '2026-07-01T10:00:00Z' },
+    {
+      client: 'steam',
+      path: 'D:\\S\\common\\Old',
+      kind: 'orphan',
+      bytes: 7,
+      files: 2,
+      from: 'steamapps\\common',
+      scannedAt: '2026-07-01T10:00:00Z',
+    },
+    {
+      client: 'itch',
+      path: 'D:\\itch\\downloads\\a',
+      kind: 'download',
+      bytes: 0,
+      files: null,
+      from: '',
+      scannedAt: '2026-07-01T10:00:00Z',
+    },
   ]);
   const g = parsed.locations[0].games[0];
   assert.equal(g.declaredBytes, 4);
@@ -188,7 +298,11 @@ test('imports leftovers and the launcher facts; older reports and libraries impo
   mergeImport(lib, old);
   assert.equal(leftoversOf(lib).length, 2);
   dropLeftover(lib, 'd:/s/common/old/');
-  assert.deepEqual(leftoversOf(lib).map((l) => l.path), ['D:\\itch\\downloads\\a']);
+  assert.deepEqual(
+    leftoversOf(lib).map((l) => l.path),
+    ['D:\\itch\\downloads\\a'],
+  );
   // A library stored before leftovers existed, or a damaged member, reads as none.
-  for (const stored of [undefined, null, 'x', [null, 7, { path: '' }]]) assert.deepEqual(leftoversOf({ leftovers: stored }), []);
+  for (const stored of [undefined, null, 'x', [null, 7, { path: '' }]])
+    assert.deepEqual(leftoversOf({ leftovers: stored }), []);
 });
