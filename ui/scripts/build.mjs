@@ -20,7 +20,8 @@ const attr = (s) => s.replace(/&/g, '&amp;').replace(/"/g, '&quot;');
  *   benchmark wraps the page's own) and the scanner text to carry instead of the real script.
  */
 export async function buildPage({ entry = resolve(uiRoot, 'src/main.js'), scannerText } = {}) {
-  const scanner = scannerText ?? (await readFile(resolve(projectRoot, 'scanner/stowly-scan.ps1'), 'utf8').catch(() => ''));
+  const scanner =
+    scannerText ?? (await readFile(resolve(projectRoot, 'scanner/stowly-scan.ps1'), 'utf8').catch(() => ''));
   const icon = await readFile(resolve(projectRoot, 'host/icons/128x128.png'));
   const common = { bundle: true, write: false, minify: true, legalComments: 'none', logLevel: 'error' };
   const js = await build({

@@ -22,8 +22,10 @@ export async function fontFaces() {
     const base = pkg.split('/')[1];
     for (const weight of weights) {
       const data = await readFile(join(dir, `${base}-latin-${weight}-normal.woff2`));
-      rules.push(`@font-face{font-family:"${family}";font-style:normal;font-weight:${weight};font-display:swap;`
-        + `src:url(data:font/woff2;base64,${data.toString('base64')}) format("woff2")}`);
+      rules.push(
+        `@font-face{font-family:"${family}";font-style:normal;font-weight:${weight};font-display:swap;`
+          + `src:url(data:font/woff2;base64,${data.toString('base64')}) format("woff2")}`,
+      );
     }
   }
   return rules.join('');

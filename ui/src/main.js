@@ -106,4 +106,3 @@ if (NATIVE) {
 // loading redraws it (the ready promise can settle before the page asks for any font).
 document.fonts?.addEventListener?.('loadingdone', redrawTreemap);
 document.fonts?.ready.then(redrawTreemap);
-

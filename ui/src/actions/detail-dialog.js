@@ -47,16 +47,24 @@ export function infoHtml(game, rec) {
     const dev = list(present.developers).join(', ');
     const pub = list(present.publishers).join(', ');
     const released = present.released == null ? '' : String(present.released);
-    body = (genres.length ? `<div class="chips">${genres.map((g) => `<span class="chip" style="--c:var(--s6)"><i></i>${esc(g)}</span>`).join('')}</div>` : '')
+    body =
+      (genres.length
+        ? `<div class="chips">${genres.map((g) => `<span class="chip" style="--c:var(--s6)"><i></i>${esc(g)}</span>`).join('')}</div>`
+        : '')
       + (present.short ? `<p class="ishort">${esc(present.short)}</p>` : '')
-      + (dev || pub || released ? `<div class="facts">${fact('Developer', dev)}${fact('Publisher', pub)}${fact('Released', released)}</div>` : '')
-      + (tags.length ? `<div class="chips">${tags.map((t) => `<span class="chip plain">${esc(t)}</span>`).join('')}</div>` : '');
+      + (dev || pub || released
+        ? `<div class="facts">${fact('Developer', dev)}${fact('Publisher', pub)}${fact('Released', released)}</div>`
+        : '')
+      + (tags.length
+        ? `<div class="chips">${tags.map((t) => `<span class="chip plain">${esc(t)}</span>`).join('')}</div>`
+        : '');
   }
   body += `<div class="ipath mono" title="${esc(game.path)}">${esc(game.path)}</div>`;
 
   const url = webUrl(present?.url);
   const source = present ? `${present.source === 'steam' ? 'Steam' : 'Wikidata'} · ${fmtDate(present.fetchedAt)}` : '';
-  return `<div class="ihead" style="--c:${clientColor(game.client)}">${header}`
+  return (
+    `<div class="ihead" style="--c:${clientColor(game.client)}">${header}`
     + `<button type="button" class="iclose" data-act="close" aria-label="Close" title="Close">×</button>`
     + `<div class="ititle"><h2>${esc(title)}</h2><div class="irow">${facts}</div></div></div>`
     + `<div class="ibody">${body}</div>`
@@ -66,7 +74,8 @@ export function infoHtml(game, rec) {
     + `<button type="button" class="btn danger" data-act="uninstall">${ICONS.bin}Uninstall</button>`
     + '<span class="spacer"></span>'
     + (source ? `<span class="isrc muted">${esc(source)}</span>` : '')
-    + '</div>';
+    + '</div>'
+  );
 }
 
 let shown = null;

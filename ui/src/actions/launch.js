@@ -88,7 +88,9 @@ export async function launchGame(game) {
   const exe = game.launch?.exe;
   if (spec.kind !== 'exe' && exe) {
     try {
-      await invoke('launch_game', { spec: { kind: 'exe', target: exe, args: null, cwd: orNull(game.launch.cwd) ?? orNull(game.path) } });
+      await invoke('launch_game', {
+        spec: { kind: 'exe', target: exe, args: null, cwd: orNull(game.launch.cwd) ?? orNull(game.path) },
+      });
       return;
     } catch (err) {
       console.error(`Starting ${exe} failed:`, err);

@@ -41,9 +41,11 @@ export async function uninstallGame(game) {
     const result = await invoke('uninstall_game', { spec: { kind: u.kind, target: u.target, args: null, cwd: null } });
     // Only the full scan looks again by itself; a game added from a folder stays until that
     // folder is scanned again.
-    toast(game.source === 'browser'
-      ? `${result}. Scan its folder again once the uninstaller is done to update the list.`
-      : `${result}. The list refreshes on the next check.`);
+    toast(
+      game.source === 'browser'
+        ? `${result}. Scan its folder again once the uninstaller is done to update the list.`
+        : `${result}. The list refreshes on the next check.`,
+    );
   } catch (err) {
     console.error(`Uninstalling ${game.name} failed:`, err);
     toast(`Uninstall failed: ${err?.message ?? err}`);

@@ -48,26 +48,28 @@ export async function lookupGame(game) {
       return undefined;
     }
   };
-  const found = await phase(async () => {
-    if (game.client === 'steam' && game.appId) {
-      const rec = await steamDetails(game.appId, f);
-      if (rec) return rec;
-    }
-    for (const name of variants) {
-      const id = await steamSearch(name, f).finally(() => sleep(SEARCH_WAIT_MS));
-      if (id) {
-        const rec = await steamDetails(id, f);
+  const found =
+    (await phase(async () => {
+      if (game.client === 'steam' && game.appId) {
+        const rec = await steamDetails(game.appId, f);
         if (rec) return rec;
       }
-    }
-    return undefined;
-  }) ?? await phase(async () => {
-    for (const name of variants) {
-      const rec = await wikidataLookup(name, f);
-      if (rec) return rec;
-    }
-    return undefined;
-  });
+      for (const name of variants) {
+        const id = await steamSearch(name, f).finally(() => sleep(SEARCH_WAIT_MS));
+        if (id) {
+          const rec = await steamDetails(id, f);
+          if (rec) return rec;
+        }
+      }
+      return undefined;
+    }))
+    ?? (await phase(async () => {
+      for (const name of variants) {
+        const rec = await wikidataLookup(name, f);
+        if (rec) return rec;
+      }
+      return undefined;
+    }));
   if (found) return found;
   // "Nothing found" is for good, so only a lookup that both services answered may say it; a
   // service that could not be asked leaves the game to the next run. Only both failing counts
@@ -146,9 +148,12 @@ async function runQueue(queue) {
     }
     finish();
     const full = info.done % RENDER_EVERY === 0 || info.done === info.total;
-    commit((lib) => {
-      if (rec.source !== 'error') lib.meta[key] = rec;
-    }, { redraw: full });
+    commit(
+      (lib) => {
+        if (rec.source !== 'error') lib.meta[key] = rec;
+      },
+      { redraw: full },
+    );
     if (!full) infoDeps.status();
     await sleep(GAME_WAIT_MS);
   }

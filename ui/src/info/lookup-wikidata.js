@@ -12,7 +12,9 @@ const api = (query) => `${WIKIDATA_ORIGIN}/w/api.php?${query}&format=json&origin
 const claimsOf = (entity, prop) => (Array.isArray(entity?.claims?.[prop]) ? entity.claims[prop] : []);
 const valueOf = (claim) => claim?.mainsnak?.datavalue?.value;
 const itemIds = (entity, prop) =>
-  claimsOf(entity, prop).map((c) => valueOf(c)?.id).filter((id) => typeof id === 'string' && id !== '');
+  claimsOf(entity, prop)
+    .map((c) => valueOf(c)?.id)
+    .filter((id) => typeof id === 'string' && id !== '');
 const enText = (field) => (typeof field?.en?.value === 'string' ? field.en.value : null);
 
 export const isGame = (entity) => itemIds(entity, 'P31').some((id) => GAME_CLASSES.has(id));
@@ -35,10 +37,14 @@ export async function wikidataLookup(name, fetcher) {
     api(`action=wbsearchentities&search=${encodeURIComponent(name)}&language=en&type=item&limit=6`),
     fetcher,
   );
-  const ids = (Array.isArray(search?.search) ? search.search : []).map((s) => s?.id).filter((id) => typeof id === 'string');
+  const ids = (Array.isArray(search?.search) ? search.search : [])
+    .map((s) => s?.id)
+    .filter((id) => typeof id === 'string');
   if (!ids.length) return undefined;
   const full = await getJson(
-    api(`action=wbgetentities&ids=${ids.map(encodeURIComponent).join('|')}&props=claims|labels|descriptions&languages=en`),
+    api(
+      `action=wbgetentities&ids=${ids.map(encodeURIComponent).join('|')}&props=claims|labels|descriptions&languages=en`,
+    ),
     fetcher,
   );
   const entity = Object.values(full?.entities ?? {}).find(isGame);

@@ -24,9 +24,27 @@ const BY_KEY = new Map(CLIENTS.map((c) => [c.key, c]));
 
 /** Folder names the folder scan never enters, compared lower-cased. */
 export const SKIP_DIRS = new Set([
-  'windows', '$recycle.bin', 'system volume information', 'programdata', 'users', 'appdata',
-  'node_modules', '.git', 'temp', 'tmp', '$windows.~bt', '$windows.~ws', 'recovery', 'perflogs',
-  'windowsapps', 'msocache', 'intel', 'amd', 'nvidia', 'onedrivetemp', 'config.msi',
+  'windows',
+  '$recycle.bin',
+  'system volume information',
+  'programdata',
+  'users',
+  'appdata',
+  'node_modules',
+  '.git',
+  'temp',
+  'tmp',
+  '$windows.~bt',
+  '$windows.~ws',
+  'recovery',
+  'perflogs',
+  'windowsapps',
+  'msocache',
+  'intel',
+  'amd',
+  'nvidia',
+  'onedrivetemp',
+  'config.msi',
   'documents and settings',
 ]);
 

@@ -7,7 +7,10 @@ export function fmtBytes(n, decimals) {
   let v = Number(n);
   if (!v || Number.isNaN(v)) return '0 B';
   let u = 0;
-  while (Math.abs(v) >= 1024 && u < UNITS.length - 1) { v /= 1024; u++; }
+  while (Math.abs(v) >= 1024 && u < UNITS.length - 1) {
+    v /= 1024;
+    u++;
+  }
   const d = decimals ?? (Math.abs(v) >= 100 ? 0 : Math.abs(v) >= 10 ? 1 : 2);
   return `${v.toFixed(d)} ${UNITS[u]}`;
 }

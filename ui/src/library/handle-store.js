@@ -29,12 +29,24 @@ async function run(mode, op) {
 
 export const handleStore = {
   async set(key, handle) {
-    try { await run('readwrite', (s) => s.put(handle, key)); } catch { /* see above */ }
+    try {
+      await run('readwrite', (s) => s.put(handle, key));
+    } catch {
+      /* see above */
+    }
   },
   async get(key) {
-    try { return await run('readonly', (s) => s.get(key)); } catch { return undefined; }
+    try {
+      return await run('readonly', (s) => s.get(key));
+    } catch {
+      return undefined;
+    }
   },
   async del(key) {
-    try { await run('readwrite', (s) => s.delete(key)); } catch { /* see above */ }
+    try {
+      await run('readwrite', (s) => s.delete(key));
+    } catch {
+      /* see above */
+    }
   },
 };

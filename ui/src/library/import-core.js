@@ -24,7 +24,10 @@ const orNull = (v) => (v === undefined || v === null || v === '' ? null : v);
 // Words of three or more letters of each display name, split at blanks and slashes.
 const NAME_WORDS = CLIENTS.map((c) => ({
   key: c.key,
-  words: c.name.toLowerCase().split(/[\s/]+/).filter((w) => w.length >= 3),
+  words: c.name
+    .toLowerCase()
+    .split(/[\s/]+/)
+    .filter((w) => w.length >= 3),
 }));
 
 /**
@@ -95,13 +98,27 @@ export function parseImport(jsonText, { newId, now = () => new Date().toISOStrin
       };
     });
 
-  const roots = !Array.isArray(meta.roots) ? [] : meta.roots
-    .filter((r) => isObj(r) && text(r.path) !== '')
-    .map((r) => ({ client: normaliseClient(r.client), path: text(r.path), from: text(r.from), exists: r.exists !== false }));
+  const roots = !Array.isArray(meta.roots)
+    ? []
+    : meta.roots
+        .filter((r) => isObj(r) && text(r.path) !== '')
+        .map((r) => ({
+          client: normaliseClient(r.client),
+          path: text(r.path),
+          from: text(r.from),
+          exists: r.exists !== false,
+        }));
 
-  const drives = !Array.isArray(meta.drives) ? [] : meta.drives
-    .filter((d) => isObj(d) && text(d.drive) !== '')
-    .map((d) => ({ drive: text(d.drive).toUpperCase(), label: text(d.label), total: num(d.total), free: num(d.free) }));
+  const drives = !Array.isArray(meta.drives)
+    ? []
+    : meta.drives
+        .filter((d) => isObj(d) && text(d.drive) !== '')
+        .map((d) => ({
+          drive: text(d.drive).toUpperCase(),
+          label: text(d.label),
+          total: num(d.total),
+          free: num(d.free),
+        }));
 
   if (locations.length === 0 && roots.length === 0 && !allowEmpty) return { error: MSG_EMPTY };
 
@@ -164,7 +181,11 @@ export function exportDocument(lib, now = new Date().toISOString()) {
     roots: lib.roots,
     drives: lib.drives,
     locations: lib.locations.map((l) => ({
-      client: l.client, path: l.path, source: l.source, scannedAt: l.scannedAt, games: l.games,
+      client: l.client,
+      path: l.path,
+      source: l.source,
+      scannedAt: l.scannedAt,
+      games: l.games,
     })),
   };
 }

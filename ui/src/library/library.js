@@ -39,9 +39,15 @@ export function replaceState(next) {
 
 export function defaultUi() {
   return {
-    sortKey: 'bytes', sortDir: -1, search: '',
-    clientFilter: new Set(), driveFilter: new Set(), genreFilter: new Set(),
-    minGB: 0, source: '', page: 'installed',
+    sortKey: 'bytes',
+    sortDir: -1,
+    search: '',
+    clientFilter: new Set(),
+    driveFilter: new Set(),
+    genreFilter: new Set(),
+    minGB: 0,
+    source: '',
+    page: 'installed',
   };
 }
 
@@ -75,7 +81,10 @@ export function allGames() {
     for (const g of loc.games) {
       out.push({
         ...g,
-        client: loc.client, locId: loc.id, locPath: loc.path, source: loc.source,
+        client: loc.client,
+        locId: loc.id,
+        locPath: loc.path,
+        source: loc.source,
         drive: driveOf(g?.path || loc.path),
       });
     }
@@ -83,7 +92,11 @@ export function allGames() {
   return out;
 }
 
-const folderOf = (path) => String(path ?? '').toLowerCase().replace(/\//g, '\\').replace(/\\+$/, '');
+const folderOf = (path) =>
+  String(path ?? '')
+    .toLowerCase()
+    .replace(/\//g, '\\')
+    .replace(/\\+$/, '');
 // Where one folder is reached through two locations, the copy that knows most about the game
 // (a real launcher rather than "other", a report rather than a folder scan) is the one shown.
 const knowledge = (g) => (g.client !== 'other' ? 2 : 0) + (g.source === 'import' ? 1 : 0);

@@ -24,14 +24,18 @@ export function byClientHtml(games) {
   const ref = rows[0].bytes || 1;
   return {
     sub: `${rows.length} ${plural(rows.length, 'client')}`,
-    rows: rows.map((r) => {
-      const name = clientName(r.key);
-      const color = clientColor(r.key);
-      return `<div class="brow" title="${esc(`${name}: ${fmtBytes(r.bytes)} in ${r.n} games`)}">`
-        + `<span class="bname"><i style="background:${color}"></i>${esc(name)}</span>`
-        + `<span class="track"><span class="bar" style="width:${((r.bytes / ref) * 100).toFixed(1)}%;background:${color}"></span></span>`
-        + `<span class="bval">${esc(fmtBytes(r.bytes))} · ${r.n}</span></div>`;
-    }).join(''),
+    rows: rows
+      .map((r) => {
+        const name = clientName(r.key);
+        const color = clientColor(r.key);
+        return (
+          `<div class="brow" title="${esc(`${name}: ${fmtBytes(r.bytes)} in ${r.n} games`)}">`
+          + `<span class="bname"><i style="background:${color}"></i>${esc(name)}</span>`
+          + `<span class="track"><span class="bar" style="width:${((r.bytes / ref) * 100).toFixed(1)}%;background:${color}"></span></span>`
+          + `<span class="bval">${esc(fmtBytes(r.bytes))} · ${r.n}</span></div>`
+        );
+      })
+      .join(''),
   };
 }
 

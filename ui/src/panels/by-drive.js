@@ -18,16 +18,25 @@ export function capacityOf(drive) {
  */
 export function driveRows(games) {
   return totalsBy(games, (g) => g.drive).map((d) => {
-    const parts = totalsBy(games.filter((g) => g.drive === d.key), (g) => g.client);
+    const parts = totalsBy(
+      games.filter((g) => g.drive === d.key),
+      (g) => g.client,
+    );
     const cap = capacityOf(d.key);
     if (!cap) return { drive: d.key, bytes: d.bytes, parts, cap: null };
     const total = Number(cap.total);
     const used = Math.max(0, total - (Number(cap.free) || 0));
-    return { drive: d.key, bytes: d.bytes, parts, cap: { total, used, other: Math.max(0, used - d.bytes), free: Math.max(0, total - used) } };
+    return {
+      drive: d.key,
+      bytes: d.bytes,
+      parts,
+      cap: { total, used, other: Math.max(0, used - d.bytes), free: Math.max(0, total - used) },
+    };
   });
 }
 
-const seg = (bytes, style, title) => (bytes > 0 ? `<i style="flex-grow:${bytes};${style}" title="${esc(title)}"></i>` : '');
+const seg = (bytes, style, title) =>
+  bytes > 0 ? `<i style="flex-grow:${bytes};${style}" title="${esc(title)}"></i>` : '';
 
 export function byDriveHtml(games) {
   const rows = driveRows(games);
@@ -38,22 +47,30 @@ export function byDriveHtml(games) {
   };
   if (!rows.length) return { ...head, rows: EMPTY_VIZ };
   const ref = rows[0].bytes || 1;
-  const html = rows.map((r) => {
-    const clientSegs = r.parts.map((p) => seg(p.bytes, `background:${clientColor(p.key)}`, `${clientName(p.key)} ${fmtBytes(p.bytes)}`)).join('');
-    const name = `<span class="bname mono">${esc(r.drive)}</span>`;
-    if (!r.cap) {
-      return `<div class="brow" title="${esc(`${r.drive}: ${fmtBytes(r.bytes)}`)}">${name}`
-        + `<span class="track"><span class="stack" style="width:${((r.bytes / ref) * 100).toFixed(1)}%">${clientSegs}</span></span>`
-        + `<span class="bval">${esc(fmtBytes(r.bytes))}</span></div>`;
-    }
-    const { total, used, other, free } = r.cap;
-    return `<div class="brow cap" title="${esc(`${r.drive}: ${fmtBytes(r.bytes)} in games, ${fmtBytes(used)} used of ${fmtBytes(total)}`)}">${name}`
-      + `<span class="track"><span class="stack" style="width:100%">${clientSegs}`
-      + seg(other, '', `Other data ${fmtBytes(other)}`).replace('<i ', '<i class="other" ')
-      + seg(free, '', `Free ${fmtBytes(free)}`).replace('<i ', '<i class="free" ')
-      + '</span></span>'
-      + `<span class="bval">${esc(fmtBytes(r.bytes))} games<small>${esc(fmtBytes(used))} of ${esc(fmtBytes(total))} used</small></span></div>`;
-  }).join('');
+  const html = rows
+    .map((r) => {
+      const clientSegs = r.parts
+        .map((p) => seg(p.bytes, `background:${clientColor(p.key)}`, `${clientName(p.key)} ${fmtBytes(p.bytes)}`))
+        .join('');
+      const name = `<span class="bname mono">${esc(r.drive)}</span>`;
+      if (!r.cap) {
+        return (
+          `<div class="brow" title="${esc(`${r.drive}: ${fmtBytes(r.bytes)}`)}">${name}`
+          + `<span class="track"><span class="stack" style="width:${((r.bytes / ref) * 100).toFixed(1)}%">${clientSegs}</span></span>`
+          + `<span class="bval">${esc(fmtBytes(r.bytes))}</span></div>`
+        );
+      }
+      const { total, used, other, free } = r.cap;
+      return (
+        `<div class="brow cap" title="${esc(`${r.drive}: ${fmtBytes(r.bytes)} in games, ${fmtBytes(used)} used of ${fmtBytes(total)}`)}">${name}`
+        + `<span class="track"><span class="stack" style="width:100%">${clientSegs}`
+        + seg(other, '', `Other data ${fmtBytes(other)}`).replace('<i ', '<i class="other" ')
+        + seg(free, '', `Free ${fmtBytes(free)}`).replace('<i ', '<i class="free" ')
+        + '</span></span>'
+        + `<span class="bval">${esc(fmtBytes(r.bytes))} games<small>${esc(fmtBytes(used))} of ${esc(fmtBytes(total))} used</small></span></div>`
+      );
+    })
+    .join('');
   return { ...head, rows: html };
 }
 

@@ -16,9 +16,13 @@ function chip(kind, key, label, color, facet, mark) {
   const set = ROWS[kind].set();
   const on = !set.size || set.has(key);
   const cls = `chip filter${on ? ' on' : ''}${facet ? '' : ' none'}`;
-  const title = facet ? `${facet.n} ${plural(facet.n, 'game')}, ${fmtBytes(facet.bytes)}` : 'Nothing here matches the other filters';
-  return `<span class="${cls}" ${ROWS[kind].attr}="${esc(key)}" style="--c:${color}" role="button" tabindex="0" aria-pressed="${set.has(key)}" title="${esc(title)}">`
-    + `${mark}${esc(label)}<em>${facet ? esc(fmtBytes(facet.bytes)) : '—'}</em></span>`;
+  const title = facet
+    ? `${facet.n} ${plural(facet.n, 'game')}, ${fmtBytes(facet.bytes)}`
+    : 'Nothing here matches the other filters';
+  return (
+    `<span class="${cls}" ${ROWS[kind].attr}="${esc(key)}" style="--c:${color}" role="button" tabindex="0" aria-pressed="${set.has(key)}" title="${esc(title)}">`
+    + `${mark}${esc(label)}<em>${facet ? esc(fmtBytes(facet.bytes)) : '—'}</em></span>`
+  );
 }
 
 const logoMark = (client) => {

@@ -6,8 +6,14 @@ import { genresOf, ui } from '../library/library.js';
 const GIB = 1024 ** 3;
 
 export function filtersActive() {
-  return ui.clientFilter.size > 0 || ui.driveFilter.size > 0 || ui.genreFilter.size > 0
-    || ui.minGB > 0 || ui.source !== '' || ui.search.trim() !== '';
+  return (
+    ui.clientFilter.size > 0
+    || ui.driveFilter.size > 0
+    || ui.genreFilter.size > 0
+    || ui.minGB > 0
+    || ui.source !== ''
+    || ui.search.trim() !== ''
+  );
 }
 
 export function hasGenres(game, genres) {
@@ -25,7 +31,9 @@ export function toggleIn(set, key) {
 /** Name, path, client name, drive and genres in one lower-case text, so a query may span fields. */
 export function searchText(g) {
   return [g.name, g.path, clientName(g.client), g.drive, genresOf(g).join(' ')]
-    .map((v) => (v == null ? '' : String(v))).join(' ').toLowerCase();
+    .map((v) => (v == null ? '' : String(v)))
+    .join(' ')
+    .toLowerCase();
 }
 
 /** @param {'client'|'drive'|'genre'} [skip] leaves that one filter out (for facet counts). */
@@ -33,13 +41,15 @@ export function filteredGames(games, skip) {
   const q = ui.search.trim().toLowerCase();
   const min = ui.minGB * GIB;
   const { clientFilter: cf, driveFilter: df, genreFilter: gf, source } = ui;
-  return games.filter((g) =>
-    (skip === 'client' || !cf.size || cf.has(g.client))
-    && (skip === 'drive' || !df.size || df.has(g.drive))
-    && (skip === 'genre' || hasGenres(g, gf))
-    && (g.bytes || 0) >= min
-    && (!source || source === g.source)
-    && (!q || searchText(g).includes(q)));
+  return games.filter(
+    (g) =>
+      (skip === 'client' || !cf.size || cf.has(g.client))
+      && (skip === 'drive' || !df.size || df.has(g.drive))
+      && (skip === 'genre' || hasGenres(g, gf))
+      && (g.bytes || 0) >= min
+      && (!source || source === g.source)
+      && (!q || searchText(g).includes(q)),
+  );
 }
 
 const collator = new Intl.Collator();
@@ -59,18 +69,25 @@ function tally(games, keysOf) {
 
 /** The chips of each row, from the whole library, in display order. */
 export function chipKeys(all) {
-  const clients = [...new Set(all.map((g) => g.client))]
-    .sort((a, b) => clientSlot(a) - clientSlot(b) || collator.compare(clientName(a), clientName(b)));
+  const clients = [...new Set(all.map((g) => g.client))].sort(
+    (a, b) => clientSlot(a) - clientSlot(b) || collator.compare(clientName(a), clientName(b)),
+  );
   const driveBytes = tally(all, (g) => [g.drive]);
   const drives = [...driveBytes.keys()].sort((a, b) => driveBytes.get(b).bytes - driveBytes.get(a).bytes);
   const genreCount = tally(all, (g) => new Set(genresOf(g)));
-  const genres = [...genreCount.keys()].sort((a, b) => genreCount.get(b).n - genreCount.get(a).n || collator.compare(a, b));
+  const genres = [...genreCount.keys()].sort(
+    (a, b) => genreCount.get(b).n - genreCount.get(a).n || collator.compare(a, b),
+  );
   return { clients, drives, genres };
 }
 
 /** Drops chosen keys that no chip offers any more (a drive whose last location went away). */
 export function pruneFilters(keys) {
-  for (const [set, offered] of [[ui.clientFilter, keys.clients], [ui.driveFilter, keys.drives], [ui.genreFilter, keys.genres]]) {
+  for (const [set, offered] of [
+    [ui.clientFilter, keys.clients],
+    [ui.driveFilter, keys.drives],
+    [ui.genreFilter, keys.genres],
+  ]) {
     const have = new Set(offered);
     for (const k of [...set]) if (!have.has(k)) set.delete(k);
   }

@@ -16,18 +16,21 @@ function actionsHtml(g) {
   const shelf = onShelf(g)
     ? `<button type="button" class="btn small ghost act-shelf" data-act="shelf" title="Remove from the shelf">${ICONS.check}<span class="lbl">On shelf</span></button>`
     : `<button type="button" class="btn small act-shelf" data-act="shelf" title="Add to the shelf">${ICONS.plus}<span class="lbl">Shelf</span></button>`;
-  return `<span class="acts" data-key="${esc(gameKey(g))}">`
+  return (
+    `<span class="acts" data-key="${esc(gameKey(g))}">`
     + `<button type="button" class="btn small primary act-play" data-act="play" title="${esc(`Launch ${g.name}`)}">${ICONS.play}<span class="lbl">Play</span></button>`
     + shelf
     + `<button type="button" class="btn small ghost" data-act="info" title="Game info">${ICONS.info}</button>`
     + `<button type="button" class="btn small ghost danger" data-act="uninstall" title="${esc(`Uninstall ${g.name}`)}">${ICONS.bin}</button>`
-    + '</span>';
+    + '</span>'
+  );
 }
 
 export function rowHtml(g, maxBytes) {
   const pathTip = g.from ? `${g.path} · found via ${g.from}` : g.path;
   const width = (((g.bytes || 0) / maxBytes) * 100).toFixed(1);
-  return '<tr>'
+  return (
+    '<tr>'
     + `<td class="game"><div class="gname">${esc(g.name)}${incompleteMark(g)}</div><div class="gpath" title="${esc(pathTip)}">${esc(g.path)}</div></td>`
     + `<td>${clientChip(g.client)}</td>`
     + `<td class="mono">${esc(g.drive)}</td>`
@@ -35,7 +38,8 @@ export function rowHtml(g, maxBytes) {
     + `<td class="r wide mono">${g.files == null ? '—' : esc(fmtInt(g.files))}</td>`
     + `<td class="wide">${esc(fmtDate(g.lastModified))}</td>`
     + (NATIVE ? `<td class="r">${actionsHtml(g)}</td>` : '')
-    + '</tr>';
+    + '</tr>'
+  );
 }
 
 const emptyRow = () => `<tr class="none"><td colspan="${NATIVE ? 7 : 6}">No games match.</td></tr>`;
@@ -55,7 +59,11 @@ function writeRows(body, games) {
   }
   const sorted = sortGames(games, ui.sortKey, ui.sortDir);
   const maxBytes = Math.max(1, ...sorted.map((g) => g.bytes || 0));
-  const slice = (from, to) => sorted.slice(from, to).map((g) => rowHtml(g, maxBytes)).join('');
+  const slice = (from, to) =>
+    sorted
+      .slice(from, to)
+      .map((g) => rowHtml(g, maxBytes))
+      .join('');
   body.innerHTML = slice(0, FIRST_ROWS);
   const more = (from) => {
     if (from >= sorted.length) return;
@@ -81,7 +89,8 @@ export function renderTable(games, totalCount) {
     if (on) th.insertAdjacentHTML('beforeend', `<span class="arrow">${ui.sortDir < 0 ? '▼' : '▲'}</span>`);
   }
   const bytes = games.reduce((s, g) => s + (g.bytes || 0), 0);
-  $('#tfoot').innerHTML = `<span>${esc(fmtInt(games.length))} of ${esc(fmtInt(totalCount))} games shown</span><span>${esc(fmtBytes(bytes))} in view</span>`;
+  $('#tfoot').innerHTML =
+    `<span>${esc(fmtInt(games.length))} of ${esc(fmtInt(totalCount))} games shown</span><span>${esc(fmtBytes(bytes))} in view</span>`;
   $('#tableSub').textContent = totalCount
     ? `${fmtInt(totalCount)} games across ${fmtInt(state.locations.length)} locations${filtersActive() ? `, ${fmtInt(games.length)} match the filters` : ''}`
     : '';

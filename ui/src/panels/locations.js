@@ -20,14 +20,19 @@ function cardHtml(loc, t, ref, active, picker) {
   const count = active && t.n !== total ? `${fmtInt(t.n)} of ${fmtInt(total)}` : fmtInt(t.n);
   const meta = [`${count} ${plural(t.n, 'game')}`, `${fmtInt(t.files)} files`];
   if (loc.scannedAt) meta.push(`Scanned ${fmtDate(loc.scannedAt)}`);
-  const rescan = loc.source === 'browser' && picker ? '<button type="button" class="btn small" data-act="rescan">Rescan</button>' : '';
-  return `<div class="loc" data-loc="${esc(loc.id)}" style="--c:${clientColor(loc.client)}">`
+  const rescan =
+    loc.source === 'browser' && picker
+      ? '<button type="button" class="btn small" data-act="rescan">Rescan</button>'
+      : '';
+  return (
+    `<div class="loc" data-loc="${esc(loc.id)}" style="--c:${clientColor(loc.client)}">`
     + `<div class="lhead">${clientChip(loc.client)}<span class="lsize">${esc(fmtBytes(t.bytes))}</span></div>`
     + `<input class="path" data-act="path" value="${esc(loc.path)}" title="Edit the full path of this location" aria-label="Location path" spellcheck="false">`
     + `<div class="lbar"><span style="width:${((t.bytes / ref) * 100).toFixed(1)}%"></span></div>`
     + `<div class="lmeta">${meta.map(esc).join(' · ')}</div>`
     + `<div class="lfoot"><span>${esc(SOURCE_TEXT[loc.source] ?? 'Manual')}</span><span class="spacer"></span>${rescan}`
-    + '<button type="button" class="btn small ghost danger" data-act="remove">Remove</button></div></div>';
+    + '<button type="button" class="btn small ghost danger" data-act="remove">Remove</button></div></div>'
+  );
 }
 
 export function locationsHtml(games, { active = filtersActive(), picker = canPickFolders() } = {}) {
@@ -55,12 +60,16 @@ export function locationsHtml(games, { active = filtersActive(), picker = canPic
       const drives = [...new Set(locs.map((l) => driveOf(l.path)))];
       const n = locs.reduce((s, l) => s + tOf(l).n, 0);
       const bytes = locs.reduce((s, l) => s + tOf(l).bytes, 0);
-      const summary = `<b>${locs.length}</b> install ${plural(locs.length, 'folder')} on <b>${drives.length}</b> ${plural(drives.length, 'drive')}`
+      const summary =
+        `<b>${locs.length}</b> install ${plural(locs.length, 'folder')} on <b>${drives.length}</b> ${plural(drives.length, 'drive')}`
         + ` · <b>${fmtInt(n)}</b> ${plural(n, 'game')} · <b>${esc(fmtBytes(bytes))}</b>`;
-      return `<div class="lgroup"><div class="lgh">${clientChip(client)}<span class="lsum">${summary}</span>`
+      return (
+        `<div class="lgroup"><div class="lgh">${clientChip(client)}<span class="lsum">${summary}</span>`
         + `<span class="ltags">${drives.map((d) => `<span class="tag">${esc(d)}</span>`).join('')}</span></div>`
-        + `<div class="lcards">${locs.map((l) => cardHtml(l, tOf(l), ref, active, picker)).join('')}</div></div>`;
-    }).join('');
+        + `<div class="lcards">${locs.map((l) => cardHtml(l, tOf(l), ref, active, picker)).join('')}</div></div>`
+      );
+    })
+    .join('');
 }
 
 const isPathField = (el) => !!el?.matches?.('input[data-act="path"]');

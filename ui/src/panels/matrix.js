@@ -19,8 +19,9 @@ export function capacityFigures(rowBytes, total) {
 
 export function matrixModel(games) {
   const rows = totalsBy(games, (g) => g.drive);
-  const cols = totalsBy(games, (g) => g.client)
-    .sort((a, b) => clientSlot(a.key) - clientSlot(b.key) || b.bytes - a.bytes);
+  const cols = totalsBy(games, (g) => g.client).sort(
+    (a, b) => clientSlot(a.key) - clientSlot(b.key) || b.bytes - a.bytes,
+  );
   const cells = new Map();
   for (const g of games) {
     const k = `${g.drive}\u0000${g.client}`;
@@ -38,40 +39,54 @@ export function matrixModel(games) {
 export function matrixHtml(games) {
   if (!games.length) return '<tbody><tr><td class="empty-viz">No data yet.</td></tr></tbody>';
   const m = matrixModel(games);
-  const head = '<thead><tr><th class="corner">Drive</th>'
-    + m.cols.map((c) => {
-      const name = clientName(c.key);
-      const logo = logoFor(c.key);
-      const mark = logo ? `<img class="lg" src="${esc(logo)}" alt="">` : `<i style="background:${clientColor(c.key)}"></i>`;
-      return `<th class="ch${ui.clientFilter.has(c.key) ? ' on' : ''}" data-client="${esc(c.key)}" title="${esc(`Filter to ${name}`)}">${mark}${esc(name)}</th>`;
-    }).join('')
+  const head =
+    '<thead><tr><th class="corner">Drive</th>'
+    + m.cols
+      .map((c) => {
+        const name = clientName(c.key);
+        const logo = logoFor(c.key);
+        const mark = logo
+          ? `<img class="lg" src="${esc(logo)}" alt="">`
+          : `<i style="background:${clientColor(c.key)}"></i>`;
+        return `<th class="ch${ui.clientFilter.has(c.key) ? ' on' : ''}" data-client="${esc(c.key)}" title="${esc(`Filter to ${name}`)}">${mark}${esc(name)}</th>`;
+      })
+      .join('')
     + '<th class="tot">Games total</th>'
     + (m.hasCapColumn ? '<th class="capcol">Of drive</th>' : '')
     + '</tr></thead>';
-  const body = m.rows.map((r) => {
-    const label = driveInfo(r.key)?.label;
-    const cells = m.cols.map((c) => {
-      const cell = m.cell(r.key, c.key);
-      if (!cell) return '<td class="nil">·</td>';
-      const tip = `${clientName(c.key)} on ${r.key}: ${fmtBytes(cell.bytes)} in ${cell.n} ${plural(cell.n, 'game')}`;
-      return `<td class="cell" data-drive="${esc(r.key)}" data-client="${esc(c.key)}" title="${esc(tip)}" `
-        + `style="background:color-mix(in oklab, var(--s1) ${cellShade(cell.bytes, m.max)}%, var(--surface-2))">`
-        + `${esc(fmtBytes(cell.bytes))}<span class="n">${cell.n}</span></td>`;
-    }).join('');
-    let cap = '';
-    if (m.hasCapColumn) {
-      const info = capacityOf(r.key);
-      if (info) {
-        const { pct, fill } = capacityFigures(r.bytes, Number(info.total));
-        const tip = `${fmtBytes(r.bytes)} of ${fmtBytes(info.total)} (${fmtBytes(info.free)} free)`;
-        cap = `<td class="capcol">${pct}%<span class="capbar" title="${esc(tip)}"><span style="width:${fill}%"></span></span></td>`;
-      } else cap = '<td class="capcol muted">unknown</td>';
-    }
-    return `<tr${ui.driveFilter.has(r.key) ? ' class="on"' : ''}>`
-      + `<th class="rh" data-drive="${esc(r.key)}" title="${esc(`Filter to ${r.key}`)}"><span class="mono">${esc(r.key)}</span>${label ? ` <small>${esc(label)}</small>` : ''}</th>`
-      + `${cells}<td class="tot">${esc(fmtBytes(r.bytes))}</td>${cap}</tr>`;
-  }).join('');
-  const foot = '<tfoot><tr><th class="corner tot">All drives</th>'
+  const body = m.rows
+    .map((r) => {
+      const label = driveInfo(r.key)?.label;
+      const cells = m.cols
+        .map((c) => {
+          const cell = m.cell(r.key, c.key);
+          if (!cell) return '<td class="nil">·</td>';
+          const tip = `${clientName(c.key)} on ${r.key}: ${fmtBytes(cell.bytes)} in ${cell.n} ${plural(cell.n, 'game')}`;
+          return (
+            `<td class="cell" data-drive="${esc(r.key)}" data-client="${esc(c.key)}" title="${esc(tip)}" `
+            + `style="background:color-mix(in oklab, var(--s1) ${cellShade(cell.bytes, m.max)}%, var(--surface-2))">`
+            + `${esc(fmtBytes(cell.bytes))}<span class="n">${cell.n}</span></td>`
+          );
+        })
+        .join('');
+      let cap = '';
+      if (m.hasCapColumn) {
+        const info = capacityOf(r.key);
+        if (info) {
+          const { pct, fill } = capacityFigures(r.bytes, Number(info.total));
+          const tip = `${fmtBytes(r.bytes)} of ${fmtBytes(info.total)} (${fmtBytes(info.free)} free)`;
+          cap = `<td class="capcol">${pct}%<span class="capbar" title="${esc(tip)}"><span style="width:${fill}%"></span></span></td>`;
+        } else cap = '<td class="capcol muted">unknown</td>';
+      }
+      return (
+        `<tr${ui.driveFilter.has(r.key) ? ' class="on"' : ''}>`
+        + `<th class="rh" data-drive="${esc(r.key)}" title="${esc(`Filter to ${r.key}`)}"><span class="mono">${esc(r.key)}</span>${label ? ` <small>${esc(label)}</small>` : ''}</th>`
+        + `${cells}<td class="tot">${esc(fmtBytes(r.bytes))}</td>${cap}</tr>`
+      );
+    })
+    .join('');
+  const foot =
+    '<tfoot><tr><th class="corner tot">All drives</th>'
     + m.cols.map((c) => `<td class="tot">${esc(fmtBytes(c.bytes))}</td>`).join('')
     + `<td class="tot">${esc(fmtBytes(m.grand))}</td>${m.hasCapColumn ? '<td></td>' : ''}</tr></tfoot>`;
   return head + `<tbody>${body}</tbody>` + foot;

@@ -10,11 +10,15 @@ const collator = new Intl.Collator();
 export function rootsHtml(roots) {
   return [...roots]
     .sort((a, b) => clientSlot(a.client) - clientSlot(b.client) || collator.compare(String(a.path), String(b.path)))
-    .map((r) => `<div class="rrow">${clientChip(r.client)}`
-      + `<span class="rpath mono" title="${esc(r.path)}">${esc(r.path)}</span>`
-      + `<span class="rfrom">${esc(r.from)}</span>`
-      + (r.exists === false ? '<span class="bad">missing on disk</span>' : '<span class="good">exists</span>')
-      + '</div>').join('');
+    .map(
+      (r) =>
+        `<div class="rrow">${clientChip(r.client)}`
+        + `<span class="rpath mono" title="${esc(r.path)}">${esc(r.path)}</span>`
+        + `<span class="rfrom">${esc(r.from)}</span>`
+        + (r.exists === false ? '<span class="bad">missing on disk</span>' : '<span class="good">exists</span>')
+        + '</div>',
+    )
+    .join('');
 }
 
 export function renderRoots() {

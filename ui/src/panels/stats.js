@@ -27,11 +27,17 @@ export function statsHtml(games, active) {
   const parts = fmtBytesParts(bytes);
   const first = largest
     ? `Largest: ${largest.name} (${fmtBytes(largest.bytes)})`
-    : active ? 'Nothing matches the filters' : 'Nothing scanned yet';
+    : active
+      ? 'Nothing matches the filters'
+      : 'Nothing scanned yet';
   return [
     tile(active ? 'Games matching filters' : 'Installed games', esc(fmtInt(games.length)), first),
     tile('Disk used by games', `${esc(parts.n)}<small>${esc(parts.u)}</small>`, files ? `${fmtInt(files)} files` : ''),
-    tile('Locations', esc(fmtInt(locs.size)), games.length ? `on ${drives.size} ${plural(drives.size, 'drive')}: ${[...drives].join(', ')}` : ''),
+    tile(
+      'Locations',
+      esc(fmtInt(locs.size)),
+      games.length ? `on ${drives.size} ${plural(drives.size, 'drive')}: ${[...drives].join(', ')}` : '',
+    ),
     tile('Clients', esc(fmtInt(clients.size)), [...clients].map(clientName).join(' · ')),
   ].join('');
 }

@@ -13,7 +13,8 @@ export function compareBy(key) {
   return (a, b) => {
     const va = valueOf(a, key);
     const vb = valueOf(b, key);
-    if (typeof va === 'string' || typeof vb === 'string') return collator.compare(va == null ? '' : String(va), vb == null ? '' : String(vb));
+    if (typeof va === 'string' || typeof vb === 'string')
+      return collator.compare(va == null ? '' : String(va), vb == null ? '' : String(vb));
     return (Number(va) || 0) - (Number(vb) || 0);
   };
 }

@@ -30,9 +30,10 @@ export function vdfLibraryPaths(text) {
   return [...String(text).matchAll(/"path"\s+"([^"]+)"/g)].map((m) => m[1].replace(/\\\\/g, '\\'));
 }
 
-const gamesOf = (match, dirs, except = []) => dirs
-  .filter((d) => !except.includes(d.name.toLowerCase()))
-  .map((d) => ({ name: d.name, handle: d.handle, rel: joinPath(match.rel, d.name) }));
+const gamesOf = (match, dirs, except = []) =>
+  dirs
+    .filter((d) => !except.includes(d.name.toLowerCase()))
+    .map((d) => ({ name: d.name, handle: d.handle, rel: joinPath(match.rel, d.name) }));
 
 async function steamLibrary(match, listing, io) {
   const common = listing.dirs.find((d) => d.name.toLowerCase() === 'common');
@@ -49,9 +50,18 @@ async function steamLibrary(match, listing, io) {
   const vdfText = vdf ? await io.readText(match.handle, vdf.name) : undefined;
   const rel = joinPath(match.rel, common.name);
   const games = (await io.readDir(common.handle)).dirs.map((d) => ({
-    name: names.get(d.name.toLowerCase()) ?? d.name, handle: d.handle, rel: joinPath(rel, d.name),
+    name: names.get(d.name.toLowerCase()) ?? d.name,
+    handle: d.handle,
+    rel: joinPath(rel, d.name),
   }));
-  return { client: 'steam', rel, handle: common.handle, kind: 'library', games, otherLibs: vdfText ? vdfLibraryPaths(vdfText) : [] };
+  return {
+    client: 'steam',
+    rel,
+    handle: common.handle,
+    kind: 'library',
+    games,
+    otherLibs: vdfText ? vdfLibraryPaths(vdfText) : [],
+  };
 }
 
 async function gogName(game, io) {
@@ -72,7 +82,13 @@ async function gogName(game, io) {
 export const RULES = [
   {
     test: (f) => f.depth > 0 && f.name !== 'battle.net' && (f.files.has('.product.db') || f.dirs.has('.battle.net')),
-    result: (m) => ({ client: 'battlenet', rel: m.rel, handle: m.handle, kind: 'game', games: [{ name: m.realName, handle: m.handle, rel: m.rel }] }),
+    result: (m) => ({
+      client: 'battlenet',
+      rel: m.rel,
+      handle: m.handle,
+      kind: 'game',
+      games: [{ name: m.realName, handle: m.handle, rel: m.rel }],
+    }),
   },
   { test: (f) => f.name === 'steamapps', result: steamLibrary },
   {
@@ -85,9 +101,19 @@ export const RULES = [
   },
   { test: (f) => f.name === 'ea games' || f.name === 'origin games', client: 'ea' },
   { test: (f) => f.name === 'games' && f.parent === 'ubisoft game launcher', client: 'ubisoft' },
-  { test: (f) => f.name === 'epic games', client: 'epic', except: ['launcher', 'unrealengine', ...UE_DIRS], atLeastOne: true },
+  {
+    test: (f) => f.name === 'epic games',
+    client: 'epic',
+    except: ['launcher', 'unrealengine', ...UE_DIRS],
+    atLeastOne: true,
+  },
   { test: (f) => f.name === 'xboxgames', client: 'xbox', except: ['gamingservices'] },
-  { test: (f) => f.name === 'rockstar games', client: 'rockstar', except: ['launcher', 'social club', 'rockstar games launcher'], atLeastOne: true },
+  {
+    test: (f) => f.name === 'rockstar games',
+    client: 'rockstar',
+    except: ['launcher', 'social club', 'rockstar games launcher'],
+    atLeastOne: true,
+  },
   { test: (f) => f.name === 'riot games', client: 'riot', except: ['riot client', 'metadata'], atLeastOne: true },
   { test: (f) => f.name === 'library' && f.parent === 'amazon games', client: 'amazon' },
   { test: (f) => f.name === 'apps' && f.parent === 'itch', client: 'itch' },
@@ -139,7 +165,13 @@ export async function detect(root, io) {
     if (entry.depth >= MAX_DEPTH) continue;
     for (const d of listing.dirs) {
       if (descends(d.name)) {
-        queue.push({ handle: d.handle, name: d.name, rel: joinPath(entry.rel, d.name), depth: entry.depth + 1, parent: entry.name });
+        queue.push({
+          handle: d.handle,
+          name: d.name,
+          rel: joinPath(entry.rel, d.name),
+          depth: entry.depth + 1,
+          parent: entry.name,
+        });
       }
     }
   }

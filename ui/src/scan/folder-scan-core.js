@@ -15,11 +15,17 @@ const quoted = (name) => `"${name}"`;
 export function planTexts(rootName, found, forceManual) {
   const manual = forceManual || found.length === 0;
   const n = found.length;
-  const title = manual ? 'Describe this folder' : `${n} ${n === 1 ? 'library' : 'libraries'} found in ${quoted(rootName)}`;
+  const title = manual
+    ? 'Describe this folder'
+    : `${n} ${n === 1 ? 'library' : 'libraries'} found in ${quoted(rootName)}`;
   let desc;
-  if (forceManual) desc = 'Tell Stowly which launcher these games belong to and whether the folder holds one game or many.';
-  else if (manual) desc = `No known launcher layout was recognised under ${quoted(rootName)}. You can still add it as a library or a single game.`;
-  else desc = 'Sizes are measured by reading every file, so a large library can take a minute or two. The path field helps the dashboard group by drive.';
+  if (forceManual)
+    desc = 'Tell Stowly which launcher these games belong to and whether the folder holds one game or many.';
+  else if (manual)
+    desc = `No known launcher layout was recognised under ${quoted(rootName)}. You can still add it as a library or a single game.`;
+  else
+    desc =
+      'Sizes are measured by reading every file, so a large library can take a minute or two. The path field helps the dashboard group by drive.';
   // A browser only knows a drive root by its letter.
   const path = /^[a-z]$/i.test(rootName) ? `${rootName.toUpperCase()}:\\` : rootName;
   return { manual, title, desc, path };
@@ -47,7 +53,10 @@ export const addedText = (locations, games, bytes) =>
 
 const samePath = (a, b) => String(a ?? '').toLowerCase() === String(b ?? '').toLowerCase();
 
-const folderKey = (p) => String(p ?? '').toLowerCase().replace(/[\\/]+$/, '');
+const folderKey = (p) =>
+  String(p ?? '')
+    .toLowerCase()
+    .replace(/[\\/]+$/, '');
 
 /** Adds games to a location; a game at a path it already holds replaces that one. */
 function mergeGames(into, games) {
@@ -71,7 +80,8 @@ export function commitLocations(lib, fresh, replaceId, rootPath = '') {
   let locs = lib.locations;
   const old = replaceId ? locs.find((l) => l?.id === replaceId) : null;
   if (old) {
-    const others = old.kind === 'game' && Array.isArray(old.games) ? old.games.filter((g) => !isUnder(g?.path, rootPath)) : [];
+    const others =
+      old.kind === 'game' && Array.isArray(old.games) ? old.games.filter((g) => !isUnder(g?.path, rootPath)) : [];
     locs = others.length ? locs.map((l) => (l === old ? { ...old, games: others } : l)) : locs.filter((l) => l !== old);
   }
   let added = 0;
@@ -97,14 +107,18 @@ export function otherLibsHint(lib, found) {
   const missing = all.filter((p) => !lib.locations.some((l) => isUnder(l?.path, p)));
   if (!missing.length) return null;
   const n = missing.length;
-  return `Steam's library list also names ${n} other ${n === 1 ? 'library' : 'libraries'}: ${missing.join(', ')}. `
-    + 'Scan those drives too, or run the PowerShell script to cover every drive at once.';
+  return (
+    `Steam's library list also names ${n} other ${n === 1 ? 'library' : 'libraries'}: ${missing.join(', ')}. `
+    + 'Scan those drives too, or run the PowerShell script to cover every drive at once.'
+  );
 }
 
 /** Whether `path` is `folder` or lies inside it, ignoring case. */
 export function isUnder(path, folder) {
   const p = String(path ?? '').toLowerCase();
-  const f = String(folder ?? '').toLowerCase().replace(/[\\/]+$/, '');
+  const f = String(folder ?? '')
+    .toLowerCase()
+    .replace(/[\\/]+$/, '');
   if (!p.startsWith(f)) return false;
   return p.length === f.length || p[f.length] === '\\' || p[f.length] === '/';
 }

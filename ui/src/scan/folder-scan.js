@@ -8,8 +8,17 @@ import { detect } from './detect.js';
 import { confirmDlg } from '../shell/dialogs.js';
 import { $ } from '../shell/dom.js';
 import {
-  MSG_PATH_UPDATED, MSG_PICK_AGAIN, MSG_STOPPED, addedText, commitLocations, gamePath, locationPath,
-  logText, measuringStage, movePaths, otherLibsHint,
+  MSG_PATH_UPDATED,
+  MSG_PICK_AGAIN,
+  MSG_STOPPED,
+  addedText,
+  commitLocations,
+  gamePath,
+  locationPath,
+  logText,
+  measuringStage,
+  movePaths,
+  otherLibsHint,
 } from './folder-scan-core.js';
 import { mayRead, pickDirectory, readDir, readText, revivedHandle, storableHandle } from './folders.js';
 import { handleStore } from '../library/handle-store.js';
@@ -31,7 +40,9 @@ const detectDeps = {
 
 async function manualLibraries(root, plan) {
   if (plan.mode === 'game') {
-    return [{ client: plan.client, rel: '', handle: root, kind: 'game', games: [{ name: root.name, handle: root, rel: '' }] }];
+    return [
+      { client: plan.client, rel: '', handle: root, kind: 'game', games: [{ name: root.name, handle: root, rel: '' }] },
+    ];
   }
   const { dirs } = await readDir(root);
   const games = dirs.map((d) => ({ name: d.name, handle: d.handle, rel: d.name }));
@@ -50,8 +61,15 @@ async function measureAll(root, plan, libs) {
   const fresh = [];
   for (const lib of libs) {
     const loc = {
-      id: uid(), client: lib.client, path: locationPath(plan.rootPath, lib.rel, lib.kind), source: 'browser',
-      scannedAt, rootName: root.name, rel: lib.rel, kind: lib.kind, games: [],
+      id: uid(),
+      client: lib.client,
+      path: locationPath(plan.rootPath, lib.rel, lib.kind),
+      source: 'browser',
+      scannedAt,
+      rootName: root.name,
+      rel: lib.rel,
+      kind: lib.kind,
+      games: [],
     };
     for (const game of lib.games) {
       // Checked before the stage text, so "Stopping…" never gives way to the next game's name.
@@ -59,7 +77,13 @@ async function measureAll(root, plan, libs) {
       stage(measuringStage(lib.client, game.name, done + 1, total), false);
       setBar(done / total);
       const m = await measure(game.handle, game.name);
-      loc.games.push({ name: game.name, path: gamePath(plan.rootPath, game.rel), bytes: m.bytes, files: m.files, lastModified: m.lastModified });
+      loc.games.push({
+        name: game.name,
+        path: gamePath(plan.rootPath, game.rel),
+        bytes: m.bytes,
+        files: m.files,
+        lastModified: m.lastModified,
+      });
       logLine(logText(m.bytes, game.name));
       bytes += m.bytes;
       done++;

@@ -10,12 +10,17 @@ export const failText = (error) => `The check for installed games failed: ${erro
 /** The empty state's heading and steps for the desktop host. */
 export function emptyModel({ running, lastScanAt, lastError }) {
   if (!running && lastError) {
-    return { title: 'The check did not finish', steps: ['Use <b>Try again</b> above, or add a folder of games with <b>Scan a drive or folder</b>.'] };
+    return {
+      title: 'The check did not finish',
+      steps: ['Use <b>Try again</b> above, or add a folder of games with <b>Scan a drive or folder</b>.'],
+    };
   }
   if (!running && lastScanAt) {
     return {
       title: 'No games found',
-      steps: ['<b>No installed games were found on this PC.</b> If your games sit in a folder the launchers do not list, click <b>Scan a drive or folder</b> and pick it, or <b>Add a folder manually</b>.'],
+      steps: [
+        '<b>No installed games were found on this PC.</b> If your games sit in a folder the launchers do not list, click <b>Scan a drive or folder</b> and pick it, or <b>Add a folder manually</b>.',
+      ],
     };
   }
   return { title: 'Nothing scanned yet', steps: ['Looking for installed games on this PC…'] };

@@ -12,11 +12,15 @@ export const SELECT_PATH_MS = 50;
 /** @typedef {{rootPath: string, manual: boolean, client: string, mode: 'library'|'game'}} ScanPlan */
 
 export function foundListHtml(rootName, found) {
-  return found.map((f) => {
-    const where = f.rel || '(this folder)';
-    return `<div class="found-row">${clientChip(f.client)}<span class="frel" title="${esc(f.rel || rootName)}">${esc(where)}</span>`
-      + `<span class="fcount">${esc(foundCount(f.games.length))}</span></div>`;
-  }).join('');
+  return found
+    .map((f) => {
+      const where = f.rel || '(this folder)';
+      return (
+        `<div class="found-row">${clientChip(f.client)}<span class="frel" title="${esc(f.rel || rootName)}">${esc(where)}</span>`
+        + `<span class="fcount">${esc(foundCount(f.games.length))}</span></div>`
+      );
+    })
+    .join('');
 }
 
 /** Opens the dialog; resolves to the plan, or undefined when the user cancelled. */
@@ -38,15 +42,19 @@ export function askScanPlan(root, found, forceManual) {
   dlg.showModal();
   later(() => field.select(), SELECT_PATH_MS);
   return new Promise((resolve) => {
-    dlg.addEventListener('close', () => {
-      if (dlg.returnValue !== 'ok') return resolve(undefined);
-      return resolve({
-        rootPath: field.value.trim() || root.name,
-        manual: t.manual,
-        client: client.value,
-        mode: $('#manMode').value === 'game' ? 'game' : 'library',
-      });
-    }, { once: true });
+    dlg.addEventListener(
+      'close',
+      () => {
+        if (dlg.returnValue !== 'ok') return resolve(undefined);
+        return resolve({
+          rootPath: field.value.trim() || root.name,
+          manual: t.manual,
+          client: client.value,
+          mode: $('#manMode').value === 'game' ? 'game' : 'library',
+        });
+      },
+      { once: true },
+    );
   });
 }
 

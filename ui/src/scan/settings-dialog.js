@@ -13,7 +13,11 @@ export const SETTINGS_REFRESH_MS = 5000;
 /** LED, heading and line of the scan status row. */
 export function statusModel({ running, lastScanAt, at, current, lastError = '' }) {
   if (running) {
-    return { led: 'busy', head: 'Checking for installed games…', line: current || 'Asking each launcher where its games are' };
+    return {
+      led: 'busy',
+      head: 'Checking for installed games…',
+      line: current || 'Asking each launcher where its games are',
+    };
   }
   if (lastError) return { led: 'bad', head: 'The last check failed', line: `${lastError} · Check now to try again` };
   if (!lastScanAt) return { led: 'due', head: 'Not checked yet', line: 'The first check starts when the app opens' };
@@ -32,29 +36,46 @@ function launcherPills() {
     .filter(([key]) => isClientKey(key))
     .sort(([a], [b]) => clientSlot(a) - clientSlot(b) || (a < b ? -1 : a > b ? 1 : 0));
   if (!found.length) return '<p class="muted">None reported yet.</p>';
-  return `<div class="pills">${found.map(([key, exe]) => {
-    const logo = logoFor(key);
-    const mark = logo ? `<img src="${esc(logo)}" alt="" width="18" height="18">` : '<i></i>';
-    return `<span class="pill" style="--c:${clientColor(key)}" title="${esc(exe)}">${mark}${esc(clientName(key))}</span>`;
-  }).join('')}</div>`;
+  return `<div class="pills">${found
+    .map(([key, exe]) => {
+      const logo = logoFor(key);
+      const mark = logo ? `<img src="${esc(logo)}" alt="" width="18" height="18">` : '<i></i>';
+      return `<span class="pill" style="--c:${clientColor(key)}" title="${esc(exe)}">${mark}${esc(clientName(key))}</span>`;
+    })
+    .join('')}</div>`;
 }
 
 export function settingsHtml() {
   const s = statusModel({
-    running: scan.running, lastScanAt: sched.lastScanAt, at: now(), current: $('#pcur').textContent, lastError: sched.lastError,
+    running: scan.running,
+    lastScanAt: sched.lastScanAt,
+    at: now(),
+    current: $('#pcur').textContent,
+    lastError: sched.lastError,
   });
   const games = countedGames();
   const bytes = games.reduce((n, g) => n + (Number(g.bytes) || 0), 0);
   const known = games.filter((g) => metaOf(g)).length;
   const fact = (label, value) => `<div><span class="slbl">${esc(label)}</span><b>${esc(value)}</b></div>`;
-  return section('Installed games', `<div class="status"><span class="led ${s.led}"></span>`
-      + `<div class="stext"><b>${esc(s.head)}</b><small>${esc(s.line)}</small></div>`
-      + `<button type="button" class="btn small" data-act="check"${scan.running ? ' disabled' : ''}>Check now</button></div>`)
-    + section('Library', `<div class="sgrid">${fact('Games', fmtInt(games.length))}${fact('Locations', fmtInt(state.locations.length))}`
-      + `${fact('Total size', fmtBytes(bytes))}${fact('Game info stored', `${fmtInt(known)} of ${fmtInt(games.length)}`)}</div>`)
+  return (
+    section(
+      'Installed games',
+      `<div class="status"><span class="led ${s.led}"></span>`
+        + `<div class="stext"><b>${esc(s.head)}</b><small>${esc(s.line)}</small></div>`
+        + `<button type="button" class="btn small" data-act="check"${scan.running ? ' disabled' : ''}>Check now</button></div>`,
+    )
+    + section(
+      'Library',
+      `<div class="sgrid">${fact('Games', fmtInt(games.length))}${fact('Locations', fmtInt(state.locations.length))}`
+        + `${fact('Total size', fmtBytes(bytes))}${fact('Game info stored', `${fmtInt(known)} of ${fmtInt(games.length)}`)}</div>`,
+    )
     + section('Launchers found', launcherPills())
-    + section('Folders', '<div class="row"><button type="button" class="btn" data-act="scan">Scan a drive or folder</button>'
-      + '<button type="button" class="btn" data-act="manual">Add a folder manually</button></div>');
+    + section(
+      'Folders',
+      '<div class="row"><button type="button" class="btn" data-act="scan">Scan a drive or folder</button>'
+        + '<button type="button" class="btn" data-act="manual">Add a folder manually</button></div>',
+    )
+  );
 }
 
 /** Refills the dialog while it is open. */

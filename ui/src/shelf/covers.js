@@ -44,7 +44,13 @@ export function showPicture(cov, key, src, fallback) {
 
 function readLocalArt(key, path) {
   if (!localArt.has(key)) {
-    localArt.set(key, invoke('read_image', { path }).then((v) => (isDataUrl(v) ? v : null), () => null));
+    localArt.set(
+      key,
+      invoke('read_image', { path }).then(
+        (v) => (isDataUrl(v) ? v : null),
+        () => null,
+      ),
+    );
   }
   return localArt.get(key);
 }
@@ -60,18 +66,26 @@ async function exeIcon(key, exe) {
   const slot = iconKey(key);
   if (slot in state.icons) return state.icons[slot];
   if (!iconPending.has(key)) {
-    iconPending.set(key, invoke('exe_icon', { path: exe, size: 128 }).then(
-      (url) => (isDataUrl(url) ? url : ''),
-      () => '',
-    ).then((url) => {
-      // Remembered even when empty, so an executable without an icon is not asked again.
-      // Saved without a redraw: the cards are being drawn right now and would start over.
-      commit((lib) => {
-        lib.icons[slot] = url;
-      }, { redraw: false });
-      iconPending.delete(key);
-      return url;
-    }));
+    iconPending.set(
+      key,
+      invoke('exe_icon', { path: exe, size: 128 })
+        .then(
+          (url) => (isDataUrl(url) ? url : ''),
+          () => '',
+        )
+        .then((url) => {
+          // Remembered even when empty, so an executable without an icon is not asked again.
+          // Saved without a redraw: the cards are being drawn right now and would start over.
+          commit(
+            (lib) => {
+              lib.icons[slot] = url;
+            },
+            { redraw: false },
+          );
+          iconPending.delete(key);
+          return url;
+        }),
+    );
   }
   return iconPending.get(key);
 }

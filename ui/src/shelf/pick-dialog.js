@@ -36,14 +36,21 @@ export function pickModel(games = allGames()) {
 }
 
 export function pickHtml({ genres, rows }) {
-  const chips = genres.map((g) => {
-    const on = !pick.genres.size || pick.genres.has(g);
-    return `<span class="chip filter${on ? ' on' : ''}" data-g="${esc(g)}" style="--c:var(--s6)" role="button" tabindex="0" aria-pressed="${pick.genres.has(g)}"><i></i>${esc(g)}</span>`;
-  }).join('');
+  const chips = genres
+    .map((g) => {
+      const on = !pick.genres.size || pick.genres.has(g);
+      return `<span class="chip filter${on ? ' on' : ''}" data-g="${esc(g)}" style="--c:var(--s6)" role="button" tabindex="0" aria-pressed="${pick.genres.has(g)}"><i></i>${esc(g)}</span>`;
+    })
+    .join('');
   const list = rows.length
-    ? rows.map((g) => `<div class="pick-row" data-key="${esc(gameKey(g))}"><div class="pinfo"><b>${esc(g.name)}</b>`
-      + `<div class="psub">${clientChip(g.client)}<span>${esc(genresOf(g).join(' · '))}</span><span class="mono">${esc(fmtBytes(g.bytes))}</span></div></div>`
-      + '<button type="button" class="btn small" data-act="add">Add</button></div>').join('')
+    ? rows
+        .map(
+          (g) =>
+            `<div class="pick-row" data-key="${esc(gameKey(g))}"><div class="pinfo"><b>${esc(g.name)}</b>`
+            + `<div class="psub">${clientChip(g.client)}<span>${esc(genresOf(g).join(' · '))}</span><span class="mono">${esc(fmtBytes(g.bytes))}</span></div></div>`
+            + '<button type="button" class="btn small" data-act="add">Add</button></div>',
+        )
+        .join('')
     : `<div class="pick-row none muted">${esc(NOTHING_TO_PICK)}</div>`;
   return { chips, list, addAll: rows.length ? `Add all shown (${rows.length})` : 'Add all shown' };
 }

@@ -30,15 +30,20 @@ export function cardHtml(key, game) {
   const overlay = game
     ? `<button type="button" class="cplay" data-act="play" title="${esc(`Play ${name}`)}" aria-label="${esc(`Play ${name}`)}">${ICONS.play}</button>`
     : '<small>Not installed any more</small>';
-  const tools = (game ? `<button type="button" data-act="info" title="Game info" aria-label="Game info">${ICONS.info}</button>` : '')
+  const tools =
+    (game
+      ? `<button type="button" data-act="info" title="Game info" aria-label="Game info">${ICONS.info}</button>`
+      : '')
     + `<button type="button" class="danger" data-act="remove" title="Remove from the shelf" aria-label="Remove from the shelf">${ICONS.bin}</button>`;
-  return `<article class="gcard${game ? '' : ' missing'}" draggable="true" data-key="${esc(key)}" style="--c:${clientColor(client)}" tabindex="0" aria-label="${esc(name)}">`
+  return (
+    `<article class="gcard${game ? '' : ' missing'}" draggable="true" data-key="${esc(key)}" style="--c:${clientColor(client)}" tabindex="0" aria-label="${esc(name)}">`
     + '<div class="cov"><img class="bg" alt="" draggable="false"><img class="art" alt="" draggable="false">'
     + `<span class="ini">${esc(initials(name))}</span><span class="nm">${esc(name)}</span>`
     + `<div class="ov">${overlay}</div><div class="tools">${tools}</div></div>`
     + `<div class="tb"><div class="tn" title="${esc(name)}">${esc(name)}</div>`
     + `<div class="tm">${launcher}<span class="sz">${game ? esc(fmtBytes(game.bytes)) : ''}</span></div></div>`
-    + '</article>';
+    + '</article>'
+  );
 }
 
 function gamesByKey() {
@@ -59,7 +64,7 @@ function focusedCard(grid) {
   const el = /** @type {HTMLElement|null} */ (document.activeElement);
   /** @type {HTMLElement|null} */
   const card = el && grid.contains(el) ? el.closest('.gcard') : null;
-  return card ? { key: card.dataset.key, act: el === card ? null : el.dataset?.act ?? null } : null;
+  return card ? { key: card.dataset.key, act: el === card ? null : (el.dataset?.act ?? null) } : null;
 }
 
 function restoreFocus(grid, was) {
@@ -113,7 +118,10 @@ export function swapKey(shelf, key, step) {
 
 const cardOf = (el) => el?.closest?.('.gcard');
 const gameOf = (card) => gamesByKey().get(card.dataset.key) ?? null;
-const focusCard = (key) => $$('#shelfGrid .gcard').find((c) => c.dataset.key === key)?.focus();
+const focusCard = (key) =>
+  $$('#shelfGrid .gcard')
+    .find((c) => c.dataset.key === key)
+    ?.focus();
 
 function act(card, action) {
   const key = card.dataset.key;

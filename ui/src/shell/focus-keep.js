@@ -22,7 +22,9 @@ export function controlSelector(el) {
   if (loc && act) return `#locs ${attr('data-loc', loc.dataset.loc)} ${attr('data-act', act)}`;
   const cell = el.closest('#matrix [data-drive], #matrix [data-client]');
   if (cell) {
-    const parts = ['data-drive', 'data-client'].filter((n) => cell.hasAttribute(n)).map((n) => attr(n, cell.getAttribute(n)));
+    const parts = ['data-drive', 'data-client']
+      .filter((n) => cell.hasAttribute(n))
+      .map((n) => attr(n, cell.getAttribute(n)));
     return `#matrix ${cell.tagName.toLowerCase()}${parts.join('')}`;
   }
   return null;

@@ -3,8 +3,7 @@ import { anyDialogOpen } from './dialogs.js';
 import { $ } from './dom.js';
 import { ui } from '../library/library.js';
 
-const typesText = (el) =>
-  !!el && (el.isContentEditable || ['INPUT', 'TEXTAREA', 'SELECT'].includes(el.tagName));
+const typesText = (el) => !!el && (el.isContentEditable || ['INPUT', 'TEXTAREA', 'SELECT'].includes(el.tagName));
 
 export function wireSlashKey() {
   document.addEventListener('keydown', (e) => {

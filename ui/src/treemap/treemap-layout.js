@@ -2,7 +2,8 @@
 
 /** Games with bytes become items, largest first; equal sizes keep list order. */
 export function treemapItems(games) {
-  return games.filter((g) => (g.bytes || 0) > 0)
+  return games
+    .filter((g) => (g.bytes || 0) > 0)
     .map((g) => ({ v: g.bytes, game: g }))
     .sort((a, b) => b.v - a.v);
 }
@@ -60,7 +61,10 @@ export function squarify(items, x, y, width, height, out) {
     const side = Math.min(free.w, free.h);
     const c = items[i];
     const a = c.v * scale;
-    if (!row.length || worst(rowSum + a, Math.max(rowMax, a), Math.min(rowMin, a), side) <= worst(rowSum, rowMax, rowMin, side)) {
+    if (
+      !row.length
+      || worst(rowSum + a, Math.max(rowMax, a), Math.min(rowMin, a), side) <= worst(rowSum, rowMax, rowMin, side)
+    ) {
       row.push(c);
       rowSum += a;
       rowMax = Math.max(rowMax, a);

@@ -27,7 +27,8 @@ export function tipHtml(g, info, { native = NATIVE, shelved = false } = {}) {
     const line = [genres, dev, year].filter(Boolean).join(' · ');
     if (line) html += `<div class="tline">${esc(line)}</div>`;
   }
-  html += '<dl class="facts">'
+  html +=
+    '<dl class="facts">'
     + `<dt>Size</dt><dd>${esc(fmtBytes(g.bytes))}</dd>`
     + `<dt>Client</dt><dd>${esc(clientName(g.client))}</dd>`
     + `<dt>Drive</dt><dd class="mono">${esc(g.drive)}</dd>`
@@ -35,7 +36,8 @@ export function tipHtml(g, info, { native = NATIVE, shelved = false } = {}) {
     + '</dl>';
   if (found?.short) html += `<p class="tshort">${esc(found.short)}</p>`;
   if (native) {
-    html += '<div class="tbtns">'
+    html +=
+      '<div class="tbtns">'
       + `<button type="button" class="btn small primary" data-act="play">${ICONS.play}Play</button>`
       + (shelved
         ? '<button type="button" class="btn small ghost grow" data-act="shelf">Remove from shelf</button>'

@@ -39,15 +39,18 @@ export function legendEntries(games) {
     if (!names.includes(name)) names.push(name);
     bySlot.set(slot, names);
   }
-  return [...bySlot.entries()].sort((a, b) => a[0] - b[0]).map(([slot, names]) => ({
-    slot,
-    text: `${slot === 8 && names.length > 1 ? 'Other: ' : ''}${names.join(', ')}`,
-  }));
+  return [...bySlot.entries()]
+    .sort((a, b) => a[0] - b[0])
+    .map(([slot, names]) => ({
+      slot,
+      text: `${slot === 8 && names.length > 1 ? 'Other: ' : ''}${names.join(', ')}`,
+    }));
 }
 
 export function drawLegend(games) {
   $('#legend').innerHTML = legendEntries(games)
-    .map((e) => `<span class="li"><i style="background:var(--s${e.slot})"></i>${esc(e.text)}</span>`).join('');
+    .map((e) => `<span class="li"><i style="background:var(--s${e.slot})"></i>${esc(e.text)}</span>`)
+    .join('');
 }
 
 const SLOTS = [...new Set(CLIENTS.map((c) => c.slot))];

@@ -3,10 +3,21 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { SCANNER_TEXT, dropFile, expectToast, fixture, importByInput, newPage, openBrowser, stored } from './harness.js';
+import {
+  SCANNER_TEXT,
+  dropFile,
+  expectToast,
+  fixture,
+  importByInput,
+  newPage,
+  openBrowser,
+  stored,
+} from './harness.js';
 
 let b;
-before(async () => { b = await openBrowser(); });
+before(async () => {
+  b = await openBrowser();
+});
 after(() => b?.close());
 
 const REPORT = fixture('report.json');
@@ -19,8 +30,10 @@ describe('empty library in a browser', () => {
     assert.equal(await visible(page, '#emptyState'), true);
     assert.equal((await page.locator('#emptySteps li').allTextContents()).length, 2);
     assert.match(await page.locator('#emptySteps li').first().innerText(), /^Whole PC, every drive\./);
-    for (const sel of ['#exportBtn', '#clearBtn', '#importBtn', '#scriptBtn', '#scanPanel']) assert.equal(await visible(page, sel), true, sel);
-    for (const sel of ['#tabs', '#settingsBtn', '#siteBtn', '#splash', '#scanStat']) assert.equal(await visible(page, sel), false, sel);
+    for (const sel of ['#exportBtn', '#clearBtn', '#importBtn', '#scriptBtn', '#scanPanel'])
+      assert.equal(await visible(page, sel), true, sel);
+    for (const sel of ['#tabs', '#settingsBtn', '#siteBtn', '#splash', '#scanStat'])
+      assert.equal(await visible(page, sel), false, sel);
     assert.equal(await page.locator('.needs-data:visible').count(), 0);
     assert.equal(await page.locator('#scanBtn').getAttribute('class'), 'btn primary');
     assert.equal(await visible(page, '#apiNotice'), false, 'Chromium offers a directory picker');
@@ -29,11 +42,17 @@ describe('empty library in a browser', () => {
 
   test('without a directory picker: the notice shows, folder buttons are disabled, import still works', async () => {
     const ctx = await b.context();
-    await ctx.addInitScript(() => { delete Window.prototype.showDirectoryPicker; delete window.showDirectoryPicker; });
+    await ctx.addInitScript(() => {
+      delete Window.prototype.showDirectoryPicker;
+      delete window.showDirectoryPicker;
+    });
     const page = await newPage(ctx);
     await page.goto(b.url);
     assert.equal(await visible(page, '#apiNotice'), true);
-    assert.match(await page.locator('#apiNotice').innerText(), /^This browser can't read folders directly\. Open this file in Chrome or Edge/);
+    assert.match(
+      await page.locator('#apiNotice').innerText(),
+      /^This browser can't read folders directly\. Open this file in Chrome or Edge/,
+    );
     assert.equal(await page.locator('#scanBtn').isDisabled(), true);
     assert.equal(await page.locator('#manualBtn').isDisabled(), true);
     await importByInput(page, REPORT);
@@ -55,10 +74,18 @@ describe('theme', () => {
     assert.equal(await bg(), 'rgb(14, 17, 23)');
     assert.equal(await page.evaluate(() => localStorage.getItem('stowly.theme')), 'dark');
     await page.reload();
-    assert.equal(await page.evaluate(() => document.documentElement.dataset.theme), 'dark', 'the choice outlives the run');
+    assert.equal(
+      await page.evaluate(() => document.documentElement.dataset.theme),
+      'dark',
+      'the choice outlives the run',
+    );
     await page.click('#themeBtn');
     await page.click('#themeBtn');
-    assert.equal(await page.evaluate(() => localStorage.getItem('stowly.theme')), 'dark', 'twice returns to the first theme');
+    assert.equal(
+      await page.evaluate(() => localStorage.getItem('stowly.theme')),
+      'dark',
+      'twice returns to the first theme',
+    );
     await page.emulateMedia({ colorScheme: 'dark' });
     await page.click('#themeBtn');
     assert.equal(await bg(), 'rgb(243, 244, 247)', 'an explicit light choice wins over a dark system');
@@ -73,7 +100,11 @@ describe('"/" shortcut', () => {
     await page.locator('#search').blur();
     await page.keyboard.press('/');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'search');
-    assert.deepEqual(await page.evaluate(() => [search.selectionStart, search.selectionEnd, search.value]), [0, 3, 'abc'], 'selected, not typed');
+    assert.deepEqual(
+      await page.evaluate(() => [search.selectionStart, search.selectionEnd, search.value]),
+      [0, 3, 'abc'],
+      'selected, not typed',
+    );
     await page.keyboard.press('End');
     await page.keyboard.press('/');
     assert.equal(await page.inputValue('#search'), 'abc/', 'inside the field "/" types');
@@ -93,7 +124,10 @@ describe('import', () => {
     await importByInput(page, REPORT);
     await expectToast(page, 'Imported 3 locations, 4 games.');
     let lib = await stored(page);
-    assert.deepEqual(lib.locations.map((l) => l.client), ['steam', 'epic', 'riot']);
+    assert.deepEqual(
+      lib.locations.map((l) => l.client),
+      ['steam', 'epic', 'riot'],
+    );
     assert.deepEqual(lib.launchers, JSON.parse(REPORT).launchers);
     assert.equal(lib.drives.length, 2);
     assert.equal(await page.inputValue('#importFile'), '', 'input reset for the next pick');
@@ -102,7 +136,10 @@ describe('import', () => {
     await expectToast(page, 'Imported 3 locations, 4 games.');
     lib = await stored(page);
     assert.equal(lib.locations.length, 3, 'a re-import replaces, it does not duplicate');
-    assert.notDeepEqual(lib.locations.map((l) => l.id), firstIds);
+    assert.notDeepEqual(
+      lib.locations.map((l) => l.id),
+      firstIds,
+    );
   });
 
   test('by dropping a .json file (any case); other files are refused', async () => {
@@ -125,7 +162,10 @@ describe('import', () => {
     const cases = [
       ['{"locations": [', 'That file is not valid JSON.'],
       ['{"games": []}', 'No "locations" array found in the file.'],
-      ['{"locations": [{"client": "steam"}], "drives": [{"drive": "Z:"}], "launchers": {}}', 'The file has no locations with games.'],
+      [
+        '{"locations": [{"client": "steam"}], "drives": [{"drive": "Z:"}], "launchers": {}}',
+        'The file has no locations with games.',
+      ],
     ];
     for (const [text, msg] of cases) {
       await importByInput(page, text);
@@ -148,7 +188,10 @@ describe('export and clear', () => {
     const doc = JSON.parse(text);
     assert.equal(doc.source, 'stowly');
     const lib = await stored(page);
-    assert.deepEqual(doc.locations, lib.locations.map(({ client, path, source, scannedAt, games }) => ({ client, path, source, scannedAt, games })));
+    assert.deepEqual(
+      doc.locations,
+      lib.locations.map(({ client, path, source, scannedAt, games }) => ({ client, path, source, scannedAt, games })),
+    );
 
     const fresh = await newPage(await b.context());
     await fresh.goto(b.url);
@@ -164,16 +207,35 @@ describe('export and clear', () => {
 
   test('"Clear all" asks, then drops locations, roots and drives but keeps shelf, info, icons and launchers', async () => {
     const seeded = {
-      locations: [{ id: 'l1', client: 'steam', path: 'D:\\S', source: 'browser', handleKey: 'S|D:\\S', games: [{ name: 'A', path: 'D:\\S\\A', bytes: 1 }, { name: 'B', path: 'D:\\S\\B', bytes: 2 }] }],
-      roots: [{ client: 'steam', path: 'D:\\S', from: 'x', exists: true }], drives: [{ drive: 'D:', label: '', total: 9, free: 1 }],
-      shelf: ['steam|d:\\s\\a'], meta: { 'steam|d:\\s\\a': { source: 'none', genres: [] } }, icons: { 'launcher|steam': '' },
-      launchers: { steam: 'C:\\steam.exe' }, launchOverride: { 'steam|d:\\s\\a': { kind: 'exe', target: 'x' } },
+      locations: [
+        {
+          id: 'l1',
+          client: 'steam',
+          path: 'D:\\S',
+          source: 'browser',
+          handleKey: 'S|D:\\S',
+          games: [
+            { name: 'A', path: 'D:\\S\\A', bytes: 1 },
+            { name: 'B', path: 'D:\\S\\B', bytes: 2 },
+          ],
+        },
+      ],
+      roots: [{ client: 'steam', path: 'D:\\S', from: 'x', exists: true }],
+      drives: [{ drive: 'D:', label: '', total: 9, free: 1 }],
+      shelf: ['steam|d:\\s\\a'],
+      meta: { 'steam|d:\\s\\a': { source: 'none', genres: [] } },
+      icons: { 'launcher|steam': '' },
+      launchers: { steam: 'C:\\steam.exe' },
+      launchOverride: { 'steam|d:\\s\\a': { kind: 'exe', target: 'x' } },
     };
     const page = await newPage(await b.context(), { library: seeded });
     await page.goto(b.url);
     await page.click('#clearBtn');
     assert.equal(await page.locator('#confirmTitle').innerText(), 'Clear all locations?');
-    assert.equal(await page.locator('#confirmText').innerText(), 'This removes 1 locations and 2 games from the dashboard. Nothing on disk is touched.');
+    assert.equal(
+      await page.locator('#confirmText').innerText(),
+      'This removes 1 locations and 2 games from the dashboard. Nothing on disk is touched.',
+    );
     await page.keyboard.press('Escape');
     assert.equal((await stored(page)).locations.length, 1, 'Escape answers no');
     await page.click('#clearBtn');
@@ -213,32 +275,46 @@ describe('scanner script dialog', () => {
   test('when the clipboard refuses, the whole script is selected for Ctrl+C', async () => {
     const ctx = await b.context();
     await ctx.addInitScript(() => {
-      Object.defineProperty(navigator, 'clipboard', { value: { writeText: () => Promise.reject(new DOMException('denied', 'NotAllowedError')) } });
+      Object.defineProperty(navigator, 'clipboard', {
+        value: { writeText: () => Promise.reject(new DOMException('denied', 'NotAllowedError')) },
+      });
     });
     const page = await newPage(ctx);
     await page.goto(b.url);
     await page.click('#scriptBtn');
     await page.click('#scriptDlg [data-act="copy"]');
     await expectToast(page, 'Press Ctrl+C to copy the selected script.');
-    assert.deepEqual(await page.evaluate(() => [document.activeElement.id, scriptText.selectionStart, scriptText.selectionEnd]), ['scriptText', 0, SCANNER_TEXT.length]);
+    assert.deepEqual(
+      await page.evaluate(() => [document.activeElement.id, scriptText.selectionStart, scriptText.selectionEnd]),
+      ['scriptText', 0, SCANNER_TEXT.length],
+    );
   });
 });
 
 describe('a library larger than the storage quota', () => {
   // Local storage that refuses any value above `limit` characters, as a full quota does.
-  const quota = (ctx, limit) => ctx.addInitScript((max) => {
-    const set = Storage.prototype.setItem;
-    Storage.prototype.setItem = function (k, v) {
-      if (String(v).length > max) throw new DOMException('full', 'QuotaExceededError');
-      return set.call(this, k, v);
-    };
-  }, limit);
+  const quota = (ctx, limit) =>
+    ctx.addInitScript((max) => {
+      const set = Storage.prototype.setItem;
+      Storage.prototype.setItem = function (k, v) {
+        if (String(v).length > max) throw new DOMException('full', 'QuotaExceededError');
+        return set.call(this, k, v);
+      };
+    }, limit);
   const bigIcons = { 'launcher|steam': `data:image/png;base64,${'A'.repeat(20000)}`, 'launcher|epic': '' };
-  const WARNING = 'Your library could not be saved: the browser storage is full or unavailable. Changes made now may be lost when Stowly closes.';
+  const WARNING =
+    'Your library could not be saved: the browser storage is full or unavailable. Changes made now may be lost when Stowly closes.';
 
   test('is saved without its icon cache, keeping locations, shelf and information', async () => {
     const ctx = await b.context();
-    const page = await newPage(ctx, { library: { locations: [], shelf: ['steam|x'], meta: { 'steam|x': { source: 'none', genres: [] } }, icons: bigIcons } });
+    const page = await newPage(ctx, {
+      library: {
+        locations: [],
+        shelf: ['steam|x'],
+        meta: { 'steam|x': { source: 'none', genres: [] } },
+        icons: bigIcons,
+      },
+    });
     // Installed after the seeding script, so only the page's own writes meet the quota.
     await quota(ctx, 12000);
     await page.goto(b.url);
@@ -246,7 +322,10 @@ describe('a library larger than the storage quota', () => {
     await expectToast(page, 'Imported 3 locations, 4 games.');
     const lib = await stored(page);
     assert.equal(lib.locations.length, 3);
-    assert.deepEqual([lib.shelf, lib.meta, lib.icons], [['steam|x'], { 'steam|x': { source: 'none', genres: [] } }, {}]);
+    assert.deepEqual(
+      [lib.shelf, lib.meta, lib.icons],
+      [['steam|x'], { 'steam|x': { source: 'none', genres: [] } }, {}],
+    );
   });
 
   test('tells the user once when even that does not fit, and keeps working from memory', async () => {
@@ -256,8 +335,12 @@ describe('a library larger than the storage quota', () => {
     await page.goto(b.url);
     const notices = [];
     await page.exposeFunction('__note', (t) => notices.push(t));
-    await page.evaluate(() => new MutationObserver(() => window.__note(document.getElementById('toast').textContent))
-      .observe(document.getElementById('toast'), { childList: true, characterData: true, subtree: true }));
+    await page.evaluate(() =>
+      new MutationObserver(() => window.__note(document.getElementById('toast').textContent)).observe(
+        document.getElementById('toast'),
+        { childList: true, characterData: true, subtree: true },
+      ),
+    );
     await importByInput(page, REPORT);
     await expectToast(page, WARNING);
     await importByInput(page, REPORT);

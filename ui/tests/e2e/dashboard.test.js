@@ -5,15 +5,35 @@ import assert from 'node:assert/strict';
 import { fixture, hostStandIn, newPage, openBrowser, stored } from './harness.js';
 
 let b;
-before(async () => { b = await openBrowser(); });
+before(async () => {
+  b = await openBrowser();
+});
 after(() => b?.close());
 
 const REPORT = JSON.parse(fixture('report.json'));
 const LIBRARY = {
-  locations: REPORT.locations.map((l, i) => ({ ...l, id: `loc${i}`, source: i === 1 ? 'browser' : 'import', scannedAt: REPORT.generatedAt })),
-  roots: REPORT.roots, drives: REPORT.drives, shelf: [], launchers: {}, icons: {},
+  locations: REPORT.locations.map((l, i) => ({
+    ...l,
+    id: `loc${i}`,
+    source: i === 1 ? 'browser' : 'import',
+    scannedAt: REPORT.generatedAt,
+  })),
+  roots: REPORT.roots,
+  drives: REPORT.drives,
+  shelf: [],
+  launchers: {},
+  icons: {},
   meta: {
-    'steam|d:\\steamlibrary\\steamapps\\common\\orbit racer 2': { source: 'steam', steamAppId: '1002', name: 'Orbit Racer 2', genres: ['Racing', 'Action'], developers: ['Orbit Works'], released: 'Mar 3, 2021', short: 'Fast.', fetchedAt: 'x' },
+    'steam|d:\\steamlibrary\\steamapps\\common\\orbit racer 2': {
+      source: 'steam',
+      steamAppId: '1002',
+      name: 'Orbit Racer 2',
+      genres: ['Racing', 'Action'],
+      developers: ['Orbit Works'],
+      released: 'Mar 3, 2021',
+      short: 'Fast.',
+      fetchedAt: 'x',
+    },
     'epic|c:\\program files\\epic games\\lanternkeep': { source: 'wikidata', genres: ['Action'], fetchedAt: 'x' },
   },
 };
@@ -35,7 +55,10 @@ describe('search', () => {
       const rows = () => document.querySelectorAll('#tbody tr').length;
       const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
       const box = document.getElementById('search');
-      const type = (v) => { box.value = v; box.dispatchEvent(new Event('input', { bubbles: true })); };
+      const type = (v) => {
+        box.value = v;
+        box.dispatchEvent(new Event('input', { bubbles: true }));
+      };
       type('orb');
       const atOnce = rows();
       await sleep(80);
@@ -73,16 +96,28 @@ describe('filter chips', () => {
   test('clicking and keyboard toggle chips; facets follow the other filters', async () => {
     const page = await open();
     const steam = '#filters [data-c="steam"]';
-    assert.deepEqual(await page.locator('#filters .chip').evaluateAll((els) => els.map((e) => [e.dataset.c, e.className, e.getAttribute('aria-pressed')])), [
-      ['steam', 'chip filter on', 'false'], ['epic', 'chip filter on', 'false'], ['riot', 'chip filter on', 'false'],
-    ], 'with nothing chosen every chip reads as on, none pressed');
+    assert.deepEqual(
+      await page
+        .locator('#filters .chip')
+        .evaluateAll((els) => els.map((e) => [e.dataset.c, e.className, e.getAttribute('aria-pressed')])),
+      [
+        ['steam', 'chip filter on', 'false'],
+        ['epic', 'chip filter on', 'false'],
+        ['riot', 'chip filter on', 'false'],
+      ],
+      'with nothing chosen every chip reads as on, none pressed',
+    );
     assert.equal(await page.locator(steam).getAttribute('title'), '2 games, 70.0 GB');
 
     await page.click(steam);
     assert.equal(await pressed(page, steam), 'true');
     assert.equal(await page.locator('#filters [data-c="epic"]').getAttribute('class'), 'chip filter');
     assert.deepEqual(await rowNames(page), ['Orbit Racer 2', 'Orbit Racer 10']);
-    assert.equal(await page.locator('#filters [data-c="epic"] em').innerText(), '1.00 GB', 'a client chip counts under the other filters only');
+    assert.equal(
+      await page.locator('#filters [data-c="epic"] em').innerText(),
+      '1.00 GB',
+      'a client chip counts under the other filters only',
+    );
 
     // Drive C: leaves Steam with nothing: its chip shows "—" and the none look, still clickable.
     await page.click('#driveFilters [data-d="C:"]');
@@ -130,11 +165,25 @@ describe('matrix', () => {
     await page.click('#filters [data-c="epic"]');
     await page.locator(cell).scrollIntoViewIfNeeded();
     await page.click(cell);
-    assert.deepEqual([await pressed(page, '#filters [data-c="steam"]'), await pressed(page, '#filters [data-c="epic"]'), await pressed(page, '#driveFilters [data-d="D:"]')], ['true', 'false', 'true']);
+    assert.deepEqual(
+      [
+        await pressed(page, '#filters [data-c="steam"]'),
+        await pressed(page, '#filters [data-c="epic"]'),
+        await pressed(page, '#driveFilters [data-d="D:"]'),
+      ],
+      ['true', 'false', 'true'],
+    );
     assert.equal(await page.locator('#matrix tbody tr.on th').textContent(), 'D: Games');
-    await page.waitForFunction(() => { const r = document.getElementById('filterBar').getBoundingClientRect(); return r.top >= 0 && r.bottom <= innerHeight; });
+    await page.waitForFunction(() => {
+      const r = document.getElementById('filterBar').getBoundingClientRect();
+      return r.top >= 0 && r.bottom <= innerHeight;
+    });
     await page.click(cell);
-    assert.equal(await page.locator('#filters [aria-pressed="true"], #driveFilters [aria-pressed="true"]').count(), 0, 'the same cell again clears both');
+    assert.equal(
+      await page.locator('#filters [aria-pressed="true"], #driveFilters [aria-pressed="true"]').count(),
+      0,
+      'the same cell again clears both',
+    );
 
     await page.click('#matrix th[data-drive="C:"]');
     await page.click('#matrix th[data-client="epic"]');
@@ -149,21 +198,44 @@ describe('matrix', () => {
   });
 
   test('every launcher on four drives fits a 1380 px window, share column included', async () => {
-    const clients = ['steam', 'epic', 'gog', 'battlenet', 'ea', 'xbox', 'ubisoft', 'rockstar', 'riot', 'amazon', 'itch', 'other'];
+    const clients = [
+      'steam',
+      'epic',
+      'gog',
+      'battlenet',
+      'ea',
+      'xbox',
+      'ubisoft',
+      'rockstar',
+      'riot',
+      'amazon',
+      'itch',
+      'other',
+    ];
     const drives = ['C:', 'D:', 'E:', 'F:'];
     const library = {
       drives: drives.map((drive) => ({ drive, label: 'Games SSD', total: 2 * 1024 ** 4, free: 1024 ** 4 })),
-      locations: clients.flatMap((c, i) => drives.map((d, j) => ({
-        id: `${c}${j}`, client: c, path: `${d}\\${c}`, source: 'import', scannedAt: 'x',
-        games: [{ name: `${c} ${j}`, path: `${d}\\${c}\\g`, bytes: (i + 1) * (j + 3) * 37 * 1024 ** 3, files: 1 }],
-      }))),
+      locations: clients.flatMap((c, i) =>
+        drives.map((d, j) => ({
+          id: `${c}${j}`,
+          client: c,
+          path: `${d}\\${c}`,
+          source: 'import',
+          scannedAt: 'x',
+          games: [{ name: `${c} ${j}`, path: `${d}\\${c}\\g`, bytes: (i + 1) * (j + 3) * 37 * 1024 ** 3, files: 1 }],
+        })),
+      ),
     };
     const page = await open({ library, context: { viewport: { width: 1380, height: 900 } } });
     await page.locator('.matrixsec').scrollIntoViewIfNeeded();
     const fit = await page.evaluate(() => {
       const box = document.querySelector('.mscroll');
       const share = document.querySelector('#matrix thead th.capcol').getBoundingClientRect();
-      return { over: box.scrollWidth - box.clientWidth, shareRight: share.right, panelRight: box.getBoundingClientRect().right };
+      return {
+        over: box.scrollWidth - box.clientWidth,
+        shareRight: share.right,
+        panelRight: box.getBoundingClientRect().right,
+      };
     });
     assert.equal(fit.over, 0);
     assert.ok(fit.shareRight <= fit.panelRight, JSON.stringify(fit));
@@ -173,23 +245,42 @@ describe('matrix', () => {
 describe('games table', () => {
   test('header clicks sort and redraw only the table; narrow windows hide columns', async () => {
     const page = await open();
-    await page.evaluate(() => { document.querySelector('#stats .tile').dataset.mark = 'kept'; });
+    await page.evaluate(() => {
+      document.querySelector('#stats .tile').dataset.mark = 'kept';
+    });
     await page.click('#table th[data-k="name"]');
     assert.deepEqual(await rowNames(page), ['Arena Tactics', 'Lantern Keep', 'Orbit Racer 2', 'Orbit Racer 10']);
     assert.equal(await page.locator('#table th.on').textContent(), 'Game▲');
     assert.equal(await page.locator('#table .arrow').count(), 1);
     await page.click('#table th[data-k="lastModified"]');
-    assert.deepEqual(await rowNames(page), ['Orbit Racer 2', 'Arena Tactics', 'Lantern Keep', 'Orbit Racer 10'], 'newest first, undated last');
+    assert.deepEqual(
+      await rowNames(page),
+      ['Orbit Racer 2', 'Arena Tactics', 'Lantern Keep', 'Orbit Racer 10'],
+      'newest first, undated last',
+    );
     await page.click('#table th[data-k="lastModified"]');
     assert.equal((await rowNames(page))[0], 'Orbit Racer 10', 'undated first ascending');
-    assert.equal(await page.locator('#stats .tile[data-mark="kept"]').count(), 1, 'the rest of the page was not redrawn');
+    assert.equal(
+      await page.locator('#stats .tile[data-mark="kept"]').count(),
+      1,
+      'the rest of the page was not redrawn',
+    );
     assert.deepEqual(await page.locator('#tfoot span').allTextContents(), ['4 of 4 games shown', '79.0 GB in view']);
-    assert.equal(await page.locator('#tbody .gpath').first().getAttribute('title'), 'D:\\SteamLibrary\\steamapps\\common\\Orbit Racer 10 · found via Steam app manifest');
+    assert.equal(
+      await page.locator('#tbody .gpath').first().getAttribute('title'),
+      'D:\\SteamLibrary\\steamapps\\common\\Orbit Racer 10 · found via Steam app manifest',
+    );
 
     const visibleHeaders = () => page.locator('#table thead th:visible').allInnerTexts();
-    assert.deepEqual((await visibleHeaders()).map((t) => t.replace(/[▲▼]/, '')), ['GAME', 'CLIENT', 'DRIVE', 'SIZE', 'FILES', 'MODIFIED']);
+    assert.deepEqual(
+      (await visibleHeaders()).map((t) => t.replace(/[▲▼]/, '')),
+      ['GAME', 'CLIENT', 'DRIVE', 'SIZE', 'FILES', 'MODIFIED'],
+    );
     await page.setViewportSize({ width: 1100, height: 900 });
-    assert.deepEqual((await visibleHeaders()).map((t) => t.replace(/[▲▼]/, '')), ['GAME', 'CLIENT', 'DRIVE', 'SIZE']);
+    assert.deepEqual(
+      (await visibleHeaders()).map((t) => t.replace(/[▲▼]/, '')),
+      ['GAME', 'CLIENT', 'DRIVE', 'SIZE'],
+    );
     assert.equal(await page.locator('#tbody td.wide:visible').count(), 0);
   });
 
@@ -197,14 +288,27 @@ describe('games table', () => {
     const page = await open({ host: hostStandIn() });
     assert.equal(await page.locator('#table thead th:visible').count(), 7);
     const acts = page.locator('#tbody tr').first().locator('.acts');
-    const widths = await acts.locator('button').evaluateAll((els) => els.slice(0, 2).map((e) => [e.offsetWidth, e.offsetHeight]));
-    assert.deepEqual(widths, [[68, 28], [98, 28]]);
+    const widths = await acts
+      .locator('button')
+      .evaluateAll((els) => els.slice(0, 2).map((e) => [e.offsetWidth, e.offsetHeight]));
+    assert.deepEqual(widths, [
+      [68, 28],
+      [98, 28],
+    ]);
     await acts.locator('[data-act="shelf"]').click();
     assert.equal(await acts.locator('[data-act="shelf"]').textContent(), 'On shelf');
     assert.equal(await acts.locator('[data-act="shelf"]').getAttribute('title'), 'Remove from the shelf');
     assert.equal(await page.locator('#tabShelfN').innerText(), '1');
     assert.deepEqual((await stored(page)).shelf, ['steam|d:\\steamlibrary\\steamapps\\common\\orbit racer 2']);
-    assert.deepEqual(await page.locator('#tbody tr').first().locator('.acts button').evaluateAll((els) => els.slice(0, 2).map((e) => e.offsetWidth)), [68, 98], 'rows line up whatever the shelf state');
+    assert.deepEqual(
+      await page
+        .locator('#tbody tr')
+        .first()
+        .locator('.acts button')
+        .evaluateAll((els) => els.slice(0, 2).map((e) => e.offsetWidth)),
+      [68, 98],
+      'rows line up whatever the shelf state',
+    );
     await page.setViewportSize({ width: 740, height: 900 });
     assert.equal(await acts.locator('.lbl').first().isVisible(), false, 'icons only below 760 px');
     await page.fill('#search', 'zzz');
@@ -219,21 +323,28 @@ describe('treemap', () => {
     const box = await page.locator('#treemap').boundingBox();
     return [box.x + box.width * fx, box.y + box.height * fy];
   };
-  const pixel = (page, fx, fy) => page.evaluate(([x, y]) => {
-    const c = document.getElementById('treemap');
-    return [...c.getContext('2d').getImageData(Math.round(c.width * x), Math.round(c.height * y), 1, 1).data];
-  }, [fx, fy]);
+  const pixel = (page, fx, fy) =>
+    page.evaluate(
+      ([x, y]) => {
+        const c = document.getElementById('treemap');
+        return [...c.getContext('2d').getImageData(Math.round(c.width * x), Math.round(c.height * y), 1, 1).data];
+      },
+      [fx, fy],
+    );
 
   test('the design fonts come with the page, and the map is drawn again once they have loaded', async () => {
     const ctx = await b.context();
     const outside = [];
-    ctx.on('request', (r) => { if (!r.url().startsWith(b.url) && !r.url().startsWith('data:')) outside.push(r.url()); });
+    ctx.on('request', (r) => {
+      if (!r.url().startsWith(b.url) && !r.url().startsWith('data:')) outside.push(r.url());
+    });
     // Each text the map draws records whether its font was ready at that moment.
     await ctx.addInitScript(() => {
       window.__mapTexts = [];
       const fill = CanvasRenderingContext2D.prototype.fillText;
       CanvasRenderingContext2D.prototype.fillText = function (text, ...rest) {
-        if (this.canvas.id === 'treemap') window.__mapTexts.push({ font: this.font, ready: document.fonts.check(this.font, text) });
+        if (this.canvas.id === 'treemap')
+          window.__mapTexts.push({ font: this.font, ready: document.fonts.check(this.font, text) });
         return fill.call(this, text, ...rest);
       };
     });
@@ -241,8 +352,16 @@ describe('treemap', () => {
     await page.goto(b.url);
     const faces = await page.evaluate(async () => {
       await document.fonts.ready;
-      const want = ['500 12px "Chakra Petch"', '600 12px "Chakra Petch"', '700 12px "Chakra Petch"', '400 12px "IBM Plex Sans"',
-        '500 12px "IBM Plex Sans"', '600 12px "IBM Plex Sans"', '400 12px "IBM Plex Mono"', '500 12px "IBM Plex Mono"'];
+      const want = [
+        '500 12px "Chakra Petch"',
+        '600 12px "Chakra Petch"',
+        '700 12px "Chakra Petch"',
+        '400 12px "IBM Plex Sans"',
+        '500 12px "IBM Plex Sans"',
+        '600 12px "IBM Plex Sans"',
+        '400 12px "IBM Plex Mono"',
+        '500 12px "IBM Plex Mono"',
+      ];
       const loaded = [];
       for (const f of want) if ((await document.fonts.load(f)).length) loaded.push(f);
       return loaded.length;

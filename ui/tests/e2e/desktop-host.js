@@ -32,7 +32,11 @@ export function desktopHost({ answers = {}, web = [] } = {}) {
           const hit = window.__web.find((r) => url.includes(r.match));
           if (!hit) throw 'refused';
           if ('reject' in hit) throw hit.reject;
-          return { status: hit.status ?? 200, headers: {}, body: typeof hit.body === 'string' ? hit.body : JSON.stringify(hit.body) };
+          return {
+            status: hit.status ?? 200,
+            headers: {},
+            body: typeof hit.body === 'string' ? hit.body : JSON.stringify(hit.body),
+          };
         },
       };
     },

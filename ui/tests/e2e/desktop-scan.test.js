@@ -40,29 +40,38 @@ async function open({ library, clock = false, measureDelayMs = 0, init } = {}) {
 
 const calls = (page, name) => page.evaluate((n) => window.__hostCalls.filter((c) => c.name === n), name);
 const scans = async (page) => (await calls(page, 'scan_pc')).length;
-const waitScans = (page, n) => page.waitForFunction((k) => window.__hostCalls.filter((c) => c.name === 'scan_pc').length === k, n);
+const waitScans = (page, n) =>
+  page.waitForFunction((k) => window.__hostCalls.filter((c) => c.name === 'scan_pc').length === k, n);
 const answer = (page, text) => page.evaluate((t) => window.__scan.answer(t), text);
 const emit = (page, line) => page.evaluate((l) => window.__emit('scan-line', l), line);
 const text = (page, sel) => page.evaluate((s) => document.querySelector(s).textContent, sel);
 const visible = (page, sel) => page.locator(sel).isVisible();
 
 /** Lets the page finish what the last event started; its timers are stopped, messages are not. */
-const settle = (page) => page.evaluate(async () => {
-  for (let i = 0; i < 3; i++) {
-    await new Promise((resolve) => {
-      const ch = new MessageChannel();
-      ch.port1.onmessage = resolve;
-      ch.port2.postMessage(0);
-    });
-  }
-});
+const settle = (page) =>
+  page.evaluate(async () => {
+    for (let i = 0; i < 3; i++) {
+      await new Promise((resolve) => {
+        const ch = new MessageChannel();
+        ch.port1.onmessage = resolve;
+        ch.port2.postMessage(0);
+      });
+    }
+  });
 
 /** A scan report: [client, path, game names] per location. */
-const report = (locs, extra = {}) => JSON.stringify({
-  generatedAt: '2025-06-01T09:00:00Z', roots: [], drives: [],
-  locations: locs.map(([client, path, names]) => ({ client, path, games: names.map((n) => ({ name: n, path: `${path}\\${n}`, bytes: 2 ** 30 })) })),
-  ...extra,
-});
+const report = (locs, extra = {}) =>
+  JSON.stringify({
+    generatedAt: '2025-06-01T09:00:00Z',
+    roots: [],
+    drives: [],
+    locations: locs.map(([client, path, names]) => ({
+      client,
+      path,
+      games: names.map((n) => ({ name: n, path: `${path}\\${n}`, bytes: 2 ** 30 })),
+    })),
+    ...extra,
+  });
 
 /** The first automatic scan of a real-time page, answered as a failure so folder scans may run. */
 async function firstScanFails(page) {
@@ -75,15 +84,22 @@ describe('folder scan in the desktop host', () => {
   test('the picked folder is named by its full path, so its own children never match parent rules', async () => {
     const page = await open();
     await firstScanFails(page);
-    await page.evaluate(() => { window.__pick = 'C:\\Program Files (x86)\\GOG Galaxy'; });
+    await page.evaluate(() => {
+      window.__pick = 'C:\\Program Files (x86)\\GOG Galaxy';
+    });
     await page.click('#scanBtn');
     await page.locator('#scanDlg').waitFor();
-    assert.deepEqual((await calls(page, 'pickFolder')).map((c) => c.args), ['Pick a drive or a game folder']);
+    assert.deepEqual(
+      (await calls(page, 'pickFolder')).map((c) => c.args),
+      ['Pick a drive or a game folder'],
+    );
     assert.equal(await text(page, '#scanTitle'), 'Describe this folder');
     assert.equal(await page.inputValue('#rootPath'), 'C:\\Program Files (x86)\\GOG Galaxy');
     await page.keyboard.press('Escape');
 
-    await page.evaluate(() => { window.__pick = 'C:\\Program Files (x86)'; });
+    await page.evaluate(() => {
+      window.__pick = 'C:\\Program Files (x86)';
+    });
     await page.click('#scanBtn');
     await page.locator('#scanDlg').waitFor();
     assert.equal(await text(page, '#scanTitle'), '1 library found in "C:\\Program Files (x86)"');
@@ -91,10 +107,24 @@ describe('folder scan in the desktop host', () => {
     await page.click('#scanDlg button[value="ok"]');
     await expectToast(page, 'Added 1 location, 1 games, 10.0 B.');
     const [loc] = (await stored(page)).locations;
-    assert.deepEqual([loc.client, loc.path, loc.source, loc.handleKey], ['gog', 'C:\\Program Files (x86)\\GOG Galaxy\\Games', 'browser', 'C:\\Program Files (x86)|C:\\Program Files (x86)']);
-    assert.deepEqual(loc.games.map((g) => [g.name, g.path, g.bytes, g.files]), [['Gwent', 'C:\\Program Files (x86)\\GOG Galaxy\\Games\\Gwent', 10, 1]]);
+    assert.deepEqual(
+      [loc.client, loc.path, loc.source, loc.handleKey],
+      [
+        'gog',
+        'C:\\Program Files (x86)\\GOG Galaxy\\Games',
+        'browser',
+        'C:\\Program Files (x86)|C:\\Program Files (x86)',
+      ],
+    );
+    assert.deepEqual(
+      loc.games.map((g) => [g.name, g.path, g.bytes, g.files]),
+      [['Gwent', 'C:\\Program Files (x86)\\GOG Galaxy\\Games\\Gwent', 10, 1]],
+    );
     assert.ok(Date.parse(loc.games[0].lastModified) > Date.UTC(2020, 0, 1));
-    assert.deepEqual((await calls(page, 'measure_dir')).map((c) => c.args), [{ path: 'C:\\Program Files (x86)\\GOG Galaxy\\Games\\Gwent' }]);
+    assert.deepEqual(
+      (await calls(page, 'measure_dir')).map((c) => c.args),
+      [{ path: 'C:\\Program Files (x86)\\GOG Galaxy\\Games\\Gwent' }],
+    );
     assert.ok((await calls(page, 'list_dir')).every((c) => c.args.path.startsWith('C:\\Program Files (x86)')));
 
     // Rescan finds the folder again through the stored record, without the folder dialog.
@@ -103,7 +133,10 @@ describe('folder scan in the desktop host', () => {
     assert.equal(await page.inputValue('#rootPath'), 'C:\\Program Files (x86)');
     assert.equal((await calls(page, 'pickFolder')).length, 2);
     await page.click('#scanDlg button[value="ok"]');
-    await page.waitForFunction((id) => !JSON.parse(localStorage.getItem('stowly.v1')).locations.some((l) => l.id === id), loc.id);
+    await page.waitForFunction(
+      (id) => !JSON.parse(localStorage.getItem('stowly.v1')).locations.some((l) => l.id === id),
+      loc.id,
+    );
     assert.equal((await stored(page)).locations.length, 1);
     assert.deepEqual(page.errors, []);
   });
@@ -111,21 +144,28 @@ describe('folder scan in the desktop host', () => {
   test('a whole drive: every layout found through the host, Steam names from manifests', async () => {
     const page = await open();
     await firstScanFails(page);
-    await page.evaluate(() => { window.__pick = 'D:\\'; });
+    await page.evaluate(() => {
+      window.__pick = 'D:\\';
+    });
     await page.click('#scanBtn');
     await page.locator('#scanDlg').waitFor();
     assert.equal(await text(page, '#scanTitle'), '5 libraries found in "D:\\"');
     await page.press('#rootPath', 'Enter');
-    await page.waitForFunction(() => JSON.parse(localStorage.getItem('stowly.v1') ?? '{"locations":[]}').locations.length === 5);
+    await page.waitForFunction(
+      () => JSON.parse(localStorage.getItem('stowly.v1') ?? '{"locations":[]}').locations.length === 5,
+    );
     const lib = await stored(page);
     // The host lists names sorted, so the walk order is fixed here.
-    assert.deepEqual(lib.locations.map((l) => `${l.client} ${l.path} ${l.games.map((g) => g.name).join(',')}`), [
-      'gog D:\\GOG Games Broken,The Witcher',
-      'xbox D:\\XboxGames ',
-      'battlenet D:\\Games Overwatch',
-      'steam D:\\SteamLibrary\\steamapps\\common Half-Life,Portal',
-      'riot D:\\a\\b\\c\\d\\Riot Games VALORANT',
-    ]);
+    assert.deepEqual(
+      lib.locations.map((l) => `${l.client} ${l.path} ${l.games.map((g) => g.name).join(',')}`),
+      [
+        'gog D:\\GOG Games Broken,The Witcher',
+        'xbox D:\\XboxGames ',
+        'battlenet D:\\Games Overwatch',
+        'steam D:\\SteamLibrary\\steamapps\\common Half-Life,Portal',
+        'riot D:\\a\\b\\c\\d\\Riot Games VALORANT',
+      ],
+    );
     assert.equal(lib.locations[3].games[0].bytes, treeSize(DRIVE.SteamLibrary.steamapps.common.hl).bytes);
     assert.match(await text(page, '#hintText'), /names 1 other library: E:\\SteamLibrary\./);
   });
@@ -133,7 +173,9 @@ describe('folder scan in the desktop host', () => {
   test('a single game described by hand is named by its full path and lives in its parent', async () => {
     const page = await open();
     await firstScanFails(page);
-    await page.evaluate(() => { window.__pick = 'E:\\Loose\\Alpha'; });
+    await page.evaluate(() => {
+      window.__pick = 'E:\\Loose\\Alpha';
+    });
     await page.click('#manualBtn');
     await page.locator('#scanDlg').waitFor();
     await page.selectOption('#manMode', 'game');
@@ -141,13 +183,18 @@ describe('folder scan in the desktop host', () => {
     await page.click('#scanDlg button[value="ok"]');
     await expectToast(page, `Added 1 location, 1 games, ${treeSize(LOOSE.Alpha).bytes} B.`);
     const [loc] = (await stored(page)).locations;
-    assert.deepEqual([loc.client, loc.path, loc.kind, loc.games[0].name, loc.games[0].path], ['itch', 'E:\\Loose', 'game', 'E:\\Loose\\Alpha', 'E:\\Loose\\Alpha']);
+    assert.deepEqual(
+      [loc.client, loc.path, loc.kind, loc.games[0].name, loc.games[0].path],
+      ['itch', 'E:\\Loose', 'game', 'E:\\Loose\\Alpha', 'E:\\Loose\\Alpha'],
+    );
   });
 
   test('"Stop scan" while measuring takes effect before the next game and changes nothing', async () => {
     const page = await open({ measureDelayMs: 400 });
     await firstScanFails(page);
-    await page.evaluate(() => { window.__pick = 'E:\\Loose'; });
+    await page.evaluate(() => {
+      window.__pick = 'E:\\Loose';
+    });
     await page.click('#manualBtn');
     await page.click('#scanDlg button[value="ok"]');
     await page.waitForFunction(() => /\(1 of 2\)$/.test(document.getElementById('pstage').textContent));
@@ -164,7 +211,9 @@ describe('folder scan in the desktop host', () => {
   test('a failing folder dialog is reported and starts nothing', async () => {
     const page = await open();
     await firstScanFails(page);
-    await page.evaluate(() => { window.__pick = { reject: 'dialog broke' }; });
+    await page.evaluate(() => {
+      window.__pick = { reject: 'dialog broke' };
+    });
     await page.click('#scanBtn');
     await expectToast(page, 'Could not open folder: dialog broke');
     assert.equal(await visible(page, '#scanDlg'), false);
@@ -210,7 +259,13 @@ describe('the full-scan schedule', () => {
     const held = await text(page, '#pcur');
     await emit(page, 'Unseen line');
     assert.equal(await text(page, '#pcur'), held);
-    await answer(page, report([['steam', 'C:\\Steam', ['Alpha', 'Beta', 'Gamma']], ['epic', 'D:\\Epic', ['Delta']]]));
+    await answer(
+      page,
+      report([
+        ['steam', 'C:\\Steam', ['Alpha', 'Beta', 'Gamma']],
+        ['epic', 'D:\\Epic', ['Delta']],
+      ]),
+    );
     await expectToast(page, '2 new games found.');
 
     // The minute check starts the next one once 15 minutes have passed.
@@ -218,24 +273,45 @@ describe('the full-scan schedule', () => {
     assert.equal(await scans(page), 2);
     await page.clock.runFor(90000);
     await waitScans(page, 3);
-    await answer(page, report([['steam', 'C:\\Steam', ['Alpha', 'Beta', 'Gamma', 'Omega']], ['epic', 'D:\\Epic', ['Delta']]]));
+    await answer(
+      page,
+      report([
+        ['steam', 'C:\\Steam', ['Alpha', 'Beta', 'Gamma', 'Omega']],
+        ['epic', 'D:\\Epic', ['Delta']],
+      ]),
+    );
     await expectToast(page, 'New: Omega');
     assert.deepEqual(page.errors, []);
   });
 
   test('no scan while a folder scan runs; a rejected report counts as a check; stale full-scan locations go, imported ones stay', async () => {
-    const imported = { id: 'mine', client: 'gog', path: 'G:\\GOG', source: 'import', scannedAt: '2025-01-01T00:00:00Z', games: [{ name: 'Kept', path: 'G:\\GOG\\Kept', bytes: 5 }] };
+    const imported = {
+      id: 'mine',
+      client: 'gog',
+      path: 'G:\\GOG',
+      source: 'import',
+      scannedAt: '2025-01-01T00:00:00Z',
+      games: [{ name: 'Kept', path: 'G:\\GOG\\Kept', bytes: 5 }],
+    };
     const page = await open({ clock: true, library: { locations: [imported] } });
     await page.clock.runFor(600);
     await waitScans(page, 1);
     assert.equal(await visible(page, '#progress'), false, 'quiet on a library with locations');
-    await answer(page, report([['steam', 'C:\\Steam', ['A']], ['epic', 'C:\\Epic', ['Uninstalled']]]));
+    await answer(
+      page,
+      report([
+        ['steam', 'C:\\Steam', ['A']],
+        ['epic', 'C:\\Epic', ['Uninstalled']],
+      ]),
+    );
     await page.waitForFunction(() => JSON.parse(localStorage.getItem('stowly.v1')).locations.length === 3);
     await expectToast(page, '2 new games found.');
 
     // A folder scan holds the running mark from detection through its dialog.
     // With a library the scan panel is hidden; Settings offers the folder scans.
-    await page.evaluate(() => { window.__pick = 'E:\\Loose'; });
+    await page.evaluate(() => {
+      window.__pick = 'E:\\Loose';
+    });
     await page.click('#settingsBtn');
     await page.click('#settingsBody [data-act="manual"]');
     await page.locator('#scanDlg').waitFor();
@@ -254,7 +330,10 @@ describe('the full-scan schedule', () => {
     await answer(page, 'not json');
     await expectToast(page, 'That file is not valid JSON.');
     assert.equal(await text(page, '#scanStat'), statBefore, 'a rejected report is no finished check');
-    assert.equal(await text(page, '#scanFailText'), 'The check for installed games failed: That file is not valid JSON.');
+    assert.equal(
+      await text(page, '#scanFailText'),
+      'The check for installed games failed: That file is not valid JSON.',
+    );
 
     // The next report no longer lists the Epic folder: its last game was uninstalled.
     await page.click('#settingsBtn');
@@ -263,7 +342,13 @@ describe('the full-scan schedule', () => {
     await answer(page, report([['steam', 'C:\\Steam', ['A']]]));
     await page.waitForFunction(() => JSON.parse(localStorage.getItem('stowly.v1')).locations.length === 2);
     const lib = await stored(page);
-    assert.deepEqual(lib.locations.map((l) => [l.client, l.path, !!l.fullScan]), [['gog', 'G:\\GOG', false], ['steam', 'C:\\Steam', true]]);
+    assert.deepEqual(
+      lib.locations.map((l) => [l.client, l.path, !!l.fullScan]),
+      [
+        ['gog', 'G:\\GOG', false],
+        ['steam', 'C:\\Steam', true],
+      ],
+    );
     assert.equal(await visible(page, '#scanFail'), false, 'a check that worked clears the failure');
   });
 });
@@ -272,7 +357,9 @@ describe('every outcome of a scan shows, and a stop or a restart loses nothing',
   test('"Stop scan" while the only game is measured: nothing saved, nothing added', async () => {
     const page = await open({ measureDelayMs: 600 });
     await firstScanFails(page);
-    await page.evaluate(() => { window.__pick = 'E:\\Loose\\Alpha'; });
+    await page.evaluate(() => {
+      window.__pick = 'E:\\Loose\\Alpha';
+    });
     await page.click('#manualBtn');
     await page.selectOption('#manMode', 'game');
     await page.click('#scanDlg button[value="ok"]');
@@ -283,12 +370,21 @@ describe('every outcome of a scan shows, and a stop or a restart loses nothing',
     assert.equal(await page.evaluate(() => document.querySelectorAll('#locs .loc').length), 0);
   });
 
-  test('full-scan locations survive a restart with their mark; a moved one is the user\'s own', async () => {
+  test("full-scan locations survive a restart with their mark; a moved one is the user's own", async () => {
     const page = await open({ clock: true });
     await page.clock.runFor(600);
     await waitScans(page, 1);
-    await answer(page, report([['steam', 'C:\\Steam', ['A']], ['epic', 'D:\\Epic', ['B']], ['gog', 'E:\\GOG', ['C']]]));
-    await page.waitForFunction(() => JSON.parse(localStorage.getItem('stowly.v1') ?? '{"locations":[]}').locations.length === 3);
+    await answer(
+      page,
+      report([
+        ['steam', 'C:\\Steam', ['A']],
+        ['epic', 'D:\\Epic', ['B']],
+        ['gog', 'E:\\GOG', ['C']],
+      ]),
+    );
+    await page.waitForFunction(
+      () => JSON.parse(localStorage.getItem('stowly.v1') ?? '{"locations":[]}').locations.length === 3,
+    );
     // The user moves the GOG folder's path: from now on it is theirs.
     const gog = (await stored(page)).locations.find((l) => l.client === 'gog');
     await page.fill(`.loc[data-loc="${gog.id}"] input[data-act="path"]`, 'F:\\GOG');
@@ -301,14 +397,25 @@ describe('every outcome of a scan shows, and a stop or a restart loses nothing',
     // The next report lists only Steam: Epic's folder goes, the moved GOG folder stays.
     await answer(page, report([['steam', 'C:\\Steam', ['A']]]));
     await page.waitForFunction(() => JSON.parse(localStorage.getItem('stowly.v1')).locations.length === 2);
-    assert.deepEqual((await stored(page)).locations.map((l) => [l.client, l.path]), [['gog', 'F:\\GOG'], ['steam', 'C:\\Steam']]);
+    assert.deepEqual(
+      (await stored(page)).locations.map((l) => [l.client, l.path]),
+      [
+        ['gog', 'F:\\GOG'],
+        ['steam', 'C:\\Steam'],
+      ],
+    );
   });
 
   test('two single games in one folder are both kept, and the toast counts what was added', async () => {
     const page = await open();
     await firstScanFails(page);
-    for (const [name, toastText] of [['Alpha', `Added 1 location, 1 games, ${treeSize(LOOSE.Alpha).bytes} B.`], ['Beta', 'Added 0 locations, 1 games, 64.0 B.']]) {
-      await page.evaluate((n) => { window.__pick = `E:\\Loose\\${n}`; }, name);
+    for (const [name, toastText] of [
+      ['Alpha', `Added 1 location, 1 games, ${treeSize(LOOSE.Alpha).bytes} B.`],
+      ['Beta', 'Added 0 locations, 1 games, 64.0 B.'],
+    ]) {
+      await page.evaluate((n) => {
+        window.__pick = `E:\\Loose\\${n}`;
+      }, name);
       await page.click('#manualBtn');
       await page.selectOption('#manMode', 'game');
       await page.selectOption('#manClient', 'itch');
@@ -316,7 +423,10 @@ describe('every outcome of a scan shows, and a stop or a restart loses nothing',
       await expectToast(page, toastText);
     }
     const { locations } = await stored(page);
-    assert.deepEqual(locations.map((l) => [l.path, l.games.map((g) => g.path)]), [['E:\\Loose', ['E:\\Loose\\Alpha', 'E:\\Loose\\Beta']]]);
+    assert.deepEqual(
+      locations.map((l) => [l.path, l.games.map((g) => g.path)]),
+      [['E:\\Loose', ['E:\\Loose\\Alpha', 'E:\\Loose\\Beta']]],
+    );
     assert.equal(await text(page, '#tabInstalledN'), '2');
   });
 
@@ -326,7 +436,10 @@ describe('every outcome of a scan shows, and a stop or a restart loses nothing',
     await waitScans(page, 1);
     await page.evaluate(() => window.__scan.fail('The scanner could not start (code 5)'));
     await page.waitForFunction(() => !document.getElementById('scanFail').hidden);
-    assert.equal(await text(page, '#scanFailText'), 'The check for installed games failed: The scanner could not start (code 5)');
+    assert.equal(
+      await text(page, '#scanFailText'),
+      'The check for installed games failed: The scanner could not start (code 5)',
+    );
     assert.equal(await text(page, '#emptyTitle'), 'The check did not finish');
     assert.equal(await text(page, '#scanStat'), '');
     await page.click('#settingsBtn');
@@ -340,7 +453,10 @@ describe('every outcome of a scan shows, and a stop or a restart loses nothing',
     assert.equal(await text(page, '#pstage'), STAGE);
     await answer(page, JSON.stringify({ generatedAt: '2025-06-01T09:00:00Z', roots: [], drives: [], locations: [] }));
     await page.waitForFunction(() => document.getElementById('emptyTitle').textContent === 'No games found');
-    assert.match(await text(page, '#emptySteps'), /^No installed games were found on this PC\. .*Scan a drive or folder/);
+    assert.match(
+      await text(page, '#emptySteps'),
+      /^No installed games were found on this PC\. .*Scan a drive or folder/,
+    );
     assert.match(await text(page, '#scanStat'), STAT);
     // The next checks on a PC without games show no message at all.
     await page.clock.runFor(15 * 60000 + 60000);
@@ -354,7 +470,9 @@ describe('every outcome of a scan shows, and a stop or a restart loses nothing',
   test('a folder picked while the full scan runs is scanned after it', async () => {
     const page = await open();
     await waitScans(page, 1);
-    await page.evaluate(() => { window.__pick = 'C:\\Program Files (x86)'; });
+    await page.evaluate(() => {
+      window.__pick = 'C:\\Program Files (x86)';
+    });
     await page.click('#settingsBtn');
     await page.click('#settingsBody [data-act="scan"]');
     await expectToast(page, 'The folder will be scanned as soon as the check for installed games ends.');
@@ -367,13 +485,26 @@ describe('every outcome of a scan shows, and a stop or a restart loses nothing',
   });
 
   test('a folder scan on a filled library shows its progress and a reachable "Stop scan"', async () => {
-    const lib = { locations: [{ id: 'mine', client: 'gog', path: 'G:\\GOG', source: 'import', scannedAt: '2025-01-01T00:00:00Z', games: [{ name: 'Kept', path: 'G:\\GOG\\Kept', bytes: 5 }] }] };
+    const lib = {
+      locations: [
+        {
+          id: 'mine',
+          client: 'gog',
+          path: 'G:\\GOG',
+          source: 'import',
+          scannedAt: '2025-01-01T00:00:00Z',
+          games: [{ name: 'Kept', path: 'G:\\GOG\\Kept', bytes: 5 }],
+        },
+      ],
+    };
     const page = await open({ library: lib, measureDelayMs: 600 });
     await waitScans(page, 1);
     await answer(page, report([['steam', 'C:\\Steam', ['A']]]));
     await page.waitForFunction(() => !document.getElementById('settingsBtn').classList.contains('busy'));
     assert.equal(await visible(page, '#scanPanel'), false);
-    await page.evaluate(() => { window.__pick = 'E:\\Loose'; });
+    await page.evaluate(() => {
+      window.__pick = 'E:\\Loose';
+    });
     await page.click('#settingsBtn');
     await page.click('#settingsBody [data-act="manual"]');
     await page.click('#scanDlg button[value="ok"]');
@@ -382,14 +513,28 @@ describe('every outcome of a scan shows, and a stop or a restart loses nothing',
     await page.locator('#cancelBtn').focus();
     await page.keyboard.press('Enter');
     await expectToast(page, 'Scan stopped. Nothing was changed.');
-    assert.deepEqual((await stored(page)).locations.map((l) => l.path), ['G:\\GOG', 'C:\\Steam']);
+    assert.deepEqual(
+      (await stored(page)).locations.map((l) => l.path),
+      ['G:\\GOG', 'C:\\Steam'],
+    );
     assert.equal(await visible(page, '#scanPanel'), false, 'the panel goes with the scan');
   });
 });
 
 describe('background redraws', () => {
-  test('keep the path being typed, the focused chip and table button; another window\'s save is taken up', async () => {
-    const lib = { locations: [{ id: 'mine', client: 'gog', path: 'G:\\GOG', source: 'import', scannedAt: '2025-01-01T00:00:00Z', games: [{ name: 'Kept', path: 'G:\\GOG\\Kept', bytes: 5 }] }] };
+  test("keep the path being typed, the focused chip and table button; another window's save is taken up", async () => {
+    const lib = {
+      locations: [
+        {
+          id: 'mine',
+          client: 'gog',
+          path: 'G:\\GOG',
+          source: 'import',
+          scannedAt: '2025-01-01T00:00:00Z',
+          games: [{ name: 'Kept', path: 'G:\\GOG\\Kept', bytes: 5 }],
+        },
+      ],
+    };
     const page = await open({ clock: true, library: lib });
     await page.clock.runFor(600);
     await waitScans(page, 1);
@@ -408,16 +553,26 @@ describe('background redraws', () => {
     assert.equal((await stored(page)).locations.find((l) => l.id === 'mine').path, 'G:\\GOG\\Moved');
 
     // Another window saves; its storage event redraws this one.
-    const otherWindowSaves = (shelf, announced = true) => page.evaluate(([sh, ev]) => {
-      const next = JSON.parse(localStorage.getItem('stowly.v1'));
-      next.shelf = sh;
-      localStorage.setItem('stowly.v1', JSON.stringify(next));
-      if (ev) window.dispatchEvent(new StorageEvent('storage', { key: 'stowly.v1' }));
-    }, [shelf, announced]);
-    for (const [sel, shelf] of [['#filters [data-c="steam"]', ['steam|c:\\steam\\a']], ['#tbody [data-key="steam|c:\\\\steam\\\\a"] [data-act="info"]', []]]) {
+    const otherWindowSaves = (shelf, announced = true) =>
+      page.evaluate(
+        ([sh, ev]) => {
+          const next = JSON.parse(localStorage.getItem('stowly.v1'));
+          next.shelf = sh;
+          localStorage.setItem('stowly.v1', JSON.stringify(next));
+          if (ev) window.dispatchEvent(new StorageEvent('storage', { key: 'stowly.v1' }));
+        },
+        [shelf, announced],
+      );
+    for (const [sel, shelf] of [
+      ['#filters [data-c="steam"]', ['steam|c:\\steam\\a']],
+      ['#tbody [data-key="steam|c:\\\\steam\\\\a"] [data-act="info"]', []],
+    ]) {
       await page.focus(sel);
       await otherWindowSaves(shelf);
-      await page.waitForFunction((n) => document.getElementById('tabShelfN').textContent === n, shelf.length ? '1' : '');
+      await page.waitForFunction(
+        (n) => document.getElementById('tabShelfN').textContent === n,
+        shelf.length ? '1' : '',
+      );
       assert.equal(await focused(sel), true, sel);
     }
     // A save whose event has not arrived yet: the next change here still lands on top of it.
@@ -435,26 +590,52 @@ describe('Settings', () => {
     const page = await open({ clock: true });
     await page.click('#settingsBtn');
     const led = () => page.getAttribute('#settingsBody .led', 'class');
-    const status = async () => [await led(), await text(page, '#settingsBody .stext b'), await text(page, '#settingsBody .stext small')];
+    const status = async () => [
+      await led(),
+      await text(page, '#settingsBody .stext b'),
+      await text(page, '#settingsBody .stext small'),
+    ];
     assert.deepEqual(await status(), ['led due', 'Not checked yet', 'The first check starts when the app opens']);
     assert.equal(await text(page, '#settingsBody .sset:nth-child(3) p'), 'None reported yet.');
-    assert.deepEqual(await page.locator('#settingsBody h3').allTextContents(), ['Installed games', 'Library', 'Launchers found', 'Folders']);
+    assert.deepEqual(await page.locator('#settingsBody h3').allTextContents(), [
+      'Installed games',
+      'Library',
+      'Launchers found',
+      'Folders',
+    ]);
 
     await page.clock.runFor(600);
     await waitScans(page, 1);
-    assert.deepEqual(await status(), ['led busy', 'Checking for installed games…', 'Asking each launcher where its games are']);
+    assert.deepEqual(await status(), [
+      'led busy',
+      'Checking for installed games…',
+      'Asking each launcher where its games are',
+    ]);
     assert.equal(await page.locator('#settingsBody [data-act="check"]').isDisabled(), true);
     await emit(page, 'Epic: 1 game');
     await page.clock.runFor(5000);
     assert.equal((await status())[2], 'Epic: 1 game', 'refreshed every 5 s');
 
-    await answer(page, report([['steam', 'C:\\Steam', ['A', 'B']], ['epic', 'D:\\Epic', ['C']]],
-      { launchers: { epic: 'C:\\Epic\\Launcher.exe', steam: 'C:\\Steam\\steam.exe', nope: 'C:\\x.exe' } }));
+    await answer(
+      page,
+      report(
+        [
+          ['steam', 'C:\\Steam', ['A', 'B']],
+          ['epic', 'D:\\Epic', ['C']],
+        ],
+        { launchers: { epic: 'C:\\Epic\\Launcher.exe', steam: 'C:\\Steam\\steam.exe', nope: 'C:\\x.exe' } },
+      ),
+    );
     await page.waitForFunction(() => document.querySelector('#settingsBody .led').classList.contains('good'));
     const [, head, line] = await status();
     assert.equal(head, 'Installed games are up to date');
     assert.match(line, /^Last check \d\d\D\d\d.* · next in about 15 min$/);
-    assert.deepEqual(await page.locator('#settingsBody .sgrid > div').allInnerTexts(), ['Games\n3', 'Locations\n2', 'Total size\n3.00 GB', 'Game info stored\n0 of 3']);
+    assert.deepEqual(await page.locator('#settingsBody .sgrid > div').allInnerTexts(), [
+      'Games\n3',
+      'Locations\n2',
+      'Total size\n3.00 GB',
+      'Game info stored\n0 of 3',
+    ]);
     assert.deepEqual(await page.locator('#settingsBody .pill').allInnerTexts(), ['Steam', 'Epic Games']);
     assert.equal(await page.getAttribute('#settingsBody .pill', 'title'), 'C:\\Steam\\steam.exe');
 

@@ -8,7 +8,9 @@ import { DRIVE, LOOSE, treeSize } from '../fixtures/folder-layouts.mjs';
 import { fmtBytes } from '../../src/library/format.js';
 
 let b;
-before(async () => { b = await openBrowser(); });
+before(async () => {
+  b = await openBrowser();
+});
 after(() => b?.close());
 
 async function open(library) {
@@ -20,8 +22,12 @@ async function open(library) {
 const shot = (page, name) => page.screenshot({ path: `${process.env.STOWLY_SHOTS ?? '/tmp'}/${name}.png` });
 const measureBtn = (page) => page.locator('#scanDlg button[value="ok"]');
 // The private file system lists entries in no set order, so lists compare sorted.
-const games = (lib) => lib.locations.flatMap((l) => l.games.map((g) => `${l.client} ${g.name} ${g.path} ${g.bytes}/${g.files}`)).sort();
-const size = (t) => { const s = treeSize(t); return `${s.bytes}/${s.files}`; };
+const games = (lib) =>
+  lib.locations.flatMap((l) => l.games.map((g) => `${l.client} ${g.name} ${g.path} ${g.bytes}/${g.files}`)).sort();
+const size = (t) => {
+  const s = treeSize(t);
+  return `${s.bytes}/${s.files}`;
+};
 const GOG = DRIVE['GOG Games'];
 const COMMON = DRIVE.SteamLibrary.steamapps.common;
 
@@ -34,39 +40,69 @@ describe('scanning a drive in the browser', () => {
     assert.equal(await page.evaluate(() => JSON.stringify(window.__pickOpts)), '{"mode":"read"}');
     assert.equal(await page.locator('#scanTitle').innerText(), '5 libraries found in "d"');
     assert.equal(await page.inputValue('#rootPath'), 'D:\\');
-    await page.waitForFunction(() => document.activeElement?.id === 'rootPath' && document.activeElement.selectionEnd === 3);
+    await page.waitForFunction(
+      () => document.activeElement?.id === 'rootPath' && document.activeElement.selectionEnd === 3,
+    );
     assert.equal(await page.locator('#manualFields').isVisible(), false);
     assert.deepEqual((await page.locator('#foundList .found-row').allInnerTexts()).sort(), [
-      'Battle.net\nGames\\Overwatch\n1 game', 'GOG Galaxy\nGOG Games\n2 games', 'Riot\na\\b\\c\\d\\Riot Games\n1 game',
-      'Steam\nSteamLibrary\\steamapps\\common\n2 games', 'Xbox\nXboxGames\n0 games',
+      'Battle.net\nGames\\Overwatch\n1 game',
+      'GOG Galaxy\nGOG Games\n2 games',
+      'Riot\na\\b\\c\\d\\Riot Games\n1 game',
+      'Steam\nSteamLibrary\\steamapps\\common\n2 games',
+      'Xbox\nXboxGames\n0 games',
     ]);
-    assert.equal(await page.locator('#foundList .found-row').last().innerText(), 'Riot\na\\b\\c\\d\\Riot Games\n1 game', 'the deepest comes last');
+    assert.equal(
+      await page.locator('#foundList .found-row').last().innerText(),
+      'Riot\na\\b\\c\\d\\Riot Games\n1 game',
+      'the deepest comes last',
+    );
     await shot(page, 'scan-plan-found');
     await measureBtn(page).click();
     // Measuring a whole drive may take a while on a busy machine; the toast comes with the save.
-    await page.waitForFunction(() => JSON.parse(localStorage.getItem('stowly.v1') ?? '{"locations":[]}').locations.length === 5, null, { timeout: 15000 });
-    const total = [GOG, COMMON, DRIVE.Games, DRIVE.a.b.c.d['Riot Games'].VALORANT].reduce((n, t) => n + treeSize(t).bytes, 0);
+    await page.waitForFunction(
+      () => JSON.parse(localStorage.getItem('stowly.v1') ?? '{"locations":[]}').locations.length === 5,
+      null,
+      { timeout: 15000 },
+    );
+    const total = [GOG, COMMON, DRIVE.Games, DRIVE.a.b.c.d['Riot Games'].VALORANT].reduce(
+      (n, t) => n + treeSize(t).bytes,
+      0,
+    );
     await expectToast(page, `Added 5 locations, 6 games, ${fmtBytes(total)}.`);
     const lib = await stored(page);
     lib.locations.sort((x, y) => (x.client < y.client ? -1 : 1));
-    assert.deepEqual(lib.locations.map((l) => [l.client, l.path, l.kind, l.rel, l.rootName, l.source, l.handleKey]), [
-      ['battlenet', 'D:\\Games', 'game', 'Games\\Overwatch', 'd', 'browser', 'd|D:\\'],
-      ['gog', 'D:\\GOG Games', 'library', 'GOG Games', 'd', 'browser', 'd|D:\\'],
-      ['riot', 'D:\\a\\b\\c\\d\\Riot Games', 'library', 'a\\b\\c\\d\\Riot Games', 'd', 'browser', 'd|D:\\'],
-      ['steam', 'D:\\SteamLibrary\\steamapps\\common', 'library', 'SteamLibrary\\steamapps\\common', 'd', 'browser', 'd|D:\\'],
-      ['xbox', 'D:\\XboxGames', 'library', 'XboxGames', 'd', 'browser', 'd|D:\\'],
-    ]);
+    assert.deepEqual(
+      lib.locations.map((l) => [l.client, l.path, l.kind, l.rel, l.rootName, l.source, l.handleKey]),
+      [
+        ['battlenet', 'D:\\Games', 'game', 'Games\\Overwatch', 'd', 'browser', 'd|D:\\'],
+        ['gog', 'D:\\GOG Games', 'library', 'GOG Games', 'd', 'browser', 'd|D:\\'],
+        ['riot', 'D:\\a\\b\\c\\d\\Riot Games', 'library', 'a\\b\\c\\d\\Riot Games', 'd', 'browser', 'd|D:\\'],
+        [
+          'steam',
+          'D:\\SteamLibrary\\steamapps\\common',
+          'library',
+          'SteamLibrary\\steamapps\\common',
+          'd',
+          'browser',
+          'd|D:\\',
+        ],
+        ['xbox', 'D:\\XboxGames', 'library', 'XboxGames', 'd', 'browser', 'd|D:\\'],
+      ],
+    );
     assert.deepEqual(games(lib), [
       `battlenet Overwatch D:\\Games\\Overwatch ${size(DRIVE.Games.Overwatch)}`,
-      `gog Broken D:\\GOG Games\\Broken ${size(GOG.Broken)}`, `gog The Witcher D:\\GOG Games\\Witcher ${size(GOG.Witcher)}`,
+      `gog Broken D:\\GOG Games\\Broken ${size(GOG.Broken)}`,
+      `gog The Witcher D:\\GOG Games\\Witcher ${size(GOG.Witcher)}`,
       `riot VALORANT D:\\a\\b\\c\\d\\Riot Games\\VALORANT ${size(DRIVE.a.b.c.d['Riot Games'].VALORANT)}`,
       `steam Half-Life D:\\SteamLibrary\\steamapps\\common\\hl ${size(COMMON.hl)}`,
       `steam Portal D:\\SteamLibrary\\steamapps\\common\\Portal ${size(COMMON.Portal)}`,
     ]);
     assert.ok(lib.locations.every((l) => !Number.isNaN(Date.parse(l.scannedAt))));
     assert.ok(lib.locations[1].games.every((g) => !Number.isNaN(Date.parse(g.lastModified))));
-    assert.equal(await page.locator('#hintText').innerText(),
-      "Steam's library list also names 1 other library: E:\\SteamLibrary. Scan those drives too, or run the PowerShell script to cover every drive at once.");
+    assert.equal(
+      await page.locator('#hintText').innerText(),
+      "Steam's library list also names 1 other library: E:\\SteamLibrary. Scan those drives too, or run the PowerShell script to cover every drive at once.",
+    );
     assert.equal(await page.locator('#progress').isVisible(), false);
     assert.equal(await page.locator('#scanBtn').isEnabled(), true);
     await page.evaluate(() => window.scrollTo(0, 0));
@@ -80,8 +116,12 @@ describe('scanning a drive in the browser', () => {
     // Record what the progress block shows whenever it changes.
     await page.evaluate(() => {
       window.__seen = [];
-      new MutationObserver(() => window.__seen.push([document.getElementById('pstage').textContent, document.getElementById('plog').textContent]))
-        .observe(document.getElementById('progress'), { subtree: true, childList: true, characterData: true });
+      new MutationObserver(() =>
+        window.__seen.push([
+          document.getElementById('pstage').textContent,
+          document.getElementById('plog').textContent,
+        ]),
+      ).observe(document.getElementById('progress'), { subtree: true, childList: true, characterData: true });
     });
     await page.click('#scanBtn');
     await measureBtn(page).click();
@@ -93,10 +133,19 @@ describe('scanning a drive in the browser', () => {
     assert.equal(measuring.length, 2);
     assert.match(measuring[0], /^Measuring GOG Galaxy · (The Witcher|Broken) {2}\(1 of 2\)$/);
     assert.match(measuring[1], /^Measuring GOG Galaxy · (The Witcher|Broken) {2}\(2 of 2\)$/);
-    const log = seen.map((x) => x[1]).sort((x, y) => y.length - x.length)[0].split('\n').filter(Boolean).sort();
-    assert.deepEqual(log, [
-      `${fmtBytes(treeSize(GOG.Witcher).bytes).padStart(10)}  The Witcher`, `${fmtBytes(treeSize(GOG.Broken).bytes).padStart(10)}  Broken`,
-    ].sort());
+    const log = seen
+      .map((x) => x[1])
+      .sort((x, y) => y.length - x.length)[0]
+      .split('\n')
+      .filter(Boolean)
+      .sort();
+    assert.deepEqual(
+      log,
+      [
+        `${fmtBytes(treeSize(GOG.Witcher).bytes).padStart(10)}  The Witcher`,
+        `${fmtBytes(treeSize(GOG.Broken).bytes).padStart(10)}  Broken`,
+      ].sort(),
+    );
   });
 });
 
@@ -132,11 +181,16 @@ describe('describing a folder by hand', () => {
     await page.click('#manualBtn');
     await page.locator('#scanDlg').waitFor();
     assert.equal(await page.locator('#scanTitle').innerText(), 'Describe this folder');
-    assert.equal(await page.locator('#scanDesc').innerText(), 'Tell Stowly which launcher these games belong to and whether the folder holds one game or many.');
+    assert.equal(
+      await page.locator('#scanDesc').innerText(),
+      'Tell Stowly which launcher these games belong to and whether the folder holds one game or many.',
+    );
     assert.equal(await page.locator('#foundList').isVisible(), false);
     assert.equal(await page.inputValue('#manClient'), 'other');
-    assert.equal((await page.locator('#manClient option').allInnerTexts()).join('|'),
-      'Steam|Epic Games|GOG Galaxy|Battle.net|EA|Xbox|Ubisoft|Rockstar|Riot|Amazon Games|itch.io|Other / manual');
+    assert.equal(
+      (await page.locator('#manClient option').allInnerTexts()).join('|'),
+      'Steam|Epic Games|GOG Galaxy|Battle.net|EA|Xbox|Ubisoft|Rockstar|Riot|Amazon Games|itch.io|Other / manual',
+    );
     assert.equal(await page.inputValue('#manMode'), 'library');
     await page.fill('#rootPath', '  G:\\Loose  ');
     await page.selectOption('#manClient', 'gog');
@@ -144,8 +198,14 @@ describe('describing a folder by hand', () => {
     await measureBtn(page).click();
     await expectToast(page, 'Added 1 location, 2 games, 192 B.');
     let lib = await stored(page);
-    assert.deepEqual(lib.locations.map((l) => [l.client, l.path, l.kind, l.handleKey]), [['gog', 'G:\\Loose', 'library', 'loose|G:\\Loose']]);
-    assert.deepEqual(games(lib), [`gog Alpha G:\\Loose\\Alpha ${size(LOOSE.Alpha)}`, `gog Beta G:\\Loose\\Beta ${size(LOOSE.Beta)}`]);
+    assert.deepEqual(
+      lib.locations.map((l) => [l.client, l.path, l.kind, l.handleKey]),
+      [['gog', 'G:\\Loose', 'library', 'loose|G:\\Loose']],
+    );
+    assert.deepEqual(games(lib), [
+      `gog Alpha G:\\Loose\\Alpha ${size(LOOSE.Alpha)}`,
+      `gog Beta G:\\Loose\\Beta ${size(LOOSE.Beta)}`,
+    ]);
 
     await page.click('#manualBtn');
     await page.locator('#scanDlg').waitFor();
@@ -155,8 +215,10 @@ describe('describing a folder by hand', () => {
     await page.press('#rootPath', 'Enter');
     await expectToast(page, 'Added 1 location, 1 games, 192 B.');
     lib = await stored(page);
-    assert.deepEqual(lib.locations.slice(1).map((l) => [l.client, l.path, l.kind, l.games.map((g) => `${g.name} ${g.path}`)]),
-      [['other', 'H:\\One', 'game', ['loose H:\\One\\Loose']]]);
+    assert.deepEqual(
+      lib.locations.slice(1).map((l) => [l.client, l.path, l.kind, l.games.map((g) => `${g.name} ${g.path}`)]),
+      [['other', 'H:\\One', 'game', ['loose H:\\One\\Loose']]],
+    );
 
     await page.click('#manualBtn');
     await page.locator('#scanDlg').waitFor();
@@ -165,8 +227,10 @@ describe('describing a folder by hand', () => {
     await page.keyboard.press('Escape');
     await page.click('#scanBtn');
     await page.locator('#scanDlg').waitFor();
-    assert.equal(await page.locator('#scanDesc').innerText(),
-      'No known launcher layout was recognised under "loose". You can still add it as a library or a single game.');
+    assert.equal(
+      await page.locator('#scanDesc').innerText(),
+      'No known launcher layout was recognised under "loose". You can still add it as a library or a single game.',
+    );
     await page.keyboard.press('Escape');
     await page.waitForFunction(() => !document.getElementById('scanDlg').open);
     assert.deepEqual((await stored(page)).locations.length, 2, 'cancel and Escape change nothing');
@@ -177,12 +241,20 @@ describe('describing a folder by hand', () => {
     const page = await open();
     const table = [
       [{ name: 'AbortError', message: 'The user aborted a request.' }, ''],
-      [{ name: 'SecurityError', message: 'Refused.' }, 'The browser refuses that folder (system folder). Pick a sub-folder or use the PowerShell script.'],
-      [{ name: 'NotAllowedError', message: 'It contains system files.' }, 'The browser refuses that folder (system folder). Pick a sub-folder or use the PowerShell script.'],
+      [
+        { name: 'SecurityError', message: 'Refused.' },
+        'The browser refuses that folder (system folder). Pick a sub-folder or use the PowerShell script.',
+      ],
+      [
+        { name: 'NotAllowedError', message: 'It contains system files.' },
+        'The browser refuses that folder (system folder). Pick a sub-folder or use the PowerShell script.',
+      ],
       [{ name: 'NotFoundError', message: 'Gone away.' }, 'Could not open folder: Gone away.'],
     ];
     for (const [error, text] of table) {
-      await page.evaluate(() => { document.getElementById('toast').textContent = ''; });
+      await page.evaluate(() => {
+        document.getElementById('toast').textContent = '';
+      });
       await pickerAnswers(page, 'x', {}, error);
       await page.click('#scanBtn');
       await page.waitForTimeout(100);
@@ -195,9 +267,26 @@ describe('describing a folder by hand', () => {
 describe('location cards', () => {
   const lib = () => ({
     locations: [
-      { id: 'L1', client: 'gog', path: 'D:\\Games', source: 'browser', scannedAt: '2025-01-01T00:00:00Z', handleKey: 'missing|D:\\Games',
-        games: [{ name: 'Foo', path: 'D:\\Games\\Foo', bytes: 10 }, { name: 'Bar', path: 'C:\\Bar', bytes: 5 }] },
-      { id: 'L2', client: 'steam', path: 'E:\\S', source: 'import', scannedAt: '2025-01-01T00:00:00Z', games: [{ name: 'S', path: 'E:\\S\\S', bytes: 1 }] },
+      {
+        id: 'L1',
+        client: 'gog',
+        path: 'D:\\Games',
+        source: 'browser',
+        scannedAt: '2025-01-01T00:00:00Z',
+        handleKey: 'missing|D:\\Games',
+        games: [
+          { name: 'Foo', path: 'D:\\Games\\Foo', bytes: 10 },
+          { name: 'Bar', path: 'C:\\Bar', bytes: 5 },
+        ],
+      },
+      {
+        id: 'L2',
+        client: 'steam',
+        path: 'E:\\S',
+        source: 'import',
+        scannedAt: '2025-01-01T00:00:00Z',
+        games: [{ name: 'S', path: 'E:\\S\\S', bytes: 1 }],
+      },
     ],
   });
 
@@ -211,7 +300,10 @@ describe('location cards', () => {
 
     await page.click('.loc[data-loc="L2"] [data-act="remove"]');
     assert.equal(await page.locator('#confirmTitle').innerText(), 'Remove this location?');
-    assert.equal(await page.locator('#confirmText').innerText(), 'Steam at E:\\S (1 games) will be removed from the dashboard. Files on disk are not affected.');
+    assert.equal(
+      await page.locator('#confirmText').innerText(),
+      'Steam at E:\\S (1 games) will be removed from the dashboard. Files on disk are not affected.',
+    );
     assert.equal(await page.locator('#confirmOk').innerText(), 'Remove');
     await page.keyboard.press('Escape');
     assert.equal((await stored(page)).locations.length, 2);
@@ -232,8 +324,12 @@ describe('location cards', () => {
 
     // The folder gained a game; the rescan is measured into a path the user changes.
     await page.evaluate(async () => {
-      const ea = await (await (await navigator.storage.getDirectory()).getDirectoryHandle('d')).getDirectoryHandle('EA Games');
-      const w = await (await (await ea.getDirectoryHandle('Bf', { create: true })).getFileHandle('b.exe', { create: true })).createWritable();
+      const ea = await (await (await navigator.storage.getDirectory()).getDirectoryHandle('d')).getDirectoryHandle(
+        'EA Games',
+      );
+      const w = await (
+        await (await ea.getDirectoryHandle('Bf', { create: true })).getFileHandle('b.exe', { create: true })
+      ).createWritable();
       await w.write('bbbb');
       await w.close();
     });
@@ -244,7 +340,10 @@ describe('location cards', () => {
     await expectToast(page, 'Added 1 location, 2 games, 7.00 B.');
     assert.equal(await page.evaluate(() => window.__picks), 1, 'no picker: the stored handle was used');
     const after1 = (await stored(page)).locations;
-    assert.deepEqual(after1.map((l) => [l.path, l.games.length, l.handleKey]), [['X:\\EA Games', 2, 'd|X:\\']]);
+    assert.deepEqual(
+      after1.map((l) => [l.path, l.games.length, l.handleKey]),
+      [['X:\\EA Games', 2, 'd|X:\\']],
+    );
     assert.notEqual(after1[0].id, first.id);
 
     // A location whose handle is gone: the user is asked for the folder again.

@@ -7,7 +7,9 @@ import { desktopHost, hostCalls } from './desktop-host.js';
 import { desktopLibrary, KEYS } from '../fixtures/desktop-library.mjs';
 
 let b;
-before(async () => { b = await openBrowser(); });
+before(async () => {
+  b = await openBrowser();
+});
 after(() => b?.close());
 
 const T0 = Date.UTC(2025, 5, 1);
@@ -43,7 +45,12 @@ describe('starting a game', () => {
     assert.equal((await launches(page)).length, 1, 'nothing sent while the launcher settles');
     await page.clock.runFor(1200);
     await expectToast(page, 'Starting Lantern Keep…');
-    assert.deepEqual((await launches(page))[1], { kind: 'uri', target: 'com.epicgames.launcher://apps/lantern?action=launch', args: null, cwd: 'C:\\Program Files\\Epic Games\\LanternKeep\\bin' });
+    assert.deepEqual((await launches(page))[1], {
+      kind: 'uri',
+      target: 'com.epicgames.launcher://apps/lantern?action=launch',
+      args: null,
+      cwd: 'C:\\Program Files\\Epic Games\\LanternKeep\\bin',
+    });
     assert.equal(await polls(page), 4);
   });
 
@@ -66,12 +73,17 @@ describe('starting a game', () => {
     assert.equal((await launches(page))[0].target, 'com.epicgames.launcher://apps/lantern?action=launch');
   });
 
-  test('a refused URI falls back to the executable in the record\'s folder; without one the launch fails with a toast', async () => {
+  test("a refused URI falls back to the executable in the record's folder; without one the launch fails with a toast", async () => {
     const refuse = { reject: 'refusing a URI with quotes or line breaks' };
     const page = await open({ answers: { process_running: true, launch_game: { seq: [refuse, 'Started'] } } });
     await rowButton(page, 'Lantern Keep', 'play').click();
     await page.waitForFunction(() => window.__hostCalls.filter((c) => c.name === 'launch_game').length === 2);
-    assert.deepEqual((await launches(page))[1], { kind: 'exe', target: 'C:\\Program Files\\Epic Games\\LanternKeep\\Keep.exe', args: null, cwd: 'C:\\Program Files\\Epic Games\\LanternKeep\\bin' });
+    assert.deepEqual((await launches(page))[1], {
+      kind: 'exe',
+      target: 'C:\\Program Files\\Epic Games\\LanternKeep\\Keep.exe',
+      args: null,
+      cwd: 'C:\\Program Files\\Epic Games\\LanternKeep\\bin',
+    });
     await expectToast(page, 'Starting Lantern Keep…');
 
     const noExe = desktopLibrary({}, (g, c) => (c === 'epic' ? { ...g, launch: { ...g.launch, exe: null } } : g));
@@ -82,13 +94,21 @@ describe('starting a game', () => {
   });
 
   test('a launcher that cannot be opened fails the launch over to the executable at once', async () => {
-    const page = await open({ answers: { process_running: false, launch_game: { seq: [{ reject: 'The system cannot find the file specified.' }, 'Started'] } } });
+    const page = await open({
+      answers: {
+        process_running: false,
+        launch_game: { seq: [{ reject: 'The system cannot find the file specified.' }, 'Started'] },
+      },
+    });
     await rowButton(page, 'Lantern Keep', 'play').click();
     await page.waitForFunction(() => window.__hostCalls.filter((c) => c.name === 'launch_game').length === 2);
-    assert.deepEqual((await launches(page)).map((l) => [l.kind, l.target]), [
-      ['uri', 'com.epicgames.launcher://'],
-      ['exe', 'C:\\Program Files\\Epic Games\\LanternKeep\\Keep.exe'],
-    ]);
+    assert.deepEqual(
+      (await launches(page)).map((l) => [l.kind, l.target]),
+      [
+        ['uri', 'com.epicgames.launcher://'],
+        ['exe', 'C:\\Program Files\\Epic Games\\LanternKeep\\Keep.exe'],
+      ],
+    );
     assert.equal(await polls(page), 1, 'no waiting for a launcher that was never opened');
   });
 
@@ -100,11 +120,15 @@ describe('starting a game', () => {
   });
 
   test('a stored override takes precedence; an executable starts without asking for its launcher', async () => {
-    const library = desktopLibrary({ launchOverride: { [KEYS.lantern]: { kind: 'exe', target: 'D:\\Keep\\keep.exe', args: '-windowed', cwd: '' } } });
+    const library = desktopLibrary({
+      launchOverride: { [KEYS.lantern]: { kind: 'exe', target: 'D:\\Keep\\keep.exe', args: '-windowed', cwd: '' } },
+    });
     const page = await open({ library, answers: { process_running: false } });
     await rowButton(page, 'Lantern Keep', 'play').click();
     await expectToast(page, 'Starting Lantern Keep…');
-    assert.deepEqual(await launches(page), [{ kind: 'exe', target: 'D:\\Keep\\keep.exe', args: '-windowed', cwd: null }]);
+    assert.deepEqual(await launches(page), [
+      { kind: 'exe', target: 'D:\\Keep\\keep.exe', args: '-windowed', cwd: null },
+    ]);
     assert.equal(await polls(page), 0);
   });
 });
@@ -120,18 +144,39 @@ describe('uninstalling', () => {
   });
   const TAIL = ' Files on disk are removed by the uninstaller, not by Stowly.';
   const cases = [
-    ['uri', { kind: 'uri', target: 'riotclient://uninstall/arena' }, 8 * GB, 'Riot will take over and ask you to confirm. It uses 8.00 GB.' + TAIL],
-    ['appx', { kind: 'appx', target: 'Arena.Tactics_1.0_x64__abc' }, 8 * GB, 'The package is removed right away by Windows. This cannot be undone from here. It uses 8.00 GB.' + TAIL],
-    ['cmd, zero size', { kind: 'cmd', target: '"C:\\Riot Games\\Arena Tactics\\unins000.exe" /SILENT' }, 0, "The game's own uninstaller starts; it may ask for administrator rights." + TAIL],
+    [
+      'uri',
+      { kind: 'uri', target: 'riotclient://uninstall/arena' },
+      8 * GB,
+      'Riot will take over and ask you to confirm. It uses 8.00 GB.' + TAIL,
+    ],
+    [
+      'appx',
+      { kind: 'appx', target: 'Arena.Tactics_1.0_x64__abc' },
+      8 * GB,
+      'The package is removed right away by Windows. This cannot be undone from here. It uses 8.00 GB.' + TAIL,
+    ],
+    [
+      'cmd, zero size',
+      { kind: 'cmd', target: '"C:\\Riot Games\\Arena Tactics\\unins000.exe" /SILENT' },
+      0,
+      "The game's own uninstaller starts; it may ask for administrator rights." + TAIL,
+    ],
   ];
   for (const [label, uninstall, bytes, text] of cases) {
     test(`${label}: worded confirmation, then the host call and its success toast`, async () => {
-      const page = await open({ answers: { uninstall_game: 'Handed to the launcher' }, library: withUninstall(uninstall, bytes) });
+      const page = await open({
+        answers: { uninstall_game: 'Handed to the launcher' },
+        library: withUninstall(uninstall, bytes),
+      });
       await rowButton(page, 'Arena Tactics', 'uninstall').click();
       assert.deepEqual(await dialog(page), { title: 'Uninstall Arena Tactics?', text, ok: 'Uninstall' });
       await page.click('#confirmOk');
       await expectToast(page, 'Handed to the launcher. The list refreshes on the next check.');
-      assert.deepEqual((await hostCalls(page, 'uninstall_game')).map((c) => c.args), [{ spec: { ...uninstall, args: null, cwd: null } }]);
+      assert.deepEqual(
+        (await hostCalls(page, 'uninstall_game')).map((c) => c.args),
+        [{ spec: { ...uninstall, args: null, cwd: null } }],
+      );
     });
   }
 
@@ -141,12 +186,18 @@ describe('uninstalling', () => {
     const page = await open({ answers: { uninstall_game: 'Uninstaller started' }, library: lib });
     await rowButton(page, 'Arena Tactics', 'uninstall').click();
     await page.click('#confirmOk');
-    await expectToast(page, 'Uninstaller started. Scan its folder again once the uninstaller is done to update the list.');
+    await expectToast(
+      page,
+      'Uninstaller started. Scan its folder again once the uninstaller is done to update the list.',
+    );
   });
 
   test('cancelled: no host call; a failing call shows its reason', async () => {
     const uninstall = { kind: 'cmd', target: 'C:\\gone\\unins000.exe' };
-    const page = await open({ answers: { uninstall_game: { reject: 'C:\\gone\\unins000.exe does not exist' } }, library: withUninstall(uninstall) });
+    const page = await open({
+      answers: { uninstall_game: { reject: 'C:\\gone\\unins000.exe does not exist' } },
+      library: withUninstall(uninstall),
+    });
     await rowButton(page, 'Arena Tactics', 'uninstall').click();
     await page.keyboard.press('Escape');
     await page.waitForTimeout(50);
@@ -157,9 +208,15 @@ describe('uninstalling', () => {
   });
 
   test('a hint shows its sentence and never calls the host', async () => {
-    const page = await open({ library: withUninstall({ kind: 'hint', target: 'Remove it from the Riot Client\'s settings.' }) });
+    const page = await open({
+      library: withUninstall({ kind: 'hint', target: "Remove it from the Riot Client's settings." }),
+    });
     await rowButton(page, 'Arena Tactics', 'uninstall').click();
-    assert.deepEqual(await dialog(page), { title: 'Uninstall Arena Tactics', text: "Remove it from the Riot Client's settings.", ok: 'OK' });
+    assert.deepEqual(await dialog(page), {
+      title: 'Uninstall Arena Tactics',
+      text: "Remove it from the Riot Client's settings.",
+      ok: 'OK',
+    });
     await page.click('#confirmOk');
     await page.waitForTimeout(50);
     assert.deepEqual(await hostCalls(page, 'uninstall_game'), []);
@@ -183,14 +240,28 @@ describe('uninstalling', () => {
 
 describe('the information dialog', () => {
   const found = (score) => ({
-    source: 'steam', steamAppId: '1002', url: 'https://store.steampowered.com/app/1002/', name: 'Orbit Racer II',
-    genres: ['Racing'], tags: Array.from({ length: 12 }, (_, i) => `Tag ${i}`), developers: ['Orbit Works', 'Second Studio'],
-    publishers: ['Orb Pub'], released: 'Mar 3, 2021', short: 'Fast racing in orbit.', header: null, score,
+    source: 'steam',
+    steamAppId: '1002',
+    url: 'https://store.steampowered.com/app/1002/',
+    name: 'Orbit Racer II',
+    genres: ['Racing'],
+    tags: Array.from({ length: 12 }, (_, i) => `Tag ${i}`),
+    developers: ['Orbit Works', 'Second Studio'],
+    publishers: ['Orb Pub'],
+    released: 'Mar 3, 2021',
+    short: 'Fast racing in orbit.',
+    header: null,
+    score,
     fetchedAt: '2025-06-01T10:00:00Z',
   });
 
   test('without information, with a "none" record and with a found record', async () => {
-    const library = desktopLibrary({ meta: { [KEYS.orbit10]: { source: 'none', name: 'Orbit Racer 10', genres: [], fetchedAt: 'x' }, [KEYS.orbit2]: found(80) } });
+    const library = desktopLibrary({
+      meta: {
+        [KEYS.orbit10]: { source: 'none', name: 'Orbit Racer 10', genres: [], fetchedAt: 'x' },
+        [KEYS.orbit2]: found(80),
+      },
+    });
     const page = await open({ library });
     const body = () => page.locator('#infoDlg .ibody').innerText();
     const buttons = () => page.locator('#infoDlg .ifoot button').allInnerTexts();
@@ -212,7 +283,11 @@ describe('the information dialog', () => {
     assert.equal(await page.locator('#infoDlg h2').innerText(), 'Orbit Racer II');
     assert.deepEqual(await buttons(), ['Play', 'Store page', 'Uninstall']);
     assert.match(await page.locator('#infoDlg .isrc').innerText(), /^Steam · .*2025/);
-    assert.deepEqual(await page.locator('#infoDlg .fact').allInnerTexts(), ['DEVELOPER\nOrbit Works, Second Studio', 'PUBLISHER\nOrb Pub', 'RELEASED\nMar 3, 2021']);
+    assert.deepEqual(await page.locator('#infoDlg .fact').allInnerTexts(), [
+      'DEVELOPER\nOrbit Works, Second Studio',
+      'PUBLISHER\nOrb Pub',
+      'RELEASED\nMar 3, 2021',
+    ]);
     assert.equal(await page.locator('#infoDlg .chip.plain').count(), 10);
     assert.match(await page.locator('#infoDlg .irow').innerText(), /Steam\s+50\.0 GB\s+D:\s+1,200 files\s+80/);
     // Store page opens the record's address and leaves the dialog open.
@@ -226,14 +301,21 @@ describe('the information dialog', () => {
   });
 
   test('score badge colours at 49, 74 and 75; Play and Uninstall close the dialog and act', async () => {
-    for (const [score, tone] of [[49, '--bad'], [74, '--warn'], [75, '--good']]) {
+    for (const [score, tone] of [
+      [49, '--bad'],
+      [74, '--warn'],
+      [75, '--good'],
+    ]) {
       const page = await open({ library: desktopLibrary({ meta: { [KEYS.orbit2]: found(score) } }) });
       await rowButton(page, 'Orbit Racer 2', 'info').click();
       const colours = await page.evaluate((v) => {
         const probe = document.createElement('i');
         probe.style.color = `var(${v})`;
         document.body.append(probe);
-        return [getComputedStyle(document.querySelector('#infoDlg .score')).backgroundColor, getComputedStyle(probe).color];
+        return [
+          getComputedStyle(document.querySelector('#infoDlg .score')).backgroundColor,
+          getComputedStyle(probe).color,
+        ];
       }, tone);
       assert.equal(colours[0], colours[1], `${score} on ${tone}`);
       assert.equal(await page.locator('#infoDlg .score').getAttribute('title'), 'Metacritic');
@@ -250,7 +332,9 @@ describe('the information dialog', () => {
   });
 
   test('a stored address that is not a web page is never offered to the shell', async () => {
-    const library = desktopLibrary({ meta: { [KEYS.orbit2]: { ...found(60), url: 'file:///C:/Windows/System32/calc.exe' } } });
+    const library = desktopLibrary({
+      meta: { [KEYS.orbit2]: { ...found(60), url: 'file:///C:/Windows/System32/calc.exe' } },
+    });
     const page = await open({ library });
     await rowButton(page, 'Orbit Racer 2', 'info').click();
     assert.equal(await page.locator('#infoDlg [data-act="store"]').count(), 0);

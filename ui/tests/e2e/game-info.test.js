@@ -5,10 +5,20 @@ import assert from 'node:assert/strict';
 import { newPage, openBrowser, openStopped, stored } from './harness.js';
 import { desktopHost } from './desktop-host.js';
 import { desktopLibrary, KEYS } from '../fixtures/desktop-library.mjs';
-import { APP_1002, APP_1010_MUSIC, APP_2010, SEARCH_ORBIT_10, WD_ENTITIES, WD_LABELS, WD_SEARCH } from '../fixtures/web-answers.mjs';
+import {
+  APP_1002,
+  APP_1010_MUSIC,
+  APP_2010,
+  SEARCH_ORBIT_10,
+  WD_ENTITIES,
+  WD_LABELS,
+  WD_SEARCH,
+} from '../fixtures/web-answers.mjs';
 
 let b;
-before(async () => { b = await openBrowser(); });
+before(async () => {
+  b = await openBrowser();
+});
 after(() => b?.close());
 
 const WEB = [
@@ -37,7 +47,8 @@ async function open({ library = desktopLibrary(), web = WEB, ctx } = {}) {
 }
 
 const note = (page) => page.locator('#infoNote').textContent();
-const waitNote = (page, text) => page.waitForFunction((t) => document.getElementById('infoNote').textContent === t, text);
+const waitNote = (page, text) =>
+  page.waitForFunction((t) => document.getElementById('infoNote').textContent === t, text);
 const fetched = (page) => page.evaluate(() => window.__fetches.map((f) => f.url));
 
 test('1.5 s after start the games without information are looked up, largest first, paced, and stored', async () => {
@@ -49,10 +60,16 @@ test('1.5 s after start the games without information are looked up, largest fir
   const [first] = await page.evaluate(() => window.__fetches);
   assert.deepEqual(first, {
     url: 'https://store.steampowered.com/api/appdetails?appids=1002&l=en&filters=basic,genres,categories,developers,publishers,release_date,metacritic',
-    init: { method: 'GET', headers: { Accept: 'application/json', 'User-Agent': 'Stowly/1.0 (desktop app; game metadata lookup)' } },
+    init: {
+      method: 'GET',
+      headers: { Accept: 'application/json', 'User-Agent': 'Stowly/1.0 (desktop app; game metadata lookup)' },
+    },
   });
   assert.equal((await fetched(page)).length, 1, 'the next game waits 1500 ms');
-  assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('infoNote'), '::after').content), '" · "');
+  assert.equal(
+    await page.evaluate(() => getComputedStyle(document.getElementById('infoNote'), '::after').content),
+    '" · "',
+  );
 
   await page.clock.runFor(1500);
   await page.clock.runFor(400);
@@ -66,8 +83,13 @@ test('1.5 s after start the games without information are looked up, largest fir
     [KEYS.arena]: ['none', 'Arena Tactics'],
     [KEYS.lantern]: ['wikidata', 'Lantern Keep'],
   });
-  assert.deepEqual(await page.locator('#genreFilters .chip').evaluateAll((cs) => cs.map((c) => c.dataset.g).sort()),
-    ['Action', 'Action-Adventure', 'Q3', 'Racing', 'Role-Playing']);
+  assert.deepEqual(await page.locator('#genreFilters .chip').evaluateAll((cs) => cs.map((c) => c.dataset.g).sort()), [
+    'Action',
+    'Action-Adventure',
+    'Q3',
+    'Racing',
+    'Role-Playing',
+  ]);
   // Nothing is looked up again at the next start.
   const page2 = await open({ library: { ...desktopLibrary(), meta } });
   await page2.clock.runFor(5000);
@@ -83,7 +105,9 @@ test('a game put on the shelf during a run is looked up next', async () => {
   await page.locator('#tbody tr:has(.gname:text-is("Lantern Keep")) [data-act="shelf"]').click();
   await page.clock.runFor(1500);
   await page.clock.runFor(2000);
-  const searched = (await fetched(page)).filter((u) => u.includes('SearchApps')).map((u) => decodeURIComponent(u.split('/').pop()));
+  const searched = (await fetched(page))
+    .filter((u) => u.includes('SearchApps'))
+    .map((u) => decodeURIComponent(u.split('/').pop()));
   assert.deepEqual(searched.slice(0, 2), ['Orbit Racer 2', 'Lantern Keep']);
   await page.clock.runFor(30000);
   await waitNote(page, '');
@@ -113,12 +137,18 @@ test('three failed lookups in a row: the run stops and reports offline', async (
 
 test('in a browser: no lookup, no status line, no game or shelf controls', async () => {
   const ctx = await b.context();
-  const page = await newPage(ctx, { library: desktopLibrary({ shelf: [KEYS.orbit2], meta: { [KEYS.orbit2]: { source: 'steam', name: 'x', genres: ['Racing'], fetchedAt: 'x' } } }) });
+  const page = await newPage(ctx, {
+    library: desktopLibrary({
+      shelf: [KEYS.orbit2],
+      meta: { [KEYS.orbit2]: { source: 'steam', name: 'x', genres: ['Racing'], fetchedAt: 'x' } },
+    }),
+  });
   await page.goto(b.url);
   await page.waitForTimeout(1800);
   assert.equal(await note(page), '');
   assert.equal(await page.locator('#tbody [data-act]').count(), 0);
-  for (const sel of ['#tabs', '#pageShelf', '#shelfAddBtn']) assert.equal(await page.locator(sel).isVisible(), false, sel);
+  for (const sel of ['#tabs', '#pageShelf', '#shelfAddBtn'])
+    assert.equal(await page.locator(sel).isVisible(), false, sel);
   const box = await page.locator('#treemap').boundingBox();
   await page.mouse.click(box.x + 20, box.y + 20);
   assert.equal(await page.locator('#tip').isVisible(), true);

@@ -7,11 +7,19 @@ import { buildPage } from '../../scripts/build.mjs';
 
 export const fixture = (name) => readFileSync(new URL(`../fixtures/${name}`, import.meta.url), 'utf8');
 
-const CHROMIUM_ARGS = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+const CHROMIUM_ARGS = [
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
 
 /** Carried instead of the real scanner, so tests know its exact text, markup-like parts included. */
-export const SCANNER_TEXT = "# stowly-scan.ps1 stand-in\n$out = \"$env:USERPROFILE\\Desktop\\stowly-scan.json\"\nWrite-Host '<b>not markup</b> & </script> ü'\n";
+export const SCANNER_TEXT =
+  '# stowly-scan.ps1 stand-in\n$out = "$env:USERPROFILE\\Desktop\\stowly-scan.json"\nWrite-Host \'<b>not markup</b> & </script> ü\'\n';
 
 let htmlPromise;
 /** The built document, built once per test process. */
@@ -46,7 +54,10 @@ export async function openBrowser({ html } = {}) {
     url: server.url,
     async context(options = {}) {
       const ctx = await browser.newContext({ viewport: { width: 1280, height: 900 }, ...options });
-      await ctx.route((u) => !u.href.startsWith(server.url) && !u.protocol.startsWith('data') && !u.protocol.startsWith('blob'), (r) => r.abort());
+      await ctx.route(
+        (u) => !u.href.startsWith(server.url) && !u.protocol.startsWith('data') && !u.protocol.startsWith('blob'),
+        (r) => r.abort(),
+      );
       ctx.setDefaultTimeout(5000);
       // Loading the page waits on the whole machine; a shared, busy one can take longer than a click.
       ctx.setDefaultNavigationTimeout(20000);
@@ -74,7 +85,8 @@ export function hostStandIn(answers = {}) {
       window.stowlyHost = {
         invoke(name, args) {
           calls.push({
-            name, args: args ?? null,
+            name,
+            args: args ?? null,
             // What the page had drawn when it called: the reveal must come after the first render.
             seen: {
               emptyShown: document.getElementById('emptyState')?.hidden === false,
@@ -91,7 +103,9 @@ export function hostStandIn(answers = {}) {
           return () => {};
         },
         pickFolder: async () => null,
-        fetch: async () => { throw 'refused'; },
+        fetch: async () => {
+          throw 'refused';
+        },
       };
     },
     arg: answers,
@@ -101,13 +115,16 @@ export function hostStandIn(answers = {}) {
 export async function newPage(ctx, { host, library, theme, colorScheme } = {}) {
   if (host) await ctx.addInitScript(host.script, host.arg);
   if (library !== undefined || theme !== undefined) {
-    await ctx.addInitScript(([lib, th]) => {
-      // Seed storage only on the first load of this context, so reloads show what the page saved.
-      if (sessionStorage.getItem('seeded')) return;
-      sessionStorage.setItem('seeded', '1');
-      if (lib !== undefined) localStorage.setItem('stowly.v1', typeof lib === 'string' ? lib : JSON.stringify(lib));
-      if (th) localStorage.setItem('stowly.theme', th);
-    }, [library, theme]);
+    await ctx.addInitScript(
+      ([lib, th]) => {
+        // Seed storage only on the first load of this context, so reloads show what the page saved.
+        if (sessionStorage.getItem('seeded')) return;
+        sessionStorage.setItem('seeded', '1');
+        if (lib !== undefined) localStorage.setItem('stowly.v1', typeof lib === 'string' ? lib : JSON.stringify(lib));
+        if (th) localStorage.setItem('stowly.theme', th);
+      },
+      [library, theme],
+    );
   }
   const page = await ctx.newPage();
   if (colorScheme) await page.emulateMedia({ colorScheme });
@@ -138,19 +155,26 @@ export async function importByInput(page, text, name = 'scan.json') {
 
 /** Drops a file onto the page the way a file manager would. */
 export async function dropFile(page, text, name) {
-  await page.evaluate(([t, n]) => {
-    const dt = new DataTransfer();
-    dt.items.add(new File([t], n, { type: 'application/json' }));
-    document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
-  }, [text, name]);
+  await page.evaluate(
+    ([t, n]) => {
+      const dt = new DataTransfer();
+      dt.items.add(new File([t], n, { type: 'application/json' }));
+      document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+    },
+    [text, name],
+  );
 }
 
 /** Waits for the toast to read exactly `text`. */
 export async function expectToast(page, text) {
-  await page.waitForFunction((t) => {
-    const el = document.getElementById('toast');
-    return el.classList.contains('show') && el.textContent === t;
-  }, text, { timeout: 3000 });
+  await page.waitForFunction(
+    (t) => {
+      const el = document.getElementById('toast');
+      return el.classList.contains('show') && el.textContent === t;
+    },
+    text,
+    { timeout: 3000 },
+  );
 }
 
 export const stored = (page) => page.evaluate(() => JSON.parse(localStorage.getItem('stowly.v1') ?? 'null'));

@@ -8,7 +8,9 @@ import { HOSTILE_ICON, hostileInfo, hostileReport, hostileWeb } from '../fixture
 import { desktopHost } from './desktop-host.js';
 
 let b;
-before(async () => { b = await openBrowser(); });
+before(async () => {
+  b = await openBrowser();
+});
 after(() => b?.close());
 
 const REPORT = JSON.stringify(hostileReport());
@@ -17,8 +19,19 @@ const REPORT = JSON.stringify(hostileReport());
 function hostileLibrary() {
   const r = hostileReport();
   return {
-    locations: r.locations.map((l, i) => ({ ...l, client: i === 0 ? 'steam' : 'other', id: `h${i}`, source: 'import', scannedAt: r.generatedAt })),
-    roots: [], drives: r.drives, meta: {}, icons: {}, launchers: {}, launchOverride: {},
+    locations: r.locations.map((l, i) => ({
+      ...l,
+      client: i === 0 ? 'steam' : 'other',
+      id: `h${i}`,
+      source: 'import',
+      scannedAt: r.generatedAt,
+    })),
+    roots: [],
+    drives: r.drives,
+    meta: {},
+    icons: {},
+    launchers: {},
+    launchOverride: {},
   };
 }
 
@@ -85,7 +98,7 @@ async function exerciseGameViews(page) {
   }
   await page.click('#pickAddAll');
   await page.click('#pickDone');
-  assert.ok(await page.locator('#shelfGrid .gcard').count() >= 4);
+  assert.ok((await page.locator('#shelfGrid .gcard').count()) >= 4);
   // Give covers a moment to try their pictures and fall back.
   await page.waitForTimeout(300);
   await page.click('#tabs [data-page="installed"]');
@@ -97,8 +110,10 @@ async function assertInert(page) {
     injected: [...document.querySelectorAll('[data-injected]')].map((e) => e.outerHTML.slice(0, 80)),
     scripts: document.scripts.length,
     // The web-font link's onload is the page's own; nothing else carries a handler attribute.
-    handlers: [...document.querySelectorAll('*')].filter((e) => [...e.attributes].some((a) => a.name.startsWith('on')))
-      .map((e) => e.tagName).filter((t) => t !== 'LINK'),
+    handlers: [...document.querySelectorAll('*')]
+      .filter((e) => [...e.attributes].some((a) => a.name.startsWith('on')))
+      .map((e) => e.tagName)
+      .filter((t) => t !== 'LINK'),
   }));
   assert.deepEqual(found, { pwned: null, injected: [], scripts: 1, handlers: [] });
   assert.deepEqual(page.errors, []);
@@ -107,7 +122,10 @@ async function assertInert(page) {
 test('browser mode: an imported hostile report stays text in every panel', async () => {
   const page = await newPage(await b.context());
   const dialogs = [];
-  page.on('dialog', (d) => { dialogs.push(d.message()); d.dismiss(); });
+  page.on('dialog', (d) => {
+    dialogs.push(d.message());
+    d.dismiss();
+  });
   await page.goto(b.url);
   await importByInput(page, REPORT, '<img src=x onerror="window.__pwned=1">.json');
   await expectToast(page, 'Imported 2 locations, 4 games.');
@@ -144,7 +162,7 @@ test('desktop mode: hostile report, looked-up information and launcher icons sta
   await page.reload();
   await page.waitForFunction(() => window.__hostCalls?.some((c) => c.name === 'app_ready'));
   assert.equal(await page.locator('#genreRow').isVisible(), true);
-  assert.ok(await page.locator('#matrix th img.lg').count() > 0, 'logos are drawn');
+  assert.ok((await page.locator('#matrix th img.lg').count()) > 0, 'logos are drawn');
   await exercisePanels(page);
   // A pinned tooltip with information and the desktop buttons.
   const box = await page.locator('#treemap').boundingBox();
@@ -157,7 +175,10 @@ test('desktop mode: hostile report, looked-up information and launcher icons sta
 
 test('desktop mode: records looked up from hostile web answers stay text in the tooltip, the dialog and the shelf', async () => {
   const ctx = await b.context();
-  const page = await newPage(ctx, { host: desktopHost({ web: hostileWeb() }), library: { ...hostileLibrary(), shelf: ['other|<b data-injected="shelfkey">\\gone'] } });
+  const page = await newPage(ctx, {
+    host: desktopHost({ web: hostileWeb() }),
+    library: { ...hostileLibrary(), shelf: ['other|<b data-injected="shelfkey">\\gone'] },
+  });
   const T0 = Date.UTC(2025, 5, 1);
   await page.clock.install({ time: T0 });
   await page.clock.pauseAt(T0 + 1000);
@@ -166,14 +187,20 @@ test('desktop mode: records looked up from hostile web answers stay text in the 
   await page.waitForFunction(() => Object.keys(JSON.parse(localStorage.getItem('stowly.v1')).meta).length === 4);
   const meta = Object.values((await page.evaluate(() => JSON.parse(localStorage.getItem('stowly.v1')))).meta);
   assert.deepEqual(meta.map((m) => m.source).sort(), ['steam', 'steam', 'steam', 'wikidata']);
-  assert.ok(meta.every((m) => /data-injected/.test(m.name)), 'the hostile names were stored as they came');
+  assert.ok(
+    meta.every((m) => /data-injected/.test(m.name)),
+    'the hostile names were stored as they came',
+  );
   await page.clock.resume();
   await exercisePanels(page);
   await exerciseGameViews(page);
   // Store pages go to the shell only as addresses on the services' own sites.
-  const targets = await page.evaluate(() => window.__hostCalls.filter((c) => c.name === 'launch_game').map((c) => c.args.spec.target));
+  const targets = await page.evaluate(() =>
+    window.__hostCalls.filter((c) => c.name === 'launch_game').map((c) => c.args.spec.target),
+  );
   assert.ok(targets.length >= 4, targets.join('\n'));
-  for (const t of targets) assert.match(t, /^https:\/\/(store\.steampowered\.com\/app\/|www\.wikidata\.org\/wiki\/)[^"<>\s]+$/);
+  for (const t of targets)
+    assert.match(t, /^https:\/\/(store\.steampowered\.com\/app\/|www\.wikidata\.org\/wiki\/)[^"<>\s]+$/);
   assert.equal(await page.locator('#shelfGrid .gcard.missing .tn').textContent(), 'gone');
   await assertInert(page);
 });

@@ -4,14 +4,18 @@ import assert from 'node:assert/strict';
 import { dropFile, fixture, hostStandIn, newPage, openBrowser, stored } from './harness.js';
 
 let b;
-before(async () => { b = await openBrowser(); });
+before(async () => {
+  b = await openBrowser();
+});
 after(() => b?.close());
 
 const REPORT = JSON.parse(fixture('report.json'));
 const calls = (page, name) => page.evaluate((n) => window.__hostCalls.filter((c) => !n || c.name === n), name);
 const library = (extra = {}) => ({
   locations: REPORT.locations.map((l, i) => ({ ...l, id: `loc${i}`, source: 'import', scannedAt: REPORT.generatedAt })),
-  roots: [], drives: REPORT.drives, ...extra,
+  roots: [],
+  drives: REPORT.drives,
+  ...extra,
 });
 
 describe('boot in the desktop host', () => {
@@ -22,20 +26,29 @@ describe('boot in the desktop host', () => {
     await page.waitForFunction(() => !document.getElementById('splash'), null, { timeout: 3000 });
     const ready = await calls(page, 'app_ready');
     assert.equal(ready.length, 1);
-    assert.deepEqual(ready[0].seen, { emptyShown: true, installedCount: '' }, 'called after render had drawn the empty state');
+    assert.deepEqual(
+      ready[0].seen,
+      { emptyShown: true, installedCount: '' },
+      'called after render had drawn the empty state',
+    );
     assert.equal(await page.evaluate(() => document.documentElement.classList.contains('is-native')), true);
     assert.deepEqual(await page.locator('#emptySteps li').allInnerTexts(), ['Looking for installed games on this PC…']);
     assert.equal(await page.locator('#scanPanel').isVisible(), true);
     assert.equal(await page.locator('#scanBtn').getAttribute('class'), 'btn', 'no primary style in the host');
-    for (const sel of ['#exportBtn', '#clearBtn', '#importBtn', '#scriptBtn', '#apiNotice']) assert.equal(await page.locator(sel).isVisible(), false, sel);
-    for (const sel of ['#tabs', '#settingsBtn', '#siteBtn']) assert.equal(await page.locator(sel).isVisible(), true, sel);
+    for (const sel of ['#exportBtn', '#clearBtn', '#importBtn', '#scriptBtn', '#apiNotice'])
+      assert.equal(await page.locator(sel).isVisible(), false, sel);
+    for (const sel of ['#tabs', '#settingsBtn', '#siteBtn'])
+      assert.equal(await page.locator(sel).isVisible(), true, sel);
     await page.waitForTimeout(300);
     assert.equal((await calls(page, 'app_ready')).length, 1, 'never called twice');
     assert.deepEqual(page.errors, []);
   });
 
   test('a stored library: scan panel hidden, tab counts, app_ready sees the drawn page', async () => {
-    const page = await newPage(await b.context(), { host: hostStandIn({ scan_pc: { pending: true } }), library: library({ shelf: ['steam|x'] }) });
+    const page = await newPage(await b.context(), {
+      host: hostStandIn({ scan_pc: { pending: true } }),
+      library: library({ shelf: ['steam|x'] }),
+    });
     await page.goto(b.url);
     await page.waitForFunction(() => window.__hostCalls.some((c) => c.name === 'app_ready'));
     const [ready] = await calls(page, 'app_ready');
@@ -57,10 +70,19 @@ describe('launcher logos', () => {
   test('fetched once per launcher on the next turn; a failure is kept as "" and not asked again', async () => {
     const ctx = await b.context();
     const host = hostStandIn({ exe_icon: { reject: 'no icon' } });
-    const page = await newPage(ctx, { host, library: library({ launchers: { steam: 'C:\\Steam\\steam.exe', epic: 'C:\\Epic\\epic.exe' }, icons: { 'launcher|epic': 'data:image/png;base64,AA' } }) });
+    const page = await newPage(ctx, {
+      host,
+      library: library({
+        launchers: { steam: 'C:\\Steam\\steam.exe', epic: 'C:\\Epic\\epic.exe' },
+        icons: { 'launcher|epic': 'data:image/png;base64,AA' },
+      }),
+    });
     await page.goto(b.url);
     await page.waitForFunction(() => JSON.parse(localStorage.getItem('stowly.v1')).icons['launcher|steam'] === '');
-    assert.deepEqual((await calls(page, 'exe_icon')).map((c) => c.args), [{ path: 'C:\\Steam\\steam.exe', size: 64 }]);
+    assert.deepEqual(
+      (await calls(page, 'exe_icon')).map((c) => c.args),
+      [{ path: 'C:\\Steam\\steam.exe', size: 64 }],
+    );
     await page.reload();
     await page.waitForFunction(() => window.__hostCalls.some((c) => c.name === 'app_ready'));
     await page.waitForTimeout(100);

@@ -30,8 +30,14 @@ export function fakeDrives(drives) {
     list_dir({ path }) {
       const entries = readdirSync(local(path), { withFileTypes: true });
       return {
-        dirs: entries.filter((e) => e.isDirectory()).map((e) => e.name).sort(byName),
-        files: entries.filter((e) => e.isFile()).map((e) => e.name).sort(byName),
+        dirs: entries
+          .filter((e) => e.isDirectory())
+          .map((e) => e.name)
+          .sort(byName),
+        files: entries
+          .filter((e) => e.isFile())
+          .map((e) => e.name)
+          .sort(byName),
       };
     },
     read_text: ({ path }) => readFileSync(local(path), 'utf8'),
@@ -89,7 +95,9 @@ export function fakeDrives(drives) {
  * Every call is recorded in window.__hostCalls.
  */
 export async function scanHost(ctx, drives, { measureDelayMs = 0 } = {}) {
-  await ctx.exposeFunction('__fsCall', (name, args) => drives.call(name, args, name === 'measure_dir' ? measureDelayMs : 0));
+  await ctx.exposeFunction('__fsCall', (name, args) =>
+    drives.call(name, args, name === 'measure_dir' ? measureDelayMs : 0),
+  );
   await ctx.addInitScript(() => {
     const calls = [];
     window.__hostCalls = calls;
@@ -103,7 +111,8 @@ export async function scanHost(ctx, drives, { measureDelayMs = 0 } = {}) {
     window.stowlyHost = {
       async invoke(name, args) {
         calls.push({ name, args: args ?? null });
-        if (name === 'scan_pc') return new Promise((resolve, reject) => window.__scan.pending.push({ resolve, reject }));
+        if (name === 'scan_pc')
+          return new Promise((resolve, reject) => window.__scan.pending.push({ resolve, reject }));
         if (['list_dir', 'read_text', 'measure_dir'].includes(name)) {
           const r = await window.__fsCall(name, args);
           if ('error' in r) throw r.error;
@@ -113,14 +122,18 @@ export async function scanHost(ctx, drives, { measureDelayMs = 0 } = {}) {
       },
       listen(event, handler) {
         (listeners[event] ??= []).push(handler);
-        return () => { listeners[event] = listeners[event].filter((h) => h !== handler); };
+        return () => {
+          listeners[event] = listeners[event].filter((h) => h !== handler);
+        };
       },
       async pickFolder(title) {
         calls.push({ name: 'pickFolder', args: title });
         if (window.__pick && typeof window.__pick === 'object') throw window.__pick.reject;
         return window.__pick;
       },
-      fetch: async () => { throw 'refused'; },
+      fetch: async () => {
+        throw 'refused';
+      },
     };
   });
 }
@@ -131,28 +144,31 @@ export async function scanHost(ctx, drives, { measureDelayMs = 0 } = {}) {
  * a stand-in: listing and reading go through the real handles.
  */
 export async function pickerAnswers(page, name, tree, error) {
-  await page.evaluate(async ([n, t, e]) => {
-    const root = await navigator.storage.getDirectory();
-    await root.removeEntry(n, { recursive: true }).catch(() => {});
-    const build = async (dir, node) => {
-      for (const [k, v] of Object.entries(node)) {
-        if (typeof v === 'string') {
-          const w = await (await dir.getFileHandle(k, { create: true })).createWritable();
-          await w.write(v);
-          await w.close();
-        } else {
-          await build(await dir.getDirectoryHandle(k, { create: true }), v);
+  await page.evaluate(
+    async ([n, t, e]) => {
+      const root = await navigator.storage.getDirectory();
+      await root.removeEntry(n, { recursive: true }).catch(() => {});
+      const build = async (dir, node) => {
+        for (const [k, v] of Object.entries(node)) {
+          if (typeof v === 'string') {
+            const w = await (await dir.getFileHandle(k, { create: true })).createWritable();
+            await w.write(v);
+            await w.close();
+          } else {
+            await build(await dir.getDirectoryHandle(k, { create: true }), v);
+          }
         }
-      }
-    };
-    const dir = await root.getDirectoryHandle(n, { create: true });
-    await build(dir, t);
-    window.__picks = window.__picks ?? 0;
-    window.showDirectoryPicker = async (opts) => {
-      window.__picks++;
-      window.__pickOpts = opts;
-      if (e) throw new DOMException(e.message, e.name);
-      return dir;
-    };
-  }, [name, tree, error ?? null]);
+      };
+      const dir = await root.getDirectoryHandle(n, { create: true });
+      await build(dir, t);
+      window.__picks = window.__picks ?? 0;
+      window.showDirectoryPicker = async (opts) => {
+        window.__picks++;
+        window.__pickOpts = opts;
+        if (e) throw new DOMException(e.message, e.name);
+        return dir;
+      };
+    },
+    [name, tree, error ?? null],
+  );
 }

@@ -7,7 +7,9 @@ import { desktopHost, hostCalls } from './desktop-host.js';
 import { desktopLibrary, KEYS } from '../fixtures/desktop-library.mjs';
 
 let b;
-before(async () => { b = await openBrowser(); });
+before(async () => {
+  b = await openBrowser();
+});
 after(() => b?.close());
 
 /** A plain grey PNG of the given size. */
@@ -27,7 +29,12 @@ function png(w, h) {
   ihdr[9] = 0; // greyscale
   const rows = Buffer.alloc((w + 1) * h, 0x80);
   for (let y = 0; y < h; y++) rows[y * (w + 1)] = 0;
-  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', ihdr), chunk('IDAT', deflateSync(rows)), chunk('IEND', Buffer.alloc(0))]);
+  return Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk('IHDR', ihdr),
+    chunk('IDAT', deflateSync(rows)),
+    chunk('IEND', Buffer.alloc(0)),
+  ]);
 }
 const dataUrl = (w, h) => `data:image/png;base64,${png(w, h).toString('base64')}`;
 const ALL = [KEYS.orbit2, KEYS.orbit10, KEYS.lantern, KEYS.arena];
@@ -53,12 +60,18 @@ describe('reordering', () => {
   test('dragging onto the right half of the right neighbour moves one place; its left half changes nothing', async () => {
     const page = await open({ library: desktopLibrary({ shelf: ALL }) });
     const box = await card(page, KEYS.orbit10).boundingBox();
-    await page.dragAndDrop('#shelfGrid .gcard >> nth=0', '#shelfGrid .gcard >> nth=1', { targetPosition: { x: box.width * 0.25, y: 20 } });
+    await page.dragAndDrop('#shelfGrid .gcard >> nth=0', '#shelfGrid .gcard >> nth=1', {
+      targetPosition: { x: box.width * 0.25, y: 20 },
+    });
     assert.deepEqual(await cardKeys(page), ALL);
-    await page.dragAndDrop('#shelfGrid .gcard >> nth=0', '#shelfGrid .gcard >> nth=1', { targetPosition: { x: box.width * 0.75, y: 20 } });
+    await page.dragAndDrop('#shelfGrid .gcard >> nth=0', '#shelfGrid .gcard >> nth=1', {
+      targetPosition: { x: box.width * 0.75, y: 20 },
+    });
     assert.deepEqual(await cardKeys(page), [KEYS.orbit10, KEYS.orbit2, KEYS.lantern, KEYS.arena]);
     // Onto the left half of a card further on: it lands just before that card.
-    await page.dragAndDrop('#shelfGrid .gcard >> nth=0', '#shelfGrid .gcard >> nth=3', { targetPosition: { x: 10, y: 20 } });
+    await page.dragAndDrop('#shelfGrid .gcard >> nth=0', '#shelfGrid .gcard >> nth=3', {
+      targetPosition: { x: 10, y: 20 },
+    });
     assert.deepEqual(await cardKeys(page), [KEYS.orbit2, KEYS.lantern, KEYS.orbit10, KEYS.arena]);
     assert.deepEqual((await stored(page)).shelf, [KEYS.orbit2, KEYS.lantern, KEYS.orbit10, KEYS.arena]);
     assert.equal(await page.locator('.gcard.dragging, .gcard.over-before, .gcard.over-after').count(), 0);
@@ -73,7 +86,14 @@ describe('reordering', () => {
     await page.mouse.move(box.x + box.width * 0.25, box.y + 40, { steps: 2 });
     const marker = await card(page, KEYS.orbit10).evaluate((c) => {
       const m = getComputedStyle(c, '::after');
-      return { on: c.classList.contains('over-before'), content: m.content, height: parseFloat(m.height), card: c.clientHeight, left: m.left, z: m.zIndex };
+      return {
+        on: c.classList.contains('over-before'),
+        content: m.content,
+        height: parseFloat(m.height),
+        card: c.clientHeight,
+        left: m.left,
+        z: m.zIndex,
+      };
     });
     await page.mouse.up();
     assert.equal(marker.on, true);
@@ -103,10 +123,18 @@ describe('reordering', () => {
     const page = await open({ library: desktopLibrary({ shelf: ALL }) });
     await card(page, KEYS.orbit10).locator('[data-act="info"]').focus();
     const grid = await page.locator('#shelfGrid').elementHandle();
-    await page.evaluate((g) => { g.firstElementChild.dataset.old = '1'; }, grid);
+    await page.evaluate((g) => {
+      g.firstElementChild.dataset.old = '1';
+    }, grid);
     await page.clock.runFor(10000);
     await page.waitForFunction(() => !document.querySelector('#shelfGrid [data-old]'), null, { timeout: 3000 });
-    assert.deepEqual(await page.evaluate(() => [document.activeElement?.closest('.gcard')?.dataset.key, document.activeElement?.dataset.act]), [KEYS.orbit10, 'info']);
+    assert.deepEqual(
+      await page.evaluate(() => [
+        document.activeElement?.closest('.gcard')?.dataset.key,
+        document.activeElement?.dataset.act,
+      ]),
+      [KEYS.orbit10, 'info'],
+    );
 
     // The same redraw during a drag leaves the dragged card in place until the drag ends.
     await page.evaluate(() => {
@@ -118,7 +146,9 @@ describe('reordering', () => {
     await page.clock.runFor(10000);
     await page.waitForTimeout(100);
     assert.equal(await page.locator('#shelfGrid .gcard[data-old].dragging').count(), 1);
-    await page.evaluate(() => document.querySelector('#shelfGrid .gcard[data-old]').dispatchEvent(new DragEvent('dragend', { bubbles: true })));
+    await page.evaluate(() =>
+      document.querySelector('#shelfGrid .gcard[data-old]').dispatchEvent(new DragEvent('dragend', { bubbles: true })),
+    );
     assert.equal(await page.locator('#shelfGrid [data-old], #shelfGrid .dragging').count(), 0);
     assert.deepEqual(await cardKeys(page), ALL);
   });
@@ -146,7 +176,9 @@ describe('cards', () => {
     await card(page, KEYS.orbit2).focus();
     await page.keyboard.press('Enter');
     await expectToast(page, 'Starting Orbit Racer 2…');
-    await card(page, KEYS.orbit2).locator('.cov').click({ position: { x: 30, y: 60 } });
+    await card(page, KEYS.orbit2)
+      .locator('.cov')
+      .click({ position: { x: 30, y: 60 } });
     await page.waitForFunction(() => window.__hostCalls.filter((c) => c.name === 'launch_game').length === 2);
 
     await missing.focus();
@@ -171,15 +203,27 @@ describe('cards', () => {
 describe('covers', () => {
   const CAPSULE = '**/store_item_assets/steam/apps/1002/capsule_616x353.jpg';
   const HEADER = 'https://cdn.example/apps/1002/header.jpg';
-  const withInfo = (extra = {}) => desktopLibrary({
-    shelf: [KEYS.orbit2],
-    meta: { [KEYS.orbit2]: { source: 'steam', steamAppId: '1002', name: 'Orbit Racer 2', genres: [], header: HEADER, fetchedAt: 'x' } },
-    ...extra,
-  });
+  const withInfo = (extra = {}) =>
+    desktopLibrary({
+      shelf: [KEYS.orbit2],
+      meta: {
+        [KEYS.orbit2]: {
+          source: 'steam',
+          steamAppId: '1002',
+          name: 'Orbit Racer 2',
+          genres: [],
+          header: HEADER,
+          fetchedAt: 'x',
+        },
+      },
+      ...extra,
+    });
   const cover = (page) => card(page, KEYS.orbit2).locator('.cov');
-  const coverState = (page) => cover(page).evaluate((c) => ({
-    cls: [...c.classList].filter((x) => x !== 'cov').sort(), art: c.querySelector('img.art').getAttribute('src'),
-  }));
+  const coverState = (page) =>
+    cover(page).evaluate((c) => ({
+      cls: [...c.classList].filter((x) => x !== 'cov').sort(),
+      art: c.querySelector('img.art').getAttribute('src'),
+    }));
 
   test('store art: the capsule, else the header, else the initials', async () => {
     let page = await open({ library: withInfo(), images: { [CAPSULE]: [616, 353] } });
@@ -188,7 +232,10 @@ describe('covers', () => {
     assert.equal(await cover(page).locator('.ini').isVisible(), false);
 
     page = await open({ library: withInfo(), images: { [HEADER]: [460, 215] } });
-    await page.waitForFunction((h) => document.querySelector('#shelfGrid .cov.has-img img.art')?.getAttribute('src') === h, HEADER);
+    await page.waitForFunction(
+      (h) => document.querySelector('#shelfGrid .cov.has-img img.art')?.getAttribute('src') === h,
+      HEADER,
+    );
 
     page = await open({ library: withInfo() });
     await page.waitForFunction((h) => document.querySelector('#shelfGrid img.art')?.getAttribute('src') === h, HEADER);
@@ -200,12 +247,20 @@ describe('covers', () => {
 
   test('local art comes first, is read once per run, and a portrait picture fills the box', async () => {
     const library = withInfo();
-    library.locations[0].games[0].art = { header: null, cover: 'D:\\Steam\\appcache\\librarycache\\1002_library_600x900.jpg' };
+    library.locations[0].games[0].art = {
+      header: null,
+      cover: 'D:\\Steam\\appcache\\librarycache\\1002_library_600x900.jpg',
+    };
     const page = await open({ library, answers: { read_image: dataUrl(60, 90) } });
     await page.waitForFunction(() => document.querySelector('#shelfGrid .cov.has-img'));
     assert.deepEqual((await coverState(page)).cls, ['has-img', 'portrait']);
     assert.match((await coverState(page)).art, /^data:image\/png/);
-    assert.equal(await cover(page).locator('img.art').evaluate((i) => getComputedStyle(i).objectFit), 'cover');
+    assert.equal(
+      await cover(page)
+        .locator('img.art')
+        .evaluate((i) => getComputedStyle(i).objectFit),
+      'cover',
+    );
     const box = await cover(page).boundingBox();
     assert.ok(Math.abs(box.width / box.height - 460 / 215) < 0.02, `${box.width}x${box.height}`);
     // Another drawing of the shelf reads nothing again.
@@ -214,7 +269,10 @@ describe('covers', () => {
     await card(page, KEYS.orbit2).focus();
     await page.keyboard.press('Alt+ArrowRight');
     await page.waitForFunction(() => document.querySelector('#shelfGrid .cov.has-img'));
-    assert.deepEqual((await hostCalls(page, 'read_image')).map((c) => c.args), [{ path: 'D:\\Steam\\appcache\\librarycache\\1002_library_600x900.jpg' }]);
+    assert.deepEqual(
+      (await hostCalls(page, 'read_image')).map((c) => c.args),
+      [{ path: 'D:\\Steam\\appcache\\librarycache\\1002_library_600x900.jpg' }],
+    );
   });
 
   test('a landscape picture is fitted whole', async () => {
@@ -223,22 +281,38 @@ describe('covers', () => {
     const page = await open({ library, answers: { read_image: dataUrl(460, 215) } });
     await page.waitForFunction(() => document.querySelector('#shelfGrid .cov.has-img'));
     assert.deepEqual((await coverState(page)).cls, ['has-img']);
-    assert.equal(await cover(page).locator('img.art').evaluate((i) => getComputedStyle(i).objectFit), 'contain');
-    assert.deepEqual((await hostCalls(page, 'read_image')).map((c) => c.args.path), ['D:\\h.jpg']);
+    assert.equal(
+      await cover(page)
+        .locator('img.art')
+        .evaluate((i) => getComputedStyle(i).objectFit),
+      'contain',
+    );
+    assert.deepEqual(
+      (await hostCalls(page, 'read_image')).map((c) => c.args.path),
+      ['D:\\h.jpg'],
+    );
   });
 
-  test('the executable\'s icon, stored in the library; a failed extraction is not tried again', async () => {
+  test("the executable's icon, stored in the library; a failed extraction is not tried again", async () => {
     const icon = dataUrl(32, 32);
     const library = desktopLibrary({ shelf: [KEYS.lantern] });
     let page = await open({ library, answers: { exe_icon: icon } });
     await page.waitForFunction(() => document.querySelector('#shelfGrid .cov.has-ico img.ico'));
-    assert.deepEqual((await hostCalls(page, 'exe_icon')).map((c) => c.args), [{ path: 'C:\\Program Files\\Epic Games\\LanternKeep\\Keep.exe', size: 128 }]);
+    assert.deepEqual(
+      (await hostCalls(page, 'exe_icon')).map((c) => c.args),
+      [{ path: 'C:\\Program Files\\Epic Games\\LanternKeep\\Keep.exe', size: 128 }],
+    );
     assert.equal((await stored(page)).icons[`ico2|${KEYS.lantern}`], icon);
     assert.equal(await card(page, KEYS.lantern).locator('.ini').isVisible(), false);
     assert.equal(await card(page, KEYS.lantern).locator('.nm').isVisible(), true);
 
     page = await open({ library, answers: { exe_icon: { reject: 'no icon' } } });
-    await page.waitForFunction(() => JSON.parse(localStorage.getItem('stowly.v1')).icons[Object.keys(JSON.parse(localStorage.getItem('stowly.v1')).icons)[0]] === '');
+    await page.waitForFunction(
+      () =>
+        JSON.parse(localStorage.getItem('stowly.v1')).icons[
+          Object.keys(JSON.parse(localStorage.getItem('stowly.v1')).icons)[0]
+        ] === '',
+    );
     await page.reload();
     await page.clock.runFor(100);
     await page.waitForFunction(() => window.__hostCalls.some((c) => c.name === 'app_ready'));
@@ -274,7 +348,10 @@ describe('the add-games picker', () => {
     assert.deepEqual(await rows(page), ['Orbit Racer 10']);
     await page.click('#pickList [data-act="add"]');
     assert.deepEqual((await stored(page)).shelf, [KEYS.orbit10]);
-    assert.equal(await page.locator('#pickList').innerText(), 'Nothing matches, or everything is on the shelf already.');
+    assert.equal(
+      await page.locator('#pickList').innerText(),
+      'Nothing matches, or everything is on the shelf already.',
+    );
     assert.equal(await page.locator('#pickAddAll').isDisabled(), true);
 
     await page.fill('#pickSearch', '');
@@ -282,7 +359,10 @@ describe('the add-games picker', () => {
     assert.equal(await page.locator('#pickAddAll').innerText(), 'Add all shown (3)');
     await page.click('#pickAddAll');
     assert.deepEqual((await stored(page)).shelf, [KEYS.orbit10, KEYS.arena, KEYS.lantern, KEYS.orbit2]);
-    assert.equal(await page.locator('#pickList').innerText(), 'Nothing matches, or everything is on the shelf already.');
+    assert.equal(
+      await page.locator('#pickList').innerText(),
+      'Nothing matches, or everything is on the shelf already.',
+    );
     assert.equal(await page.locator('#pickAddAll').innerText(), 'Add all shown');
     assert.equal(await page.locator('#pickAddAll').isDisabled(), true);
     await page.click('#pickDone');

@@ -22,7 +22,10 @@ function webStandIn(routes) {
 test('getJson: GET with the two headers; 429 is a rate limit, other statuses and bad bodies are errors', async () => {
   const ok = webStandIn([['/ok', { a: 1 }]]);
   assert.deepEqual(await getJson('https://x/ok', ok.fetcher), { a: 1 });
-  assert.deepEqual(ok.seen[0].init, { method: 'GET', headers: { Accept: 'application/json', 'User-Agent': USER_AGENT } });
+  assert.deepEqual(ok.seen[0].init, {
+    method: 'GET',
+    headers: { Accept: 'application/json', 'User-Agent': USER_AGENT },
+  });
   assert.equal(USER_AGENT, 'Stowly/1.0 (desktop app; game metadata lookup)');
 
   const cases = [
@@ -32,7 +35,11 @@ test('getJson: GET with the two headers; 429 is a rate limit, other statuses and
     [{ status: 200, body: '<html>' }, (e) => e instanceof SyntaxError],
   ];
   for (const [res, check] of cases) {
-    await assert.rejects(getJson('https://x/y', async () => res), check, String(res.status));
+    await assert.rejects(
+      getJson('https://x/y', async () => res),
+      check,
+      String(res.status),
+    );
   }
   // A refused URL rejects with the host's plain text, which is not a rate limit.
   await assert.rejects(getJson('https://x/z', webStandIn([]).fetcher), (e) => e === 'refused' && !isRateLimit(e));
@@ -42,7 +49,11 @@ test('store search: exact match of the comparison form first, then a close one w
   const entries = (...names) => names.map((name, i) => ({ appid: i + 1, name }));
   const cases = [
     // Edition words never prevent an exact match, and an exact match beats an earlier close one.
-    [entries('Witcher 3 Wild Hunt Blood and Wine', 'The Witcher® 3: Wild Hunt – Game of the Year Edition'), 'The Witcher 3: Wild Hunt', 2],
+    [
+      entries('Witcher 3 Wild Hunt Blood and Wine', 'The Witcher® 3: Wild Hunt – Game of the Year Edition'),
+      'The Witcher 3: Wild Hunt',
+      2,
+    ],
     // The entry is the wanted name followed by further words, 10 characters longer.
     [entries('The Witcher 3: Wild Hunt'), 'Witcher 3', 1],
     // The wanted name is the entry's followed by further words.
@@ -57,7 +68,8 @@ test('store search: exact match of the comparison form first, then a close one w
     // A name that is nothing but edition words matches nothing.
     [entries('Deluxe Edition'), 'The Deluxe Edition', undefined],
   ];
-  for (const [list, name, want] of cases) assert.equal(pickSearchMatch(list, name), want, `${name} in ${JSON.stringify(list)}`);
+  for (const [list, name, want] of cases)
+    assert.equal(pickSearchMatch(list, name), want, `${name} in ${JSON.stringify(list)}`);
 });
 
 test('store search: a close match must agree in sequel numbers and edition words', () => {
@@ -88,49 +100,115 @@ test('store search: a close match must agree in sequel numbers and edition words
 });
 
 test('store details: a game becomes a Steam record; other app types and failures give none', async () => {
-  const web = webStandIn([['appids=1002', APP_1002], ['appids=1010', APP_1010_MUSIC], ['appids=7', { 7: { success: false } }], ['SearchApps/Orbit%20Racer%2010', [{ appid: 2010, name: 'Orbit Racer X' }]]]);
+  const web = webStandIn([
+    ['appids=1002', APP_1002],
+    ['appids=1010', APP_1010_MUSIC],
+    ['appids=7', { 7: { success: false } }],
+    ['SearchApps/Orbit%20Racer%2010', [{ appid: 2010, name: 'Orbit Racer X' }]],
+  ]);
   const rec = await steamDetails('1002', web.fetcher);
-  assert.equal(web.seen[0].url, 'https://store.steampowered.com/api/appdetails?appids=1002&l=en&filters=basic,genres,categories,developers,publishers,release_date,metacritic');
-  assert.deepEqual({ ...rec, fetchedAt: typeof rec.fetchedAt }, {
-    source: 'steam', url: 'https://store.steampowered.com/app/1002/', steamAppId: '1002', name: 'Orbit Racer 2',
-    genres: ['Racing', 'Action'], tags: ['Cat 1', 'Cat 2', 'Cat 3', 'Cat 4', 'Cat 5', 'Cat 6', 'Cat 7', 'Cat 8'],
-    developers: ['Orbit Works'], publishers: ['Orb Pub'], released: 'Mar 3, 2021', short: 'Fast racing in orbit.',
-    header: 'https://cdn.example/apps/1002/header.jpg', score: 74, fetchedAt: 'string',
-  });
+  assert.equal(
+    web.seen[0].url,
+    'https://store.steampowered.com/api/appdetails?appids=1002&l=en&filters=basic,genres,categories,developers,publishers,release_date,metacritic',
+  );
+  assert.deepEqual(
+    { ...rec, fetchedAt: typeof rec.fetchedAt },
+    {
+      source: 'steam',
+      url: 'https://store.steampowered.com/app/1002/',
+      steamAppId: '1002',
+      name: 'Orbit Racer 2',
+      genres: ['Racing', 'Action'],
+      tags: ['Cat 1', 'Cat 2', 'Cat 3', 'Cat 4', 'Cat 5', 'Cat 6', 'Cat 7', 'Cat 8'],
+      developers: ['Orbit Works'],
+      publishers: ['Orb Pub'],
+      released: 'Mar 3, 2021',
+      short: 'Fast racing in orbit.',
+      header: 'https://cdn.example/apps/1002/header.jpg',
+      score: 74,
+      fetchedAt: 'string',
+    },
+  );
   assert.equal(await steamDetails('1010', web.fetcher), undefined);
   assert.equal(await steamDetails('7', web.fetcher), undefined);
-  const bare = await steamDetails('9', webStandIn([['appids=9', { 9: { success: true, data: { name: 'Bare' } } }]]).fetcher);
-  assert.deepEqual([bare.genres, bare.tags, bare.developers, bare.released, bare.score, bare.header], [[], [], [], null, null, null]);
+  const bare = await steamDetails(
+    '9',
+    webStandIn([['appids=9', { 9: { success: true, data: { name: 'Bare' } } }]]).fetcher,
+  );
+  assert.deepEqual(
+    [bare.genres, bare.tags, bare.developers, bare.released, bare.score, bare.header],
+    [[], [], [], null, null, null],
+  );
   assert.equal(await steamSearch('Orbit Racer 10', web.fetcher), '2010');
   assert.equal(web.seen.at(-1).url, 'https://steamcommunity.com/actions/SearchApps/Orbit%20Racer%2010');
 });
 
 test('Wikidata dates and genre labels', () => {
-  const dates = [['+2015-05-21T00:00:00Z', '2015-05-21'], ['+2015-05-00T00:00:00Z', '2015-05'], ['+2015-00-00T00:00:00Z', '2015'], ['+2010-10-00T00:00:00Z', '2010-10'], [undefined, null]];
+  const dates = [
+    ['+2015-05-21T00:00:00Z', '2015-05-21'],
+    ['+2015-05-00T00:00:00Z', '2015-05'],
+    ['+2015-00-00T00:00:00Z', '2015'],
+    ['+2010-10-00T00:00:00Z', '2010-10'],
+    [undefined, null],
+  ];
   for (const [time, want] of dates) assert.equal(releaseOf(time), want, String(time));
-  const genres = [['action-adventure game', 'Action-Adventure'], ['role-playing video game', 'Role-Playing'], ['first-person shooter', 'First-Person Shooter'], ['Puzzle Video Game', 'Puzzle'], ['game', 'Game']];
+  const genres = [
+    ['action-adventure game', 'Action-Adventure'],
+    ['role-playing video game', 'Role-Playing'],
+    ['first-person shooter', 'First-Person Shooter'],
+    ['Puzzle Video Game', 'Puzzle'],
+    ['game', 'Game'],
+  ];
   for (const [label, want] of genres) assert.equal(genreLabel(label), want, label);
 });
 
 test('Wikidata lookup: the first game entity, labels fetched once, unlabelled items under their id', async () => {
-  const web = webStandIn([['wbsearchentities', WD_SEARCH], ['props=labels&', WD_LABELS], ['props=claims', WD_ENTITIES]]);
-  const rec = await wikidataLookup('Lantern Keep', web.fetcher);
-  assert.deepEqual({ ...rec, fetchedAt: typeof rec.fetchedAt }, {
-    source: 'wikidata', url: 'https://www.wikidata.org/wiki/Q200', name: 'Lantern Keep',
-    genres: ['Action-Adventure', 'Role-Playing', 'Q3'], tags: [], developers: ['Lantern Works'],
-    publishers: ['Lantern Works', 'Keep Publishing'], released: '2015-05', short: '2015 puzzle video game',
-    header: null, score: null, fetchedAt: 'string',
-  });
-  const urls = web.seen.map((s) => new URL(s.url));
-  assert.deepEqual(urls.map((u) => [u.pathname, u.searchParams.get('action'), u.searchParams.get('ids'), u.searchParams.get('props')]), [
-    ['/w/api.php', 'wbsearchentities', null, null],
-    ['/w/api.php', 'wbgetentities', 'Q100|Q200', 'claims|labels|descriptions'],
-    ['/w/api.php', 'wbgetentities', 'Q1|Q2|Q3|Q10|Q11', 'labels'],
+  const web = webStandIn([
+    ['wbsearchentities', WD_SEARCH],
+    ['props=labels&', WD_LABELS],
+    ['props=claims', WD_ENTITIES],
   ]);
-  assert.deepEqual(Object.fromEntries([...urls[0].searchParams].filter(([k]) => k !== 'search')), { action: 'wbsearchentities', language: 'en', type: 'item', limit: '6', format: 'json', origin: '*' });
+  const rec = await wikidataLookup('Lantern Keep', web.fetcher);
+  assert.deepEqual(
+    { ...rec, fetchedAt: typeof rec.fetchedAt },
+    {
+      source: 'wikidata',
+      url: 'https://www.wikidata.org/wiki/Q200',
+      name: 'Lantern Keep',
+      genres: ['Action-Adventure', 'Role-Playing', 'Q3'],
+      tags: [],
+      developers: ['Lantern Works'],
+      publishers: ['Lantern Works', 'Keep Publishing'],
+      released: '2015-05',
+      short: '2015 puzzle video game',
+      header: null,
+      score: null,
+      fetchedAt: 'string',
+    },
+  );
+  const urls = web.seen.map((s) => new URL(s.url));
+  assert.deepEqual(
+    urls.map((u) => [u.pathname, u.searchParams.get('action'), u.searchParams.get('ids'), u.searchParams.get('props')]),
+    [
+      ['/w/api.php', 'wbsearchentities', null, null],
+      ['/w/api.php', 'wbgetentities', 'Q100|Q200', 'claims|labels|descriptions'],
+      ['/w/api.php', 'wbgetentities', 'Q1|Q2|Q3|Q10|Q11', 'labels'],
+    ],
+  );
+  assert.deepEqual(Object.fromEntries([...urls[0].searchParams].filter(([k]) => k !== 'search')), {
+    action: 'wbsearchentities',
+    language: 'en',
+    type: 'item',
+    limit: '6',
+    format: 'json',
+    origin: '*',
+  });
   assert.equal(urls[0].searchParams.get('search'), 'Lantern Keep');
 
-  const noGame = webStandIn([['wbsearchentities', WD_SEARCH], ['props=claims', { entities: { Q100: WD_ENTITIES.entities.Q100 } }]]);
+  const noGame = webStandIn([
+    ['wbsearchentities', WD_SEARCH],
+    ['props=claims', { entities: { Q100: WD_ENTITIES.entities.Q100 } }],
+  ]);
   assert.equal(await wikidataLookup('Lantern Keep', noGame.fetcher), undefined);
   const nothing = webStandIn([['wbsearchentities', { search: [] }]]);
   assert.equal(await wikidataLookup('Nothing', nothing.fetcher), undefined);
@@ -143,10 +221,18 @@ test('Wikidata lookup asks for the labels of the first 50 items only', async () 
   const entity = { id: 'Q5', labels: {}, claims: { P31: [claim('Q7889')], P136: genreIds.map(claim) } };
   const web = webStandIn([
     ['wbsearchentities', { search: [{ id: 'Q5' }] }],
-    ['props=labels&', (url) => {
-      const ids = new URL(url).searchParams.get('ids').split('|');
-      return { status: 200, body: JSON.stringify({ entities: Object.fromEntries(ids.map((id) => [id, { id, labels: { en: { value: `g${id}` } } }])) }) };
-    }],
+    [
+      'props=labels&',
+      (url) => {
+        const ids = new URL(url).searchParams.get('ids').split('|');
+        return {
+          status: 200,
+          body: JSON.stringify({
+            entities: Object.fromEntries(ids.map((id) => [id, { id, labels: { en: { value: `g${id}` } } }])),
+          }),
+        };
+      },
+    ],
     ['props=claims', { entities: { Q5: entity } }],
   ]);
   const rec = await wikidataLookup('Fifty', web.fetcher);

@@ -28,7 +28,14 @@ test('nameVariants: the name, its spaced form, and the spaced form without a suf
     ['Unravel_Two', ['Unravel_Two', 'Unravel Two']],
     ['Portal', ['Portal']],
     ['Half-Life 2', ['Half-Life 2', 'Half']],
-    ['Tom Clancy’s Ghost Recon® Wildlands - Deluxe', ['Tom Clancy’s Ghost Recon® Wildlands - Deluxe', 'Tom Clancy’s Ghost Recon Wildlands - Deluxe', 'Tom Clancy’s Ghost Recon Wildlands']],
+    [
+      'Tom Clancy’s Ghost Recon® Wildlands - Deluxe',
+      [
+        'Tom Clancy’s Ghost Recon® Wildlands - Deluxe',
+        'Tom Clancy’s Ghost Recon Wildlands - Deluxe',
+        'Tom Clancy’s Ghost Recon Wildlands',
+      ],
+    ],
     ['Game.of.Things (2019)', ['Game.of.Things (2019)', 'Game of Things (2019)', 'Game of Things']],
     // A short stem is not worth a search of its own.
     ['Foo: The Return', ['Foo: The Return']],
@@ -37,6 +44,14 @@ test('nameVariants: the name, its spaced form, and the spaced form without a suf
 });
 
 test('initials of cover cards', () => {
-  const cases = [['Half-Life 2', 'HL'], ['Portal', 'PO'], ['7 Days to Die', '7D'], ['', '?'], [null, '?'], ['—!?', '?'], ['ōkami', 'ŌK']];
+  const cases = [
+    ['Half-Life 2', 'HL'],
+    ['Portal', 'PO'],
+    ['7 Days to Die', '7D'],
+    ['', '?'],
+    [null, '?'],
+    ['—!?', '?'],
+    ['ōkami', 'ŌK'],
+  ];
   for (const [name, want] of cases) assert.equal(initials(name), want, String(name));
 });

@@ -5,10 +5,19 @@ import { esc, fmtBytes, fmtBytesParts, fmtDate } from '../../../src/library/form
 test('fmtBytes picks the unit and the decimals by magnitude', () => {
   const GB = 1024 ** 3;
   const cases = [
-    [0, '0 B'], [undefined, '0 B'], [null, '0 B'], [NaN, '0 B'],
-    [5, '5.00 B'], [1023, '1023 B'], [1024, '1.00 KB'], [1536, '1.50 KB'],
-    [10 * 1024, '10.0 KB'], [52 * GB, '52.0 GB'], [150 * GB, '150 GB'],
-    [1024 ** 4, '1.00 TB'], [1024 ** 5, '1024 TB'],
+    [0, '0 B'],
+    [undefined, '0 B'],
+    [null, '0 B'],
+    [NaN, '0 B'],
+    [5, '5.00 B'],
+    [1023, '1023 B'],
+    [1024, '1.00 KB'],
+    [1536, '1.50 KB'],
+    [10 * 1024, '10.0 KB'],
+    [52 * GB, '52.0 GB'],
+    [150 * GB, '150 GB'],
+    [1024 ** 4, '1.00 TB'],
+    [1024 ** 5, '1024 TB'],
   ];
   for (const [n, want] of cases) assert.equal(fmtBytes(n), want, `fmtBytes(${n})`);
   assert.equal(fmtBytes(1536, 0), '2 KB', 'explicit decimals win');

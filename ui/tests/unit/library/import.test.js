@@ -2,7 +2,13 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { defaultLibrary } from '../../../src/library/library.js';
 import {
-  MSG_EMPTY, MSG_NOT_JSON, MSG_NO_LOCATIONS, exportDocument, guessClient, mergeImport, parseImport,
+  MSG_EMPTY,
+  MSG_NOT_JSON,
+  MSG_NO_LOCATIONS,
+  exportDocument,
+  guessClient,
+  mergeImport,
+  parseImport,
 } from '../../../src/library/import-core.js';
 
 let n = 0;
@@ -11,55 +17,143 @@ const parse = (doc) => parseImport(typeof doc === 'string' ? doc : JSON.stringif
 
 test('guessClient walks the client table in order', () => {
   const cases = [
-    ['Steam', 'steam'], ['EPIC games store', 'epic'], ['GOG.com', 'gog'], ['galaxy', 'gog'],
-    ['Battle.net', 'battlenet'], ['EA app', 'ea'], ['Xbox', 'xbox'], ['Ubisoft Connect', 'ubisoft'],
-    ['Rockstar', 'rockstar'], ['riot', 'riot'],
+    ['Steam', 'steam'],
+    ['EPIC games store', 'epic'],
+    ['GOG.com', 'gog'],
+    ['galaxy', 'gog'],
+    ['Battle.net', 'battlenet'],
+    ['EA app', 'ea'],
+    ['Xbox', 'xbox'],
+    ['Ubisoft Connect', 'ubisoft'],
+    ['Rockstar', 'rockstar'],
+    ['riot', 'riot'],
     // "games" is a word of "Epic Games", which comes before Riot and Rockstar in the table.
-    ['Riot Games', 'epic'], ['Rockstar Games', 'epic'], ['Amazon', 'amazon'], ['itch.io', 'itch'],
-    ['manual', 'other'], ['something', 'other'], [undefined, 'other'], [null, 'other'], [42, 'other'],
+    ['Riot Games', 'epic'],
+    ['Rockstar Games', 'epic'],
+    ['Amazon', 'amazon'],
+    ['itch.io', 'itch'],
+    ['manual', 'other'],
+    ['something', 'other'],
+    [undefined, 'other'],
+    [null, 'other'],
+    [42, 'other'],
     // The bare key "ea" matches anywhere, which is why it follows the longer names.
-    ['Origin (EA)', 'ea'], ['Minecraft', 'other'], ['Heavy Metal', 'ea'],
+    ['Origin (EA)', 'ea'],
+    ['Minecraft', 'other'],
+    ['Heavy Metal', 'ea'],
   ];
   for (const [v, want] of cases) assert.equal(guessClient(v), want, `guessClient(${v})`);
 });
 
 test('rejections: not JSON, no locations list, nothing usable', () => {
   const cases = [
-    ['{oops', MSG_NOT_JSON], ['', MSG_NOT_JSON],
-    ['42', MSG_NO_LOCATIONS], ['"x"', MSG_NO_LOCATIONS], ['null', MSG_NO_LOCATIONS],
-    [{ locations: {} }, MSG_NO_LOCATIONS], [{ games: [] }, MSG_NO_LOCATIONS],
-    [{ locations: [] }, MSG_EMPTY], [[{ client: 'steam' }, 7, null], MSG_EMPTY],
-    [{ locations: [], roots: [{ path: '' }, { client: 'steam' }], drives: [{ drive: 'C:' }], launchers: { steam: 'x' } }, MSG_EMPTY],
+    ['{oops', MSG_NOT_JSON],
+    ['', MSG_NOT_JSON],
+    ['42', MSG_NO_LOCATIONS],
+    ['"x"', MSG_NO_LOCATIONS],
+    ['null', MSG_NO_LOCATIONS],
+    [{ locations: {} }, MSG_NO_LOCATIONS],
+    [{ games: [] }, MSG_NO_LOCATIONS],
+    [{ locations: [] }, MSG_EMPTY],
+    [[{ client: 'steam' }, 7, null], MSG_EMPTY],
+    [
+      {
+        locations: [],
+        roots: [{ path: '' }, { client: 'steam' }],
+        drives: [{ drive: 'C:' }],
+        launchers: { steam: 'x' },
+      },
+      MSG_EMPTY,
+    ],
   ];
   for (const [doc, msg] of cases) assert.deepEqual(parse(doc), { error: msg }, JSON.stringify(doc));
 });
 
 test('normalises locations and games', () => {
   const r = parse({
-    generatedAt: '2025-05-01T10:00:00.0000000+02:00', source: 'powershell', host: 'PC',
+    generatedAt: '2025-05-01T10:00:00.0000000+02:00',
+    source: 'powershell',
+    host: 'PC',
     locations: [
-      { client: 'STEAM', path: 'D:\\SteamLibrary\\steamapps\\common', source: 'browser', games: [
-        { name: 'Full', path: 'D:\\S\\Full', bytes: 123, files: 4, lastModified: '2025-01-01T00:00:00Z', from: 'Steam manifest', appId: '10',
-          launch: { kind: 'uri', target: 'steam://rungameid/10' }, uninstall: { kind: 'uri', target: 'steam://uninstall/10' }, art: { cover: 'c' } },
-        { name: 'Bare' },
-        { name: 'Odd', path: '', bytes: 'lots', files: '7', lastModified: '', from: '', appId: '' },
-        { name: '' }, { path: 'x' }, 'text', null,
-      ] },
+      {
+        client: 'STEAM',
+        path: 'D:\\SteamLibrary\\steamapps\\common',
+        source: 'browser',
+        games: [
+          {
+            name: 'Full',
+            path: 'D:\\S\\Full',
+            bytes: 123,
+            files: 4,
+            lastModified: '2025-01-01T00:00:00Z',
+            from: 'Steam manifest',
+            appId: '10',
+            launch: { kind: 'uri', target: 'steam://rungameid/10' },
+            uninstall: { kind: 'uri', target: 'steam://uninstall/10' },
+            art: { cover: 'c' },
+          },
+          { name: 'Bare' },
+          { name: 'Odd', path: '', bytes: 'lots', files: '7', lastModified: '', from: '', appId: '' },
+          { name: '' },
+          { path: 'x' },
+          'text',
+          null,
+        ],
+      },
       { client: 'Riot Games', games: [] },
       { client: 'steam', path: 'x' },
     ],
   });
   assert.equal(r.locations.length, 2);
   const [a, b] = r.locations;
-  assert.deepEqual({ ...a, games: undefined, id: undefined }, {
-    id: undefined, client: 'steam', path: 'D:\\SteamLibrary\\steamapps\\common', source: 'import',
-    scannedAt: '2025-05-01T10:00:00.0000000+02:00', games: undefined,
-  });
+  assert.deepEqual(
+    { ...a, games: undefined, id: undefined },
+    {
+      id: undefined,
+      client: 'steam',
+      path: 'D:\\SteamLibrary\\steamapps\\common',
+      source: 'import',
+      scannedAt: '2025-05-01T10:00:00.0000000+02:00',
+      games: undefined,
+    },
+  );
   assert.deepEqual(a.games, [
-    { name: 'Full', path: 'D:\\S\\Full', bytes: 123, files: 4, lastModified: '2025-01-01T00:00:00Z', from: 'Steam manifest', appId: '10',
-      launch: { kind: 'uri', target: 'steam://rungameid/10' }, uninstall: { kind: 'uri', target: 'steam://uninstall/10' }, art: { cover: 'c' } },
-    { name: 'Bare', path: 'D:\\SteamLibrary\\steamapps\\common\\Bare', bytes: 0, files: null, lastModified: null, from: null, appId: null, launch: null, uninstall: null, art: null },
-    { name: 'Odd', path: 'D:\\SteamLibrary\\steamapps\\common\\Odd', bytes: 0, files: 7, lastModified: null, from: null, appId: null, launch: null, uninstall: null, art: null },
+    {
+      name: 'Full',
+      path: 'D:\\S\\Full',
+      bytes: 123,
+      files: 4,
+      lastModified: '2025-01-01T00:00:00Z',
+      from: 'Steam manifest',
+      appId: '10',
+      launch: { kind: 'uri', target: 'steam://rungameid/10' },
+      uninstall: { kind: 'uri', target: 'steam://uninstall/10' },
+      art: { cover: 'c' },
+    },
+    {
+      name: 'Bare',
+      path: 'D:\\SteamLibrary\\steamapps\\common\\Bare',
+      bytes: 0,
+      files: null,
+      lastModified: null,
+      from: null,
+      appId: null,
+      launch: null,
+      uninstall: null,
+      art: null,
+    },
+    {
+      name: 'Odd',
+      path: 'D:\\SteamLibrary\\steamapps\\common\\Odd',
+      bytes: 0,
+      files: 7,
+      lastModified: null,
+      from: null,
+      appId: null,
+      launch: null,
+      uninstall: null,
+      art: null,
+    },
   ]);
   assert.deepEqual([b.client, b.path, b.games], ['epic', '', []]);
   assert.notEqual(a.id, b.id);
@@ -75,9 +169,18 @@ test('a top-level list is a list of locations, stamped with the current time', (
 test('normalises roots, drives and launchers', () => {
   const r = parse({
     locations: [],
-    roots: [{ client: 'Steam', path: 'D:\\SteamLibrary', from: 'libraryfolders.vdf', exists: false },
-      { client: 'ea', path: 'E:\\EA', exists: 0 }, { path: 'F:\\x', exists: 'false' }, { path: '' }, 5],
-    drives: [{ drive: 'c:', label: 'System', total: 100, free: '40' }, { drive: 'd:', total: 'big' }, { label: 'nodrive' }],
+    roots: [
+      { client: 'Steam', path: 'D:\\SteamLibrary', from: 'libraryfolders.vdf', exists: false },
+      { client: 'ea', path: 'E:\\EA', exists: 0 },
+      { path: 'F:\\x', exists: 'false' },
+      { path: '' },
+      5,
+    ],
+    drives: [
+      { drive: 'c:', label: 'System', total: 100, free: '40' },
+      { drive: 'd:', total: 'big' },
+      { label: 'nodrive' },
+    ],
     launchers: { steam: 'C:\\Steam\\steam.exe', Steam: 'wrong case', epic: '', gog: 5, nope: 'x', __proto__x: 'y' },
   });
   assert.deepEqual(r.roots, [
@@ -101,46 +204,77 @@ function stored() {
       { id: 'old3', client: 'gog', path: 'C:\\GOG', source: 'import', games: [] },
     ],
     roots: [{ client: 'steam', path: 'D:\\old', from: '', exists: true }],
-    drives: [{ drive: 'C:', label: 'old', total: 1, free: 1 }, { drive: 'D:', label: 'keep', total: 2, free: 2 }],
-    shelf: ['steam|d:\\lib\\a'], meta: { 'steam|d:\\lib\\a': { source: 'none' } }, icons: { 'launcher|steam': 'i' },
-    launchers: { steam: 'old.exe' }, launchOverride: { k: { kind: 'exe', target: 'x' } },
+    drives: [
+      { drive: 'C:', label: 'old', total: 1, free: 1 },
+      { drive: 'D:', label: 'keep', total: 2, free: 2 },
+    ],
+    shelf: ['steam|d:\\lib\\a'],
+    meta: { 'steam|d:\\lib\\a': { source: 'none' } },
+    icons: { 'launcher|steam': 'i' },
+    launchers: { steam: 'old.exe' },
+    launchOverride: { k: { kind: 'exe', target: 'x' } },
   };
 }
 
 test('merge: same client and path (any case) replaces, others stay, later entries win', () => {
   const lib = stored();
-  const parsed = parse({ locations: [
-    { client: 'steam', path: 'd:\\lib', games: [{ name: 'A2' }] },
-    { client: 'xbox', path: 'X:\\', games: [] },
-    { client: 'xbox', path: 'x:\\', games: [{ name: 'X' }] },
-  ] });
+  const parsed = parse({
+    locations: [
+      { client: 'steam', path: 'd:\\lib', games: [{ name: 'A2' }] },
+      { client: 'xbox', path: 'X:\\', games: [] },
+      { client: 'xbox', path: 'x:\\', games: [{ name: 'X' }] },
+    ],
+  });
   mergeImport(lib, parsed);
-  assert.deepEqual(lib.locations.map((l) => [l.client, l.path, l.games.map((g) => g.name).join()]), [
-    ['epic', 'D:\\Lib', 'B'], ['gog', 'C:\\GOG', ''], ['steam', 'd:\\lib', 'A2'], ['xbox', 'x:\\', 'X'],
-  ]);
+  assert.deepEqual(
+    lib.locations.map((l) => [l.client, l.path, l.games.map((g) => g.name).join()]),
+    [
+      ['epic', 'D:\\Lib', 'B'],
+      ['gog', 'C:\\GOG', ''],
+      ['steam', 'd:\\lib', 'A2'],
+      ['xbox', 'x:\\', 'X'],
+    ],
+  );
   // Without roots, drives or launchers in the file the stored ones stay, as do the game-keyed maps.
   const before = stored();
-  for (const k of ['roots', 'drives', 'launchers', 'shelf', 'meta', 'icons', 'launchOverride']) assert.deepEqual(lib[k], before[k], k);
+  for (const k of ['roots', 'drives', 'launchers', 'shelf', 'meta', 'icons', 'launchOverride'])
+    assert.deepEqual(lib[k], before[k], k);
 });
 
 test('merge: roots replace as a set, drives per name, launchers as a map', () => {
   const lib = stored();
-  mergeImport(lib, parse({
-    locations: [{ client: 'gog', path: 'C:\\GOG', games: [] }],
-    roots: [{ client: 'gog', path: 'C:\\GOG' }],
-    drives: [{ drive: 'c:', label: 'new', total: 9, free: 3 }, { drive: 'E:', total: 5, free: 5 }],
-    launchers: { bogus: 'x' },
-  }));
+  mergeImport(
+    lib,
+    parse({
+      locations: [{ client: 'gog', path: 'C:\\GOG', games: [] }],
+      roots: [{ client: 'gog', path: 'C:\\GOG' }],
+      drives: [
+        { drive: 'c:', label: 'new', total: 9, free: 3 },
+        { drive: 'E:', total: 5, free: 5 },
+      ],
+      launchers: { bogus: 'x' },
+    }),
+  );
   assert.deepEqual(lib.roots, [{ client: 'gog', path: 'C:\\GOG', from: '', exists: true }]);
-  assert.deepEqual(lib.drives.map((d) => `${d.drive}${d.label}`), ['D:keep', 'C:new', 'E:']);
+  assert.deepEqual(
+    lib.drives.map((d) => `${d.drive}${d.label}`),
+    ['D:keep', 'C:new', 'E:'],
+  );
   assert.deepEqual(lib.launchers, {}, 'a launchers object without valid entries empties the map');
-  assert.deepEqual(lib.locations.map((l) => l.id), ['old1', 'old2', lib.locations[2].id]);
+  assert.deepEqual(
+    lib.locations.map((l) => l.id),
+    ['old1', 'old2', lib.locations[2].id],
+  );
   assert.deepEqual(lib.locations[2].games, [], 'an empty games list replaces the stored location');
 });
 
 test('a roots-only file applies roots and drives with zero locations', () => {
   const lib = stored();
-  const parsed = parse({ locations: [], roots: [{ client: 'steam', path: 'Z:\\S' }], drives: [{ drive: 'Z:', total: 1, free: 0 }] });
+  const parsed = parse({
+    locations: [],
+    roots: [{ client: 'steam', path: 'Z:\\S' }],
+    drives: [{ drive: 'Z:', total: 1, free: 0 }],
+  });
   mergeImport(lib, parsed);
   assert.equal(parsed.locations.length, 0);
   assert.equal(lib.roots[0].path, 'Z:\\S');
@@ -149,12 +283,27 @@ test('a roots-only file applies roots and drives with zero locations', () => {
 });
 
 test('an incomplete install keeps its mark through import and export; other states and old reports carry none', () => {
-  const parsed = parse({ locations: [{ client: 'epic', path: 'C:\\Epic', games: [
-    { name: 'Half', path: 'C:\\Epic\\Half', bytes: 9, state: 'incomplete' },
-    { name: 'Odd', path: 'C:\\Epic\\Odd', state: 'weird' },
-    { name: 'Old', path: 'C:\\Epic\\Old' },
-  ] }] });
-  assert.deepEqual(parsed.locations[0].games.map((g) => [g.name, g.state]), [['Half', 'incomplete'], ['Odd', undefined], ['Old', undefined]]);
+  const parsed = parse({
+    locations: [
+      {
+        client: 'epic',
+        path: 'C:\\Epic',
+        games: [
+          { name: 'Half', path: 'C:\\Epic\\Half', bytes: 9, state: 'incomplete' },
+          { name: 'Odd', path: 'C:\\Epic\\Odd', state: 'weird' },
+          { name: 'Old', path: 'C:\\Epic\\Old' },
+        ],
+      },
+    ],
+  });
+  assert.deepEqual(
+    parsed.locations[0].games.map((g) => [g.name, g.state]),
+    [
+      ['Half', 'incomplete'],
+      ['Odd', undefined],
+      ['Old', undefined],
+    ],
+  );
   assert.equal('state' in parsed.locations[0].games[2], false);
   const back = parse(JSON.stringify(exportDocument({ ...defaultLibrary(), locations: parsed.locations })));
   assert.equal(back.locations[0].games[0].state, 'incomplete');
@@ -168,7 +317,14 @@ test('export writes what import reads back, without page-only members', () => {
   assert.deepEqual(Object.keys(doc), ['generatedAt', 'source', 'roots', 'drives', 'locations']);
   assert.deepEqual(Object.keys(doc.locations[0]), ['client', 'path', 'source', 'scannedAt', 'games']);
   const back = parse(JSON.stringify(doc, null, 2));
-  assert.deepEqual(back.locations.map((l) => [l.client, l.path, l.games.length]), [['steam', 'D:\\Lib', 1], ['epic', 'D:\\Lib', 1], ['gog', 'C:\\GOG', 0]]);
+  assert.deepEqual(
+    back.locations.map((l) => [l.client, l.path, l.games.length]),
+    [
+      ['steam', 'D:\\Lib', 1],
+      ['epic', 'D:\\Lib', 1],
+      ['gog', 'C:\\GOG', 0],
+    ],
+  );
   assert.deepEqual(back.roots, lib.roots);
   assert.deepEqual(back.drives, lib.drives);
 });
@@ -178,22 +334,52 @@ test('a full scan marks its locations in the same save, so stale ones go even af
   const { load } = await import('../../../src/library/storage.js');
   const { replaceState, state } = await import('../../../src/library/library.js');
   const data = new Map();
-  globalThis.localStorage = { getItem: (k) => data.get(k) ?? null, setItem: (k, v) => data.set(k, String(v)), removeItem: (k) => data.delete(k) };
+  globalThis.localStorage = {
+    getItem: (k) => data.get(k) ?? null,
+    setItem: (k, v) => data.set(k, String(v)),
+    removeItem: (k) => data.delete(k),
+  };
   try {
-    const report = (...paths) => JSON.stringify({ generatedAt: '2026-01-01T00:00:00Z', locations: paths.map((p) => ({ client: 'steam', path: p, games: [{ name: 'G', path: `${p}\\G` }] })) });
-    replaceState({ ...defaultLibrary(), locations: [{ id: 'mine', client: 'gog', path: 'G:\\GOG', source: 'browser', games: [] }] });
-    assert.deepEqual(importJson(report('C:\\A', 'D:\\B'), { silent: true, fullScan: true }), { locations: 2, games: 2 });
+    const report = (...paths) =>
+      JSON.stringify({
+        generatedAt: '2026-01-01T00:00:00Z',
+        locations: paths.map((p) => ({ client: 'steam', path: p, games: [{ name: 'G', path: `${p}\\G` }] })),
+      });
+    replaceState({
+      ...defaultLibrary(),
+      locations: [{ id: 'mine', client: 'gog', path: 'G:\\GOG', source: 'browser', games: [] }],
+    });
+    assert.deepEqual(importJson(report('C:\\A', 'D:\\B'), { silent: true, fullScan: true }), {
+      locations: 2,
+      games: 2,
+    });
     // A restart: the page reads back only what was saved.
     replaceState(defaultLibrary());
     load(globalThis.localStorage);
-    assert.deepEqual(state.locations.map((l) => [l.path, !!l.fullScan]), [['G:\\GOG', false], ['C:\\A', true], ['D:\\B', true]]);
+    assert.deepEqual(
+      state.locations.map((l) => [l.path, !!l.fullScan]),
+      [
+        ['G:\\GOG', false],
+        ['C:\\A', true],
+        ['D:\\B', true],
+      ],
+    );
     importJson(report('C:\\A'), { silent: true, fullScan: true });
     load(globalThis.localStorage);
-    assert.deepEqual(state.locations.map((l) => l.path), ['G:\\GOG', 'C:\\A']);
+    assert.deepEqual(
+      state.locations.map((l) => l.path),
+      ['G:\\GOG', 'C:\\A'],
+    );
     // A report that lists nothing is a PC without games: the marked ones go, the user's stay.
-    assert.deepEqual(importJson(JSON.stringify({ locations: [] }), { silent: true, fullScan: true }), { locations: 0, games: 0 });
+    assert.deepEqual(importJson(JSON.stringify({ locations: [] }), { silent: true, fullScan: true }), {
+      locations: 0,
+      games: 0,
+    });
     load(globalThis.localStorage);
-    assert.deepEqual(state.locations.map((l) => l.path), ['G:\\GOG']);
+    assert.deepEqual(
+      state.locations.map((l) => l.path),
+      ['G:\\GOG'],
+    );
   } finally {
     delete globalThis.localStorage;
   }

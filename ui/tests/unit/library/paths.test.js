@@ -4,17 +4,29 @@ import { driveOf, gameKey, joinPath } from '../../../src/library/paths.js';
 
 test('driveOf', () => {
   const cases = [
-    ['D:\\Games\\x', 'D:'], ['  e:\\x', 'E:'], ['\\\\nas\\games\\x', '\\\\nas'], ['\\\\server\\share\\x', '\\\\server'],
-    ['/mnt/x', 'Unknown'], ['games\\x', 'games'], ['games/x', 'games'], ['', 'Unknown'], [undefined, 'Unknown'],
-    [null, 'Unknown'], ['\\\\', 'Unknown'],
+    ['D:\\Games\\x', 'D:'],
+    ['  e:\\x', 'E:'],
+    ['\\\\nas\\games\\x', '\\\\nas'],
+    ['\\\\server\\share\\x', '\\\\server'],
+    ['/mnt/x', 'Unknown'],
+    ['games\\x', 'games'],
+    ['games/x', 'games'],
+    ['', 'Unknown'],
+    [undefined, 'Unknown'],
+    [null, 'Unknown'],
+    ['\\\\', 'Unknown'],
   ];
   for (const [p, want] of cases) assert.equal(driveOf(p), want, `driveOf(${JSON.stringify(p)})`);
 });
 
 test('joinPath', () => {
   const cases = [
-    ['D:\\', 'Games', 'D:\\Games'], ['', 'Games', 'Games'], ['D:\\Lib', '', 'D:\\Lib'],
-    ['D:\\Lib\\\\/', 'x', 'D:\\Lib\\x'], ['D:\\Lib', 'a\\b', 'D:\\Lib\\a\\b'], [undefined, 'x', 'x'],
+    ['D:\\', 'Games', 'D:\\Games'],
+    ['', 'Games', 'Games'],
+    ['D:\\Lib', '', 'D:\\Lib'],
+    ['D:\\Lib\\\\/', 'x', 'D:\\Lib\\x'],
+    ['D:\\Lib', 'a\\b', 'D:\\Lib\\a\\b'],
+    [undefined, 'x', 'x'],
   ];
   for (const [a, b, want] of cases) assert.equal(joinPath(a, b), want, `joinPath(${a}, ${b})`);
 });

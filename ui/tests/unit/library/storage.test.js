@@ -2,14 +2,25 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { replaceState, state, defaultLibrary } from '../../../src/library/library.js';
 import { commit, onChange, wireStorageSync } from '../../../src/library/changes.js';
-import { BACKUP_KEY, KEPT_TEXT, LIBRARY_KEY, NOT_KEPT_TEXT, SAVE_FAILED_TEXT, load, save } from '../../../src/library/storage.js';
+import {
+  BACKUP_KEY,
+  KEPT_TEXT,
+  LIBRARY_KEY,
+  NOT_KEPT_TEXT,
+  SAVE_FAILED_TEXT,
+  load,
+  save,
+} from '../../../src/library/storage.js';
 
 /** A local-storage stand-in with a quota counted in characters, like the browser's. */
 function memoryStorage(quota = Infinity, { disabled = false } = {}) {
   const data = new Map();
   return {
     data,
-    getItem: (k) => { if (disabled) throw new Error('SecurityError'); return data.has(k) ? data.get(k) : null; },
+    getItem: (k) => {
+      if (disabled) throw new Error('SecurityError');
+      return data.has(k) ? data.get(k) : null;
+    },
     setItem(k, v) {
       if (disabled) throw new Error('SecurityError');
       if (String(v).length > quota) throw Object.assign(new Error('quota'), { name: 'QuotaExceededError' });
@@ -25,10 +36,26 @@ test('load repairs members and keeps unknown ones', () => {
     ['not JSON', '{nope', defaultLibrary()],
     ['no locations list', JSON.stringify({ locations: 'x', shelf: ['a'] }), defaultLibrary()],
     ['a list at the top', JSON.stringify([{ games: [] }]), defaultLibrary()],
-    ['bad members repaired', JSON.stringify({ locations: [{ id: 'l' }], shelf: 'oops', roots: null, drives: {}, meta: [], icons: 'x', launchers: null, launchOverride: 5, extra: { keep: 1 } }),
-      { ...defaultLibrary(), locations: [{ id: 'l' }], extra: { keep: 1 } }],
-    ['good members kept', JSON.stringify({ locations: [], shelf: ['steam|x'], meta: { 'steam|x': { source: 'none' } } }),
-      { ...defaultLibrary(), shelf: ['steam|x'], meta: { 'steam|x': { source: 'none' } } }],
+    [
+      'bad members repaired',
+      JSON.stringify({
+        locations: [{ id: 'l' }],
+        shelf: 'oops',
+        roots: null,
+        drives: {},
+        meta: [],
+        icons: 'x',
+        launchers: null,
+        launchOverride: 5,
+        extra: { keep: 1 },
+      }),
+      { ...defaultLibrary(), locations: [{ id: 'l' }], extra: { keep: 1 } },
+    ],
+    [
+      'good members kept',
+      JSON.stringify({ locations: [], shelf: ['steam|x'], meta: { 'steam|x': { source: 'none' } } }),
+      { ...defaultLibrary(), shelf: ['steam|x'], meta: { 'steam|x': { source: 'none' } } },
+    ],
   ];
   for (const [name, stored, want] of cases) {
     const s = memoryStorage();
@@ -46,7 +73,12 @@ test('load survives storage that throws', () => {
 
 test('save writes the whole library, round-tripping through load', () => {
   const s = memoryStorage();
-  replaceState({ ...defaultLibrary(), locations: [{ id: 'x', client: 'steam', path: 'D:\\', games: [] }], icons: { 'launcher|steam': 'data:x' }, future: 1 });
+  replaceState({
+    ...defaultLibrary(),
+    locations: [{ id: 'x', client: 'steam', path: 'D:\\', games: [] }],
+    icons: { 'launcher|steam': 'data:x' },
+    future: 1,
+  });
   assert.equal(save({ storage: s, notify: assert.fail }), 'full');
   replaceState(defaultLibrary());
   load(s);
@@ -57,8 +89,13 @@ test('save writes the whole library, round-tripping through load', () => {
 
 test('a library over the quota is saved without its icon cache, never losing locations', () => {
   const icon = `data:image/png;base64,${'A'.repeat(5000)}`;
-  const lib = { ...defaultLibrary(), locations: [{ id: 'keep', client: 'steam', path: 'D:\\', games: [{ name: 'G', path: 'D:\\G', bytes: 1 }] }],
-    shelf: ['steam|d:\\g'], meta: { 'steam|d:\\g': { source: 'none', genres: [] } }, icons: { 'launcher|steam': icon, 'ico2|steam|d:\\g': icon } };
+  const lib = {
+    ...defaultLibrary(),
+    locations: [{ id: 'keep', client: 'steam', path: 'D:\\', games: [{ name: 'G', path: 'D:\\G', bytes: 1 }] }],
+    shelf: ['steam|d:\\g'],
+    meta: { 'steam|d:\\g': { source: 'none', genres: [] } },
+    icons: { 'launcher|steam': icon, 'ico2|steam|d:\\g': icon },
+  };
   replaceState(structuredClone(lib));
   const s = memoryStorage(2000);
   const notes = [];
@@ -100,7 +137,10 @@ test('a stored library the page cannot read is kept under a backup key before an
     assert.equal(load(s), KEPT_TEXT, name);
     assert.deepEqual({ ...state }, defaultLibrary(), name);
     const backups = [...s.data].filter(([k]) => k.startsWith(BACKUP_KEY));
-    assert.ok(backups.some(([, v]) => v === raw), `${name}: the stored text is kept`);
+    assert.ok(
+      backups.some(([, v]) => v === raw),
+      `${name}: the stored text is kept`,
+    );
     if (older) assert.equal(s.data.get(BACKUP_KEY), older, `${name}: the older backup is not overwritten`);
     assert.equal(save({ storage: s, notify: assert.fail }), 'full', name);
   }
@@ -119,7 +159,10 @@ test('with no room for the backup, the unreadable library is not saved over', ()
     const t = memoryStorage();
     if (stored) t.data.set(LIBRARY_KEY, stored);
     assert.equal(load(t), null);
-    assert.equal([...t.data.keys()].some((k) => k.startsWith(BACKUP_KEY)), false);
+    assert.equal(
+      [...t.data.keys()].some((k) => k.startsWith(BACKUP_KEY)),
+      false,
+    );
   }
 });
 
@@ -128,19 +171,28 @@ test('two windows, one storage: a change lands on top of what the other window s
   globalThis.localStorage = shared;
   try {
     const loc = (id) => ({ id, client: 'steam', path: `D:\\${id}`, games: [] });
-    shared.data.set(LIBRARY_KEY, JSON.stringify({ ...defaultLibrary(), locations: [loc('a'), loc('b')], shelf: ['k1', 'k2'] }));
+    shared.data.set(
+      LIBRARY_KEY,
+      JSON.stringify({ ...defaultLibrary(), locations: [loc('a'), loc('b')], shelf: ['k1', 'k2'] }),
+    );
     load(shared);
     let redraws = 0;
     onChange(() => redraws++);
     // The other window reorders the shelf and saves...
-    shared.data.set(LIBRARY_KEY, JSON.stringify({ ...defaultLibrary(), locations: [loc('a'), loc('b')], shelf: ['k2', 'k1'] }));
+    shared.data.set(
+      LIBRARY_KEY,
+      JSON.stringify({ ...defaultLibrary(), locations: [loc('a'), loc('b')], shelf: ['k2', 'k1'] }),
+    );
     // ...then this one removes a location: the reorder survives.
     commit((lib) => {
       lib.locations = lib.locations.filter((l) => l.id !== 'a');
     });
     const saved = JSON.parse(shared.data.get(LIBRARY_KEY));
     assert.deepEqual(saved.shelf, ['k2', 'k1']);
-    assert.deepEqual(saved.locations.map((l) => l.id), ['b']);
+    assert.deepEqual(
+      saved.locations.map((l) => l.id),
+      ['b'],
+    );
     assert.equal(redraws, 1);
     // The other window's save arrives as a storage event: taken up and redrawn; an unreadable or
     // unchanged value changes nothing.

@@ -10,15 +10,27 @@ beforeEach(() => {
   replaceState({
     ...defaultLibrary(),
     locations: [
-      { id: 's', client: 'steam', path: 'D:\\Steam', source: 'import', games: [
-        { name: 'Alpha', path: 'D:\\Steam\\Alpha', bytes: GB },
-        { name: 'Beta', path: 'D:\\Steam\\Beta', bytes: GB - 1 },
-        { name: 'Gamma', path: 'C:\\Steam\\Gamma', bytes: 30 * GB },
-      ] },
-      { id: 'e', client: 'epic', path: 'D:\\Epic', source: 'browser', games: [
-        { name: 'Delta', path: 'D:\\Epic\\Delta', bytes: 5 * GB },
-        { name: 'Steamy', path: 'E:\\Epic\\Steamy', bytes: 0 },
-      ] },
+      {
+        id: 's',
+        client: 'steam',
+        path: 'D:\\Steam',
+        source: 'import',
+        games: [
+          { name: 'Alpha', path: 'D:\\Steam\\Alpha', bytes: GB },
+          { name: 'Beta', path: 'D:\\Steam\\Beta', bytes: GB - 1 },
+          { name: 'Gamma', path: 'C:\\Steam\\Gamma', bytes: 30 * GB },
+        ],
+      },
+      {
+        id: 'e',
+        client: 'epic',
+        path: 'D:\\Epic',
+        source: 'browser',
+        games: [
+          { name: 'Delta', path: 'D:\\Epic\\Delta', bytes: 5 * GB },
+          { name: 'Steamy', path: 'E:\\Epic\\Steamy', bytes: 0 },
+        ],
+      },
     ],
     meta: {
       'steam|d:\\steam\\alpha': { source: 'steam', genres: ['Action', 'Adventure'] },
@@ -76,7 +88,10 @@ test('facets count each chip under the other filters', () => {
   Object.assign(ui, { clientFilter: new Set(['steam']), genreFilter: new Set(['Action']) });
   const f = facets(allGames());
   // Client chips ignore the client filter but keep the genre filter.
-  assert.deepEqual(Object.fromEntries(f.clients), { steam: { n: 2, bytes: 2 * GB - 1 }, epic: { n: 1, bytes: 5 * GB } });
+  assert.deepEqual(Object.fromEntries(f.clients), {
+    steam: { n: 2, bytes: 2 * GB - 1 },
+    epic: { n: 1, bytes: 5 * GB },
+  });
   assert.deepEqual(Object.fromEntries(f.drives), { 'D:': { n: 2, bytes: 2 * GB - 1 } });
   // The selected genre's figure is the shown list itself; another genre is what adding it leaves.
   assert.deepEqual(f.genres.get('Action'), { n: 2, bytes: 2 * GB - 1 });
@@ -85,7 +100,11 @@ test('facets count each chip under the other filters', () => {
 });
 
 test('pruning drops chosen keys that no chip offers any more', () => {
-  Object.assign(ui, { driveFilter: new Set(['D:', 'Z:']), clientFilter: new Set(['gog']), genreFilter: new Set(['Action', 'Gone']) });
+  Object.assign(ui, {
+    driveFilter: new Set(['D:', 'Z:']),
+    clientFilter: new Set(['gog']),
+    genreFilter: new Set(['Action', 'Gone']),
+  });
   pruneFilters(chipKeys(allGames()));
   assert.deepEqual([[...ui.driveFilter], [...ui.clientFilter], [...ui.genreFilter]], [['D:'], [], ['Action']]);
 });

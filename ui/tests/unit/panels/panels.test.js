@@ -21,8 +21,24 @@ beforeEach(() => {
       { drive: 'F:', label: 'Zero', total: 0, free: 0 },
     ],
     locations: [
-      { id: 'a', client: 'steam', path: 'D:\\S', games: [{ name: 'S1', path: 'D:\\S\\1', bytes: 100 * GB, files: 10 }, { name: 'S2', path: 'E:\\S\\2', bytes: 20 * GB, files: 5 }] },
-      { id: 'b', client: 'rockstar', path: 'D:\\R', games: [{ name: 'R1', path: 'D:\\R\\1', bytes: 100 * GB }, { name: 'R0', path: 'F:\\R\\0', bytes: 0 }] },
+      {
+        id: 'a',
+        client: 'steam',
+        path: 'D:\\S',
+        games: [
+          { name: 'S1', path: 'D:\\S\\1', bytes: 100 * GB, files: 10 },
+          { name: 'S2', path: 'E:\\S\\2', bytes: 20 * GB, files: 5 },
+        ],
+      },
+      {
+        id: 'b',
+        client: 'rockstar',
+        path: 'D:\\R',
+        games: [
+          { name: 'R1', path: 'D:\\R\\1', bytes: 100 * GB },
+          { name: 'R0', path: 'F:\\R\\0', bytes: 0 },
+        ],
+      },
       { id: 'c', client: 'riot', path: 'G:\\Riot', games: [{ name: 'Q', path: 'G:\\Riot\\Q', bytes: 25 * GB }] },
     ],
   });
@@ -34,7 +50,11 @@ test('drive rows: capacity figures, free beyond total, zero total as no capacity
   assert.deepEqual(rows['E:'].cap, { total: 100 * GB, used: 0, other: 0, free: 100 * GB });
   assert.equal(rows['F:'].cap, null);
   assert.equal(rows['G:'].cap, null, 'no DriveEntry at all');
-  assert.deepEqual(rows['D:'].parts.map((p) => p.key), ['steam', 'rockstar'], 'equal bytes keep first appearance');
+  assert.deepEqual(
+    rows['D:'].parts.map((p) => p.key),
+    ['steam', 'rockstar'],
+    'equal bytes keep first appearance',
+  );
 });
 
 test('by-drive markup: free segment of the full size, widths against the largest drive', () => {
@@ -45,8 +65,14 @@ test('by-drive markup: free segment of the full size, widths against the largest
   assert.doesNotMatch(rows, /title="Other data 0 B"/);
   assert.match(rows, /title="E:: 20.0 GB in games, 0 B used of 100 GB"/);
   // G: has no capacity: its stack is 25 GB against D:'s 200 GB.
-  assert.match(rows, /title="G:: 25.0 GB"><span class="bname mono">G:<\/span><span class="track"><span class="stack" style="width:12.5%">/);
-  assert.match(rows, /title="F:: 0 B"><span class="bname mono">F:<\/span><span class="track"><span class="stack" style="width:0.0%">/);
+  assert.match(
+    rows,
+    /title="G:: 25.0 GB"><span class="bname mono">G:<\/span><span class="track"><span class="stack" style="width:12.5%">/,
+  );
+  assert.match(
+    rows,
+    /title="F:: 0 B"><span class="bname mono">F:<\/span><span class="track"><span class="stack" style="width:0.0%">/,
+  );
 });
 
 test('matrix: shading from 8 % to 80 %, capacity column, unknown capacity', () => {
@@ -56,16 +82,31 @@ test('matrix: shading from 8 % to 80 %, capacity column, unknown capacity', () =
   assert.deepEqual(capacityFigures(200 * GB, 2 * TB), { pct: 10, fill: '10.0' });
   assert.deepEqual(capacityFigures(300 * GB, 100 * GB), { pct: 300, fill: '100.0' });
   const m = matrixModel(allGames());
-  assert.deepEqual(m.rows.map((r) => r.key), ['D:', 'G:', 'E:', 'F:']);
+  assert.deepEqual(
+    m.rows.map((r) => r.key),
+    ['D:', 'G:', 'E:', 'F:'],
+  );
   // Slot 8 clients sort among themselves by size.
-  assert.deepEqual(m.cols.map((c) => c.key), ['steam', 'rockstar', 'riot']);
+  assert.deepEqual(
+    m.cols.map((c) => c.key),
+    ['steam', 'rockstar', 'riot'],
+  );
   assert.equal(m.max, 100 * GB);
   assert.equal(m.grand, 245 * GB);
   const html = matrixHtml(allGames());
-  assert.match(html, /title="Steam on E:: 20.0 GB in 1 game" style="background:color-mix\(in oklab, var\(--s1\) 22.4%, var\(--surface-2\)\)"/);
+  assert.match(
+    html,
+    /title="Steam on E:: 20.0 GB in 1 game" style="background:color-mix\(in oklab, var\(--s1\) 22.4%, var\(--surface-2\)\)"/,
+  );
   assert.match(html, /title="Rockstar on F:: 0 B in 1 game" style="background:color-mix\(in oklab, var\(--s1\) 8%/);
-  assert.match(html, /<td class="capcol">10%<span class="capbar" title="200 GB of 2.00 TB \(1.50 TB free\)"><span style="width:10.0%">/);
-  assert.match(html, /<td class="capcol">20%<span class="capbar" title="20.0 GB of 100 GB \(300 GB free\)"><span style="width:20.0%">/);
+  assert.match(
+    html,
+    /<td class="capcol">10%<span class="capbar" title="200 GB of 2.00 TB \(1.50 TB free\)"><span style="width:10.0%">/,
+  );
+  assert.match(
+    html,
+    /<td class="capcol">20%<span class="capbar" title="20.0 GB of 100 GB \(300 GB free\)"><span style="width:20.0%">/,
+  );
   assert.equal((html.match(/capcol muted">unknown/g) ?? []).length, 2, 'F: (total 0) and G: (no entry)');
   assert.equal(matrixHtml([]), '<tbody><tr><td class="empty-viz">No data yet.</td></tr></tbody>');
 });
@@ -87,10 +128,16 @@ test('stats: largest is the first of equal sizes; empty filtered list texts', ()
   const html = statsHtml(allGames(), false);
   assert.match(html, /Largest: S1 \(100 GB\)/);
   assert.match(html, /<div class="value">245<small>GB<\/small><\/div><div class="sub" title="15 files">15 files/);
-  assert.match(html, /<div class="label">Locations<\/div><div class="value">3<\/div><div class="sub" title="on 4 drives: D:, E:, F:, G:">/);
+  assert.match(
+    html,
+    /<div class="label">Locations<\/div><div class="value">3<\/div><div class="sub" title="on 4 drives: D:, E:, F:, G:">/,
+  );
   assert.match(html, /Steam · Rockstar · Riot/);
   const none = statsHtml([], true);
-  assert.match(none, /Games matching filters<\/div><div class="value">0<\/div><div class="sub" title="Nothing matches the filters">/);
+  assert.match(
+    none,
+    /Games matching filters<\/div><div class="value">0<\/div><div class="sub" title="Nothing matches the filters">/,
+  );
   assert.match(none, /<div class="value">0<small>B<\/small><\/div><div class="sub" title="">&nbsp;/);
 });
 
@@ -106,11 +153,20 @@ test('by client: rows by bytes, reference is the first row, zero bytes give zero
 });
 
 test('legend: slot 8 shared as "Other: …", in first-appearance order; empty without bytes', () => {
-  assert.deepEqual(legendEntries(allGames()), [{ slot: 1, text: 'Steam' }, { slot: 8, text: 'Other: Rockstar, Riot' }]);
+  assert.deepEqual(legendEntries(allGames()), [
+    { slot: 1, text: 'Steam' },
+    { slot: 8, text: 'Other: Rockstar, Riot' },
+  ]);
   assert.deepEqual(legendEntries([{ client: 'riot', bytes: 3 }]), [{ slot: 8, text: 'Riot' }]);
   assert.deepEqual(legendEntries([{ client: 'steam', bytes: 0 }]), []);
   // A launcher whose shown games are all 0 bytes is still listed when others have bytes.
-  assert.deepEqual(legendEntries([{ client: 'steam', bytes: 1 }, { client: 'epic', bytes: 0 }]).map((e) => e.text), ['Steam', 'Epic Games']);
+  assert.deepEqual(
+    legendEntries([
+      { client: 'steam', bytes: 1 },
+      { client: 'epic', bytes: 0 },
+    ]).map((e) => e.text),
+    ['Steam', 'Epic Games'],
+  );
 });
 
 test('locations: groups by slot then name, cards by shown bytes, counts under filters', async () => {
@@ -118,19 +174,51 @@ test('locations: groups by slot then name, cards by shown bytes, counts under fi
   replaceState({
     ...defaultLibrary(),
     locations: [
-      { id: 'r', client: 'riot', path: 'C:\\Riot', source: 'import', scannedAt: '2025-01-02T00:00:00Z', games: [{ name: 'R', path: 'C:\\Riot\\R', bytes: 5, files: 2 }] },
+      {
+        id: 'r',
+        client: 'riot',
+        path: 'C:\\Riot',
+        source: 'import',
+        scannedAt: '2025-01-02T00:00:00Z',
+        games: [{ name: 'R', path: 'C:\\Riot\\R', bytes: 5, files: 2 }],
+      },
       { id: 'a', client: 'amazon', path: 'C:\\Amz', source: 'browser', games: [] },
-      { id: 's1', client: 'steam', path: 'D:\\S1', source: 'browser', games: [{ name: 'A', path: 'D:\\S1\\A', bytes: 1, files: 1 }, { name: 'B', path: 'D:\\S1\\B', bytes: 1 }] },
-      { id: 's2', client: 'steam', path: 'E:\\S2', source: 'manual', games: [{ name: 'C', path: 'E:\\S2\\C', bytes: 10, files: 1000 }] },
+      {
+        id: 's1',
+        client: 'steam',
+        path: 'D:\\S1',
+        source: 'browser',
+        games: [
+          { name: 'A', path: 'D:\\S1\\A', bytes: 1, files: 1 },
+          { name: 'B', path: 'D:\\S1\\B', bytes: 1 },
+        ],
+      },
+      {
+        id: 's2',
+        client: 'steam',
+        path: 'E:\\S2',
+        source: 'manual',
+        games: [{ name: 'C', path: 'E:\\S2\\C', bytes: 10, files: 1000 }],
+      },
     ],
   });
   const cards = (html) => [...html.matchAll(/data-loc="([^"]+)"/g)].map((m) => m[1]);
   const all = locationsHtml(allGames(), { active: false, picker: true });
   assert.deepEqual(cards(all), ['s2', 's1', 'a', 'r']);
   assert.match(all, /<b>2<\/b> install folders on <b>2<\/b> drives · <b>3<\/b> games · <b>12.0 B<\/b>/);
-  assert.match(all, /data-loc="a"[\s\S]*?<div class="lmeta">0 games · 0 files<\/div>/, 'a location without games still gets a card');
-  assert.match(all, /data-loc="s2"[\s\S]*?1 game · 1,000 files<\/div><div class="lfoot"><span>Manual<\/span><span class="spacer"><\/span><button type="button" class="btn small ghost danger" data-act="remove">/);
-  assert.match(all, /data-loc="s1"[\s\S]*?Scanned in browser<\/span><span class="spacer"><\/span><button type="button" class="btn small" data-act="rescan">Rescan/);
+  assert.match(
+    all,
+    /data-loc="a"[\s\S]*?<div class="lmeta">0 games · 0 files<\/div>/,
+    'a location without games still gets a card',
+  );
+  assert.match(
+    all,
+    /data-loc="s2"[\s\S]*?1 game · 1,000 files<\/div><div class="lfoot"><span>Manual<\/span><span class="spacer"><\/span><button type="button" class="btn small ghost danger" data-act="remove">/,
+  );
+  assert.match(
+    all,
+    /data-loc="s1"[\s\S]*?Scanned in browser<\/span><span class="spacer"><\/span><button type="button" class="btn small" data-act="rescan">Rescan/,
+  );
   assert.doesNotMatch(locationsHtml(allGames(), { active: false, picker: false }), /Rescan/);
 
   // Under filters only locations with shown games are listed, with "n of total".
@@ -138,5 +226,8 @@ test('locations: groups by slot then name, cards by shown bytes, counts under fi
   const filtered = locationsHtml(shown, { active: true, picker: true });
   assert.deepEqual(cards(filtered), ['s2', 's1']);
   assert.match(filtered, /1 of 2 game · 1 files/);
-  assert.equal(locationsHtml([], { active: true }), '<div class="empty-viz">No location matches the current filters.</div>');
+  assert.equal(
+    locationsHtml([], { active: true }),
+    '<div class="empty-viz">No location matches the current filters.</div>',
+  );
 });

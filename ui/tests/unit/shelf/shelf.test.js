@@ -18,7 +18,8 @@ test('moving a dragged key before or after the card it is dropped on', () => {
     ['a', 'a', true, S],
     ['a', 'x', true, S],
   ];
-  for (const [key, target, after, want] of cases) assert.deepEqual(moveKey(S, key, target, after), want, `${key} → ${target} ${after}`);
+  for (const [key, target, after, want] of cases)
+    assert.deepEqual(moveKey(S, key, target, after), want, `${key} → ${target} ${after}`);
 });
 
 test('swapping with a neighbour; nothing at either end', () => {
@@ -31,12 +32,18 @@ test('swapping with a neighbour; nothing at either end', () => {
 });
 
 test('a missing game is named by the last folder of its key and keeps its client', () => {
-  assert.deepEqual(missingEntry('epic|c:\\program files\\epic games\\lanternkeep'), { client: 'epic', name: 'lanternkeep' });
+  assert.deepEqual(missingEntry('epic|c:\\program files\\epic games\\lanternkeep'), {
+    client: 'epic',
+    name: 'lanternkeep',
+  });
   assert.deepEqual(missingEntry('other|/mnt/games/foo'), { client: 'other', name: 'foo' });
   const html = cardHtml('gog|c:\\gone\\old game', null);
   assert.match(html, /class="gcard missing"/);
   assert.match(html, /Not installed any more/);
-  assert.deepEqual([...html.matchAll(/data-act="(\w+)"/g)].map((m) => m[1]), ['remove']);
+  assert.deepEqual(
+    [...html.matchAll(/data-act="(\w+)"/g)].map((m) => m[1]),
+    ['remove'],
+  );
 });
 
 test('the launch record in effect: an override, else the own record with a kind, else none', () => {
@@ -44,6 +51,9 @@ test('the launch record in effect: an override, else the own record with a kind,
   assert.equal(launchSpec(game), game.launch);
   assert.equal(launchSpec({ ...game, launch: { target: 'x' } }), null);
   assert.equal(launchSpec({ ...game, launch: null }), null);
-  replaceState({ ...defaultLibrary(), launchOverride: { 'steam|d:\\g\\x': { kind: 'exe', target: 'D:\\G\\X\\x.exe' } } });
+  replaceState({
+    ...defaultLibrary(),
+    launchOverride: { 'steam|d:\\g\\x': { kind: 'exe', target: 'D:\\G\\X\\x.exe' } },
+  });
   assert.deepEqual(launchSpec(game), { kind: 'exe', target: 'D:\\G\\X\\x.exe' });
 });

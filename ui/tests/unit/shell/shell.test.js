@@ -5,16 +5,28 @@ import assert from 'node:assert/strict';
 function element() {
   const classes = new Set();
   return {
-    textContent: '', hidden: false, disabled: false, style: {}, scrollTop: 0, scrollHeight: 99,
+    textContent: '',
+    hidden: false,
+    disabled: false,
+    style: {},
+    scrollTop: 0,
+    scrollHeight: 99,
     classList: {
-      add: (c) => classes.add(c), remove: (c) => classes.delete(c), contains: (c) => classes.has(c),
+      add: (c) => classes.add(c),
+      remove: (c) => classes.delete(c),
+      contains: (c) => classes.has(c),
       toggle: (c, on) => (on ? classes.add(c) : classes.delete(c)),
     },
   };
 }
 let els;
 beforeEach(() => {
-  els = Object.fromEntries(['#progress', '#cancelBtn', '#scanBtn', '#manualBtn', '#plog', '#pbar', '#pstage', '#pcur', '#toast'].map((s) => [s, element()]));
+  els = Object.fromEntries(
+    ['#progress', '#cancelBtn', '#scanBtn', '#manualBtn', '#plog', '#pbar', '#pstage', '#pcur', '#toast'].map((s) => [
+      s,
+      element(),
+    ]),
+  );
   globalThis.document = { querySelector: (s) => els[s] };
 });
 
@@ -32,11 +44,23 @@ test('progress shows the block and Stop, disables the folder buttons, and resets
   progress(true);
   stage('Measuring…', true);
   logLine('x');
-  assert.deepEqual([els['#progress'].hidden, els['#cancelBtn'].hidden, els['#scanBtn'].disabled, els['#manualBtn'].disabled], [false, false, true, true]);
+  assert.deepEqual(
+    [els['#progress'].hidden, els['#cancelBtn'].hidden, els['#scanBtn'].disabled, els['#manualBtn'].disabled],
+    [false, false, true, true],
+  );
   assert.equal(els['#pbar'].classList.contains('indet'), true);
   assert.equal(els['#pstage'].textContent, 'Measuring…');
   progress(false);
-  assert.deepEqual([els['#progress'].hidden, els['#cancelBtn'].hidden, els['#scanBtn'].disabled, els['#plog'].textContent, els['#pbar'].style.width], [true, true, false, '', '0%']);
+  assert.deepEqual(
+    [
+      els['#progress'].hidden,
+      els['#cancelBtn'].hidden,
+      els['#scanBtn'].disabled,
+      els['#plog'].textContent,
+      els['#pbar'].style.width,
+    ],
+    [true, true, false, '', '0%'],
+  );
   assert.equal(els['#pbar'].classList.contains('indet'), false);
 });
 

@@ -12,20 +12,40 @@ test('one item fills the rectangle', () => {
 });
 
 test('items are the games with bytes, largest first, equal sizes in list order', () => {
-  const items = treemapItems([{ name: 'a', bytes: 5 }, { name: 'zero', bytes: 0 }, { name: 'b', bytes: 9 }, { name: 'c', bytes: 5 }, { name: 'none' }]);
-  assert.deepEqual(items.map((i) => i.game.name), ['b', 'a', 'c']);
+  const items = treemapItems([
+    { name: 'a', bytes: 5 },
+    { name: 'zero', bytes: 0 },
+    { name: 'b', bytes: 9 },
+    { name: 'c', bytes: 5 },
+    { name: 'none' },
+  ]);
+  assert.deepEqual(
+    items.map((i) => i.game.name),
+    ['b', 'a', 'c'],
+  );
   const rects = layout([3, 3]);
-  assert.deepEqual(rects.map((r) => r.game.name), ['g0', 'g1']);
+  assert.deepEqual(
+    rects.map((r) => r.game.name),
+    ['g0', 'g1'],
+  );
   assert.ok(rects[0].x <= rects[1].x && rects[0].y <= rects[1].y, 'the first equal item is placed first');
 });
 
 test('areas are proportional, sum to the rectangle and never overlap', () => {
   const sizes = [500, 433, 120, 120, 98, 60, 55, 31, 30, 12, 7, 7, 3, 1, 1];
-  for (const [w, h] of [[800, 500], [300, 900], [1000, 10]]) {
+  for (const [w, h] of [
+    [800, 500],
+    [300, 900],
+    [1000, 10],
+  ]) {
     const rects = layout(sizes, w, h);
     assert.equal(rects.length, sizes.length);
     const total = sizes.reduce((a, b) => a + b, 0);
-    near(rects.reduce((s, r) => s + r.w * r.h, 0), w * h, 'total area');
+    near(
+      rects.reduce((s, r) => s + r.w * r.h, 0),
+      w * h,
+      'total area',
+    );
     for (const r of rects) {
       near(r.w * r.h, (r.v / total) * w * h, `area of ${r.game.name}`);
       assert.ok(r.x >= -1e-9 && r.y >= -1e-9 && r.x + r.w <= w + 1e-6 && r.y + r.h <= h + 1e-6, 'inside');
