@@ -38,7 +38,7 @@ before(async () => {
 });
 after(async () => { await app?.close(); });
 
-const storedScanTime = () => app.exec(() => JSON.parse(localStorage.getItem('stowly.v1') ?? '{}').locations?.[0]?.scannedAt ?? null);
+const storedScanTime = () => app.exec(() => JSON.parse(localStorage.getItem('stowly.v2.locations') ?? '{}').locations?.[0]?.scannedAt ?? null);
 const reclaimPaths = () => app.exec(() => [...document.querySelectorAll('#reclaimBody .rcitem .rcpath')].map((e) => e.textContent));
 
 test('a leftover moved to the trash from the Reclaim page is gone after a rescan', async () => {
@@ -75,13 +75,13 @@ test('a leftover moved to the trash from the Reclaim page is gone after a rescan
   await app.click('#settingsBtn');
   await app.click('#settingsDlg [data-act="check"]');
   await app.waitFor((t) => {
-    const now = JSON.parse(localStorage.getItem('stowly.v1') ?? '{}').locations?.[0]?.scannedAt;
+    const now = JSON.parse(localStorage.getItem('stowly.v2.locations') ?? '{}').locations?.[0]?.scannedAt;
     return now && now !== t;
   }, { args: [scanned], timeout: 300000, what: 'the rescan' });
   await app.exec(() => document.getElementById('settingsDlg').close());
   const after = await reclaimPaths();
   assert.equal(after.includes(LEFTOVER), false);
   assert.ok(after.includes('D:\\SteamLibrary\\steamapps\\downloading\\1086940'), `the other leftovers stay: ${after}`);
-  const stored = await app.exec(() => JSON.parse(localStorage.getItem('stowly.v1')).leftovers.map((l) => l.path));
+  const stored = await app.exec(() => JSON.parse(localStorage.getItem('stowly.v2.leftovers')).leftovers.map((l) => l.path));
   assert.equal(stored.includes(LEFTOVER), false);
 });
