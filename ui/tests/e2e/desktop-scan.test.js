@@ -80,6 +80,20 @@ async function firstScanFails(page) {
   await page.waitForFunction(() => !document.getElementById('settingsBtn').classList.contains('busy'));
 }
 
+/** A library holding one game the user added, which no scan may take away. */
+const ownGogLibrary = () => ({
+  locations: [
+    {
+      id: 'mine',
+      client: 'gog',
+      path: 'G:\\GOG',
+      source: 'import',
+      scannedAt: '2025-01-01T00:00:00Z',
+      games: [{ name: 'Kept', path: 'G:\\GOG\\Kept', bytes: 5 }],
+    },
+  ],
+});
+
 describe('folder scan in the desktop host', () => {
   test('the picked folder is named by its full path, so its own children never match parent rules', async () => {
     const page = await open();
@@ -478,18 +492,7 @@ describe('every outcome of a scan shows, and a stop or a restart loses nothing',
   });
 
   test('a folder scan on a filled library shows its progress and a reachable "Stop scan"', async () => {
-    const lib = {
-      locations: [
-        {
-          id: 'mine',
-          client: 'gog',
-          path: 'G:\\GOG',
-          source: 'import',
-          scannedAt: '2025-01-01T00:00:00Z',
-          games: [{ name: 'Kept', path: 'G:\\GOG\\Kept', bytes: 5 }],
-        },
-      ],
-    };
+    const lib = ownGogLibrary();
     const page = await open({ library: lib, measureDelayMs: 600 });
     await waitScans(page, 1);
     await answer(page, report([['steam', 'C:\\Steam', ['A']]]));
@@ -516,18 +519,7 @@ describe('every outcome of a scan shows, and a stop or a restart loses nothing',
 
 describe('background redraws', () => {
   test("keep the path being typed, the focused chip and table button; another window's save is taken up", async () => {
-    const lib = {
-      locations: [
-        {
-          id: 'mine',
-          client: 'gog',
-          path: 'G:\\GOG',
-          source: 'import',
-          scannedAt: '2025-01-01T00:00:00Z',
-          games: [{ name: 'Kept', path: 'G:\\GOG\\Kept', bytes: 5 }],
-        },
-      ],
-    };
+    const lib = ownGogLibrary();
     const page = await open({ clock: true, library: lib });
     await page.clock.runFor(600);
     await waitScans(page, 1);
