@@ -90,7 +90,7 @@ for (const games of SIZES) {
     // The storage load's share: reading and parsing the stored text once more.
     const start = performance.now();
     let text = '';
-    for (const part of ['locations', 'shelf', 'meta', 'icons', 'settings']) {
+    for (const part of ['locations', 'shelf', 'meta', 'icons', 'leftovers', 'settings']) {
       const raw = localStorage.getItem(`stowly.v2.${part}`);
       if (raw) JSON.parse(raw);
       text += raw ?? '';

@@ -585,6 +585,7 @@ describe('Settings', () => {
       'Installed games',
       'Library',
       'Launchers found',
+      'Reclaim',
       'Folders',
     ]);
 

@@ -119,7 +119,7 @@ export function hostStandIn(answers = {}) {
 function storedReader() {
   window.__stored = () => {
     let lib = null;
-    for (const part of ['locations', 'shelf', 'meta', 'icons', 'settings']) {
+    for (const part of ['locations', 'shelf', 'meta', 'icons', 'leftovers', 'settings']) {
       const raw = localStorage.getItem(`stowly.v2.${part}`);
       if (raw !== null) lib = { ...lib, ...JSON.parse(raw) };
     }
