@@ -136,13 +136,13 @@ Describe 'stowly.exe --invoke with the prefix''s Windows PowerShell' {
 
     It 'recycle_path refuses the system''s own folders, as the shell names them, before moving anything' {
         $cases = @(
-            @('C:\', 'Refusing to move a drive root: C:\')
-            @('c:\WINDOWS\', 'Refusing to move the Windows folder: c:\WINDOWS\')
-            @('C:\Program Files', 'Refusing to move the Program Files folder: C:\Program Files')
-            @('C:\Program Files (x86)', 'Refusing to move the Program Files (x86) folder: C:\Program Files (x86)')
-            @('C:\Tools\..\Windows', 'Refusing to move a path with a ".." part: C:\Tools\..\Windows')
-            @('Tools', 'Refusing to move a relative path: Tools')
-            @('C:\No Such Folder', 'Not an existing folder: C:\No Such Folder')
+            ,@('C:\', 'Refusing to move a drive root: C:\')
+            ,@('c:\WINDOWS\', 'Refusing to move the Windows folder: c:\WINDOWS\')
+            ,@('C:\Program Files', 'Refusing to move the Program Files folder: C:\Program Files')
+            ,@('C:\Program Files (x86)', 'Refusing to move the Program Files (x86) folder: C:\Program Files (x86)')
+            ,@('C:\Tools\..\Windows', 'Refusing to move a path with a ".." part: C:\Tools\..\Windows')
+            ,@('Tools', 'Refusing to move a relative path: Tools')
+            ,@('C:\No Such Folder', 'Not an existing folder: C:\No Such Folder')
         )
         foreach ($c in $cases) {
             $r = Invoke-Stowly recycle_path (JsonArg @{ path = $c[0] })
