@@ -1,5 +1,7 @@
 // Folders launchers left behind, as the scanner reports them (`leftovers`), kept with the
 // library as the optional member `leftovers`: libraries and reports from before it lack it.
+import { folderKey } from './paths.js';
+
 /** @typedef {{client: string, path: string, kind: 'orphan'|'download'|'cache', bytes: number,
  *   files: number|null, from: string, scannedAt: string}} Leftover */
 
@@ -38,9 +40,6 @@ export function readLeftovers(list, scannedAt, clientKey) {
   }
   return out;
 }
-
-/** One spelling per folder: lower case, backslashes, no trailing separator. */
-export const folderKey = (path) => text(path).toLowerCase().replace(/\//g, '\\').replace(/\\+$/, '');
 
 /** The stored leftovers, whatever an older or damaged library holds there. @returns {Leftover[]} */
 export function leftoversOf(lib) {

@@ -1,7 +1,7 @@
 // The library the page keeps (persisted) and the view state (memory only), with the shared
 // read operations every panel uses. Panels never hold their own copy of either.
 import { STEAM_CDN } from '../config.js';
-import { driveOf, gameKey } from './paths.js';
+import { driveOf, folderKey, gameKey } from './paths.js';
 
 /**
  * @typedef {{kind: string, target: string, args?: string, cwd?: string, exe?: string|null}} LaunchSpec
@@ -94,11 +94,6 @@ export function allGames() {
   return out;
 }
 
-const folderOf = (path) =>
-  String(path ?? '')
-    .toLowerCase()
-    .replace(/\//g, '\\')
-    .replace(/\\+$/, '');
 // Where one folder is reached through two locations, the copy that knows most about the game
 // (a real launcher rather than "other", a report rather than a folder scan) is the one shown.
 const knowledge = (g) => (g.client !== 'other' ? 2 : 0) + (g.source === 'import' ? 1 : 0);
@@ -115,7 +110,7 @@ export function countedGames(all = allGames()) {
   const out = [];
   const at = new Map();
   for (const g of all) {
-    const k = folderOf(g.path);
+    const k = folderKey(g.path);
     const i = k ? at.get(k) : undefined;
     if (i === undefined) {
       if (k) at.set(k, out.length);
@@ -124,7 +119,7 @@ export function countedGames(all = allGames()) {
   }
   const inner = new Map();
   for (const g of out) {
-    const k = folderOf(g.path);
+    const k = folderKey(g.path);
     for (let cut = k.lastIndexOf('\\'); cut > 0; cut = k.lastIndexOf('\\', cut - 1)) {
       const outer = at.get(k.slice(0, cut));
       if (outer === undefined) continue;

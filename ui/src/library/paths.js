@@ -21,6 +21,16 @@ export function joinPath(a, b) {
 }
 
 /**
+ * One spelling per folder, for telling whether two paths name the same one: lower case,
+ * backslashes, no trailing separator.
+ */
+export const folderKey = (path) =>
+  String(path ?? '')
+    .toLowerCase()
+    .replace(/\//g, '\\')
+    .replace(/\\+$/, '');
+
+/**
  * A game's identity across rescans: the client, "|", and the lower-cased install path without
  * trailing separators, so "D:\Games\Foo\" and "d:\games\foo" are the same game.
  */

@@ -4,7 +4,8 @@ import { invoke } from '../shell/bridge.js';
 import { commit, refresh } from '../library/changes.js';
 import { confirmDlg } from '../shell/dialogs.js';
 import { fmtBytes } from '../library/format.js';
-import { dropLeftover, folderKey } from '../library/leftovers.js';
+import { dropLeftover } from '../library/leftovers.js';
+import { folderKey } from '../library/paths.js';
 import { toast } from '../shell/toast.js';
 
 /** Folders whose move is under way: their button stays disabled until the host answers. */

@@ -5,9 +5,8 @@
 // user's own judgement (a game not played for long), which lists only what nothing else did.
 import { clientName } from '../library/clients.js';
 import { fmtBytes, fmtDate } from '../library/format.js';
-import { folderKey } from '../library/leftovers.js';
 import { normName } from '../info/names.js';
-import { driveOf } from '../library/paths.js';
+import { driveOf, folderKey } from '../library/paths.js';
 
 export const STALE_MONTHS_DEFAULT = 6;
 export const STALE_MONTHS_CHOICES = [3, 6, 12, 24];
