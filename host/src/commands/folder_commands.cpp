@@ -1,8 +1,8 @@
 #include "commands/folder_commands.h"
 
-#include "support/text.h"
 #include "platform/fs.h"
 #include "platform/shell.h"
+#include "support/text.h"
 
 namespace stowly {
 
@@ -26,7 +26,7 @@ Result<Json> recycle_path(const std::string& path, const RecycleRules& rules) {
     auto resolved = os::resolved_folder(path);
     if (!resolved) return fail(not_a_folder_text(path));
     if (auto refused = recycle_refusal(*resolved, rules)) return fail(*refused);
-    if (auto moved = os::move_to_recycle_bin(path); !moved) return fail(moved.error());
+    TRY(os::move_to_recycle_bin(path));
     return Json{{"movedTo", os::recycle_bin_name()}};
 }
 
