@@ -1,13 +1,13 @@
 // Bundles the page into one self-contained document: markup, style and script inline, the fonts
-// and the application icon as data URLs, and the scanner's text as a constant (the browser
-// mode offers it for download). The desktop host embeds exactly this file.
+// as data the script registers, the application icon as a data URL, and the scanner's text as a
+// constant (the browser mode offers it for download). The desktop host embeds exactly this file.
 import { build } from 'esbuild';
 import { readFile, writeFile, mkdir } from 'node:fs/promises';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { SITE_URL, SITE_HOST } from '../src/config.js';
 import { ICONS } from '../src/shell/icons.js';
-import { fontFaces } from './fonts.mjs';
+import { fontRows } from './fonts.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const uiRoot = resolve(here, '..');
@@ -29,11 +29,11 @@ export async function buildPage({ entry = resolve(uiRoot, 'src/main.js'), scanne
     entryPoints: [entry],
     format: 'iife',
     target: 'es2022',
-    define: { STOWLY_SCANNER_SCRIPT: JSON.stringify(scanner) },
+    define: { STOWLY_SCANNER_SCRIPT: JSON.stringify(scanner), STOWLY_FONTS: JSON.stringify(await fontRows()) },
   });
   const css = await build({ ...common, entryPoints: [resolve(uiRoot, 'src/styles.css')] });
   const script = js.outputFiles[0].text;
-  const style = (await fontFaces()) + css.outputFiles[0].text;
+  const style = css.outputFiles[0].text;
   // An inline script ends at the first "</script" whatever the JavaScript means by it.
   if (/<\/script/i.test(script)) throw new Error('bundled script contains "</script"; escape it in the source');
   if (/<\/style/i.test(style)) throw new Error('bundled style sheet contains "</style"');

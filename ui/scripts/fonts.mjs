@@ -1,4 +1,4 @@
-// The design's three fonts, carried inside the page as WOFF2 data URLs from their npm packages
+// The design's three fonts, carried inside the page as WOFF2 data from their npm packages
 // (SIL Open Font License), so the app looks as designed offline and asks no font service.
 // Latin subsets only, in the weights the style sheet uses.
 import { readFile } from 'node:fs/promises';
@@ -14,19 +14,21 @@ export const FONTS = [
 
 const require = createRequire(import.meta.url);
 
-/** The @font-face rules, one per family and weight. */
-export async function fontFaces() {
-  const rules = [];
+/**
+ * The faces as rows of [family, weight, base64 WOFF2], for the page to register from its script.
+ * Faces made from bytes are ready before the first layout, so the page is never laid out with
+ * the fallback fonts and then again once the fonts arrive, and showing the window early never
+ * shows the fallback.
+ */
+export async function fontRows() {
+  const rows = [];
   for (const [family, pkg, weights] of FONTS) {
     const dir = join(dirname(require.resolve(`${pkg}/package.json`)), 'files');
     const base = pkg.split('/')[1];
     for (const weight of weights) {
       const data = await readFile(join(dir, `${base}-latin-${weight}-normal.woff2`));
-      rules.push(
-        `@font-face{font-family:"${family}";font-style:normal;font-weight:${weight};font-display:swap;`
-          + `src:url(data:font/woff2;base64,${data.toString('base64')}) format("woff2")}`,
-      );
+      rows.push([family, String(weight), data.toString('base64')]);
     }
   }
-  return rules.join('');
+  return rows;
 }

@@ -33,9 +33,11 @@ import { redrawTreemap } from './treemap/treemap.js';
 import { wireTreemapTip } from './treemap/treemap-tip.js';
 import { onChange, wireStorageSync } from './library/changes.js';
 import { keepingFocus } from './shell/focus-keep.js';
+import { addBundledFonts } from './shell/fonts.js';
 
 const root = document.documentElement;
 
+addBundledFonts();
 applyStoredTheme();
 // Deferred a turn, so the message of the action that triggered the save does not hide it.
 onSaveFailure((text) => setTimeout(() => toast(text), 0));
@@ -87,10 +89,6 @@ render({ firstScreen: NATIVE });
 const INFO_START_MS = 1500;
 if (NATIVE && state.locations.length) later(updateGameInfo, INFO_START_MS);
 
-// A hidden window runs no animation frames, and the host keeps the window hidden until the page
-// says it is ready; there the markup is in place and nothing can be painted yet, so a short
-// timer stands in for the two frames.
-const READY_HIDDEN_MS = 30;
 // The host shows the window on app_ready; the panels further down are drawn after this pause, so
 // the first screen is painted before their layout takes the page's thread.
 const REST_AFTER_READY_MS = 50;
@@ -107,8 +105,11 @@ function ready() {
 const REST_AT_LATEST_MS = 2000;
 
 if (NATIVE) {
-  // Two frames after the first render, so a visible window shows the page already drawn.
-  if (document.visibilityState === 'hidden') setTimeout(ready, READY_HIDDEN_MS);
+  // Two frames after the first render, so a visible window shows the page already drawn. A hidden
+  // window runs no frames, and the host keeps the window hidden until the page says it is ready:
+  // there the first screen is in place and laid out (the map measured its box), with its fonts,
+  // so the window may show now; waiting would only add the page's other start-up work.
+  if (document.visibilityState === 'hidden') ready();
   else requestAnimationFrame(() => requestAnimationFrame(ready));
   setTimeout(renderRest, REST_AT_LATEST_MS);
 }

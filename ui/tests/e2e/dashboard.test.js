@@ -332,7 +332,7 @@ describe('treemap', () => {
       [fx, fy],
     );
 
-  test('the design fonts come with the page, and the map is drawn again once they have loaded', async () => {
+  test('the design fonts come with the page, ready before the map first draws', async () => {
     const ctx = await b.context();
     const outside = [];
     ctx.on('request', (r) => {
@@ -367,10 +367,9 @@ describe('treemap', () => {
       return loaded.length;
     });
     assert.equal(faces, 8);
-    await page.waitForFunction(() => {
-      const t = window.__mapTexts;
-      return t.length > 0 && t[t.length - 1].ready && t.some((x) => x.ready && /IBM Plex Sans/.test(x.font));
-    });
+    await page.waitForFunction(() => window.__mapTexts.some((x) => /IBM Plex Sans/.test(x.font)));
+    const fallback = await page.evaluate(() => window.__mapTexts.filter((x) => !x.ready));
+    assert.deepEqual(fallback, [], 'no name on the map is drawn in a fallback font');
     assert.deepEqual(outside, [], 'no font service is asked');
   });
 

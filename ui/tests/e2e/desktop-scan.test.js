@@ -649,7 +649,7 @@ describe('Settings', () => {
 });
 
 describe('reveal', () => {
-  test('a hidden window runs no animation frames: app_ready comes from a short timer and the splash goes', async () => {
+  test('a hidden window runs no animation frames: app_ready comes with the first render and the splash goes', async () => {
     const page = await open({
       init: () => {
         Object.defineProperty(document, 'visibilityState', { get: () => 'hidden', configurable: true });
@@ -658,6 +658,9 @@ describe('reveal', () => {
     });
     // Polled by timer: the test's own waits would otherwise ride on the disabled frames.
     await page.waitForFunction(() => !document.getElementById('splash'), null, { timeout: 4000, polling: 100 });
-    assert.equal((await calls(page, 'app_ready')).length, 1);
+    const ready = await calls(page, 'app_ready');
+    assert.equal(ready.length, 1);
+    // Said with the first screen drawn in the design's fonts: all eight faces were there already.
+    assert.equal(ready[0].fontsLoaded, 8);
   });
 });

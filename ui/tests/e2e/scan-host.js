@@ -111,6 +111,9 @@ export async function scanHost(ctx, drives, { measureDelayMs = 0 } = {}) {
     window.stowlyHost = {
       async invoke(name, args) {
         calls.push({ name, args: args ?? null });
+        // The reveal's moment: which of the design's font faces the page had in use by then.
+        if (name === 'app_ready')
+          calls.at(-1).fontsLoaded = [...document.fonts].filter((f) => f.status === 'loaded').length;
         if (name === 'scan_pc')
           return new Promise((resolve, reject) => window.__scan.pending.push({ resolve, reject }));
         if (['list_dir', 'read_text', 'measure_dir'].includes(name)) {
