@@ -95,12 +95,12 @@ for (const games of SIZES) {
       if (raw) JSON.parse(raw);
       text += raw ?? '';
     }
-    return { response: nav.responseEnd, interactive: nav.domInteractive, stored: text.length,
-      parse: performance.now() - start };
+    return { interactive: nav.domInteractive, stored: text.length, parse: performance.now() - start };
   });
   await app.close();
-  // The page's script sits inline at the end of the markup, so it has run by domInteractive.
-  console.log(`  ${String(games).padStart(4)} games: page delivered ${t.response.toFixed(0)}, markup parsed and ` +
-    `script run (compile, storage load, first render) ${t.interactive.toFixed(0)}; ` +
+  // The page's script sits inline at the end of the markup, so it has run by domInteractive. (The
+  // web view reports the response's end only once that script has run, so it says nothing more.)
+  console.log(`  ${String(games).padStart(4)} games: markup parsed and script run (compile, fonts, ` +
+    `storage load, first render) ${t.interactive.toFixed(0)}; ` +
     `stored text ${(t.stored / 1024).toFixed(0)} KiB, read and parsed again in ${t.parse.toFixed(0)}`);
 }
