@@ -11,7 +11,7 @@ as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 
 # Debian packages, by the command or file each one brings, so a second run asks apt nothing.
 APT_PACKAGES=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config clang-format
   libgtest-dev libgmock-dev nlohmann-json3-dev libbrotli-dev brotli
   libwebkit2gtk-4.1-dev libgtk-3-dev libsoup-3.0-dev glib-networking
   xvfb xauth xdotool imagemagick chromium webkit2gtk-driver

@@ -32,9 +32,7 @@ Result<Json> call(const std::string& name, const Json& args) {
     return answer ? std::move(*answer) : Result<Json>(fail("no answer"));
 }
 
-bool starts_with(const std::string& s, const std::string& p) {
-    return s.rfind(p, 0) == 0;
-}
+bool starts_with(const std::string& s, const std::string& p) { return s.rfind(p, 0) == 0; }
 bool ends_with(const std::string& s, const std::string& p) {
     return s.size() >= p.size() && s.compare(s.size() - p.size(), p.size(), p) == 0;
 }
