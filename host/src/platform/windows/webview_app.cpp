@@ -39,7 +39,11 @@ WebViewApp::WebViewApp(const AppSetup& setup, CreateEnvironment create, WebViewP
                        [&fetch = m_setup.fetch](const FetchRequest& request) { return http_fetch(request, fetch); }}),
       m_window(m_setup.window, *m_ui) {}
 
-WebViewApp::~WebViewApp() { release_view(); }
+// The window goes first, while everything its last messages reach is still there.
+WebViewApp::~WebViewApp() {
+    destroy();
+    release_view();
+}
 
 void WebViewApp::release_view() {
     if (m_controller) m_controller->Close();
