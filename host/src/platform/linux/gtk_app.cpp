@@ -204,7 +204,7 @@ void LinuxApp::create_view(Ready ready) {
     g_object_unref(content);
     WebKitSettings* settings = webkit_web_view_get_settings(m_view);
     webkit_settings_set_enable_javascript(settings, TRUE);
-    webkit_settings_set_enable_developer_extras(settings, std::getenv("STOWLY_DEVTOOLS") != nullptr);
+    webkit_settings_set_enable_developer_extras(settings, m_setup.devtools);
     g_signal_connect(m_view, "decide-policy", G_CALLBACK(&LinuxApp::decide_policy), this);
     // A web view asked to close (by automation ending its session) closes the window the
     // ordinary way, so its state is remembered.

@@ -5,7 +5,6 @@
 #include <shobjidl.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/fetch.h"
 #include "platform/windows/bridge_script.h"
@@ -183,15 +182,14 @@ void WebViewApp::apply_background() {
 HRESULT WebViewApp::configure_view() {
     ComPtr<ICoreWebView2Settings> settings;
     if (HRESULT got = m_view->get_Settings(&settings); FAILED(got) || !settings) return FAILED(got) ? got : E_POINTER;
-    const bool devtools = std::getenv("STOWLY_DEVTOOLS") != nullptr;
     settings->put_IsScriptEnabled(TRUE);
     settings->put_IsWebMessageEnabled(TRUE);
     settings->put_IsZoomControlEnabled(FALSE);
     settings->put_IsStatusBarEnabled(FALSE);
-    settings->put_AreDevToolsEnabled(devtools);
+    settings->put_AreDevToolsEnabled(m_setup.devtools);
     // The browser's own menu offers navigation and printing of a page that is the application;
     // developers keep it for "Inspect".
-    settings->put_AreDefaultContextMenusEnabled(devtools);
+    settings->put_AreDefaultContextMenusEnabled(m_setup.devtools);
     ComPtr<ICoreWebView2Settings3> keys;
     if (SUCCEEDED(settings.As(&keys))) keys->put_AreBrowserAcceleratorKeysEnabled(FALSE);
     ComPtr<ICoreWebView2Settings4> autofill;
