@@ -35,7 +35,6 @@ add_library(stowly_os STATIC
 target_link_libraries(stowly_os PUBLIC stowly_support stowly_win_text shell32 ole32 user32 windowscodecs uuid advapi32)
 
 add_library(stowly_platform STATIC
-  src/platform/windows/bridge_messages.cpp
   src/platform/windows/console.cpp
   src/platform/windows/dpi.cpp
   src/platform/windows/main_window.cpp

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -30,6 +31,7 @@ int run_window(bool automation) {
     setup.page_html = std::move(page).value();
     setup.page_policy = page_content_security_policy();
     setup.automation = automation;
+    setup.devtools = std::getenv("STOWLY_DEVTOOLS") != nullptr;
     setup.commands = [](EventSink& events, WindowControl* window) { return command_table({events, window}); };
     Result<int> status = run_app(setup);
     if (!status) return fail_to_run(status.error());

@@ -20,6 +20,8 @@ struct AppSetup {
     // Served with the page; built with it, so the window layer needs no link to the page data.
     std::string page_policy;
     bool automation = false;
+    // The web view's developer tools and its own context menu ("Inspect"), for developers.
+    bool devtools = false;
     std::function<std::vector<Command>(EventSink&, WindowControl*)> commands;
 };
 

@@ -4,13 +4,10 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 #include "app/app_shell.h"
-#include "app/window_state_file.h"
 #include "icon_data.h"
 #include "platform/app_host.h"
 #include "platform/fetch.h"
@@ -22,8 +19,7 @@ namespace stowly {
 namespace {
 
 constexpr const char* SCHEME = "stowly";
-constexpr const char* APP_ORIGIN = "stowly://app/";
-constexpr const char* PAGE_URI = "stowly://app/index.html";
+const PageAddress ADDRESS{"stowly://app/", "stowly://app/index.html"};
 
 struct GObjectUnref {
     void operator()(gpointer p) const {
@@ -37,10 +33,6 @@ using GRef = std::unique_ptr<T, GObjectUnref>;
 template <class Fn>
 GCallback as_callback(Fn* fn) {
     return reinterpret_cast<GCallback>(fn);
-}
-
-bool starts_with(const char* text, const char* prefix) {
-    return text && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
 // Posts to the GTK main loop. Idle sources of one priority run in the order they were
@@ -62,7 +54,7 @@ class LinuxApp final : public ShellWindow {
 public:
     explicit LinuxApp(const AppSetup& setup) : m_setup(setup) {}
 
-    Result<int> run();
+    Result<int> run() { return m_shell.run(); }
 
     void show(Focus focus) override {
         if (focus == Focus::Take) {
@@ -75,65 +67,42 @@ public:
     }
     bool is_visible() const override { return gtk_widget_get_visible(m_window); }
 
-    void emit(std::string_view event, const Json& payload) override {
-        std::string script = "window.__stowlyEmit && window.__stowlyEmit(" + Json(event).dump() + "," +
-                             payload.dump(-1, ' ', false, Json::error_handler_t::replace) + ")";
-        m_ui->post([this, script] {
-            webkit_web_view_evaluate_javascript(m_view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-                                                nullptr);
-        });
-    }
-
 private:
-    void build_window();
-    void build_view();
-    void apply_window_state();
-    void save_window_state();
-    void on_message(JSCValue* value, WebKitScriptMessageReply* reply);
+    Result<Unit> create_window() override;
+    void create_view(Ready ready) override;
+    void add_bridge(Ready ready) override;
+    Result<Unit> load_page() override;
+    void apply_state(const WindowState& state) override;
+    WindowState current_state() const override;
+    Result<int> run_loop() override;
+    void destroy() override { gtk_widget_destroy(m_window); }
+    // The view is the window's child and went with it.
+    void release_view() override { m_view = nullptr; }
+    void send_to_page(const std::string& script) override;
     void run_folder_dialog(const std::string& title, Reply answer) override;
+    void on_message(JSCValue* value, WebKitScriptMessageReply* reply);
 
     static void serve(WebKitURISchemeRequest* request, gpointer self);
     static gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
 
     const AppSetup& m_setup;
     std::shared_ptr<GtkUiExecutor> m_ui = std::make_shared<GtkUiExecutor>();
-    AppShell m_shell{m_setup, m_ui, *this,
-                     [&fetch = m_setup.fetch](const FetchRequest& request) { return http_fetch(request, fetch); }};
+    AppShell m_shell{
+        m_setup, m_ui, *this,
+        ShellOptions{ADDRESS, Transport::Replies, os::config_dir() / WINDOW_STATE_FILE,
+                     [&fetch = m_setup.fetch](const FetchRequest& request) { return http_fetch(request, fetch); }}};
     GtkWidget* m_window = nullptr;
     WebKitWebView* m_view = nullptr;
     WebKitWebContext* m_context = nullptr;
-    std::filesystem::path m_state_file;
     WindowState m_state;  // the last size and position while neither maximised nor full screen
 };
 
-Result<int> LinuxApp::run() {
+Result<Unit> LinuxApp::create_window() {
     if (!gtk_init_check(nullptr, nullptr)) {
         const char* display = std::getenv("DISPLAY");
         return fail(std::string("cannot open the display") +
                     (display ? std::string(" ") + display : " (DISPLAY is not set)"));
     }
-    m_state_file = os::config_dir() / WINDOW_STATE_FILE;
-    build_window();
-    build_view();
-    m_shell.start();
-    webkit_web_view_load_uri(m_view, PAGE_URI);
-    apply_window_state();
-    m_shell.start_reveal_fallback();
-
-    // A polite stop from a service manager or a test closes the window like the user would,
-    // so the window state is remembered.
-    g_unix_signal_add(
-        SIGTERM,
-        [](gpointer w) -> gboolean {
-            gtk_window_close(GTK_WINDOW(w));
-            return G_SOURCE_CONTINUE;
-        },
-        m_window);
-    gtk_main();
-    return 0;
-}
-
-void LinuxApp::build_window() {
     const WindowConfig& config = m_setup.window;
     m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(m_window), config.title.c_str());
@@ -172,14 +141,28 @@ void LinuxApp::build_window() {
                      }),
                      this);
     g_signal_connect(m_window, "delete-event", as_callback(+[](GtkWidget*, GdkEvent*, LinuxApp* self) -> gboolean {
-                         self->save_window_state();
+                         self->m_shell.on_close();
                          return FALSE;
                      }),
                      this);
-    g_signal_connect(m_window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+    g_signal_connect(m_window, "destroy", as_callback(+[](GtkWidget*, LinuxApp* self) {
+                         self->m_shell.on_window_gone();
+                         gtk_main_quit();
+                     }),
+                     this);
+    // A polite stop from a service manager or a test closes the window like the user would,
+    // so the window state is remembered.
+    g_unix_signal_add(
+        SIGTERM,
+        [](gpointer w) -> gboolean {
+            gtk_window_close(GTK_WINDOW(w));
+            return G_SOURCE_CONTINUE;
+        },
+        m_window);
+    return Unit{};
 }
 
-void LinuxApp::build_view() {
+void LinuxApp::create_view(Ready ready) {
     std::string data = (os::data_dir() / "webview").string();
     std::string cache = (os::cache_dir() / "webview").string();
     GRef<WebKitWebsiteDataManager> storage(webkit_website_data_manager_new(
@@ -191,10 +174,6 @@ void LinuxApp::build_view() {
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, SCHEME);
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
-    WebKitUserScript* bridge = webkit_user_script_new(BRIDGE_SCRIPT.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, bridge);
-    webkit_user_script_unref(bridge);
     webkit_user_content_manager_register_script_message_handler_with_reply(content, "stowly", nullptr);
     g_signal_connect(content, "script-message-with-reply-received::stowly",
                      as_callback(+[](WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
@@ -225,7 +204,7 @@ void LinuxApp::build_view() {
     g_object_unref(content);
     WebKitSettings* settings = webkit_web_view_get_settings(m_view);
     webkit_settings_set_enable_javascript(settings, TRUE);
-    webkit_settings_set_enable_developer_extras(settings, std::getenv("STOWLY_DEVTOOLS") != nullptr);
+    webkit_settings_set_enable_developer_extras(settings, m_setup.devtools);
     g_signal_connect(m_view, "decide-policy", G_CALLBACK(&LinuxApp::decide_policy), this);
     // A web view asked to close (by automation ending its session) closes the window the
     // ordinary way, so its state is remembered.
@@ -234,25 +213,42 @@ void LinuxApp::build_view() {
                      m_window);
     gtk_container_add(GTK_CONTAINER(m_window), GTK_WIDGET(m_view));
     gtk_widget_show(GTK_WIDGET(m_view));
+    ready(Unit{});
+}
+
+void LinuxApp::add_bridge(Ready ready) {
+    WebKitUserScript* bridge = webkit_user_script_new(BRIDGE_SCRIPT.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(m_view), bridge);
+    webkit_user_script_unref(bridge);
+    ready(Unit{});
+}
+
+Result<Unit> LinuxApp::load_page() {
+    webkit_web_view_load_uri(m_view, ADDRESS.page.c_str());
+    return Unit{};
+}
+
+Result<int> LinuxApp::run_loop() {
+    gtk_main();
+    return 0;
 }
 
 void LinuxApp::serve(WebKitURISchemeRequest* request, gpointer self) {
-    auto* app = static_cast<LinuxApp*>(self);
-    if (std::strcmp(webkit_uri_scheme_request_get_uri(request), PAGE_URI) != 0) {
+    PageResponse page =
+        static_cast<LinuxApp*>(self)->m_shell.answer_page_request(webkit_uri_scheme_request_get_uri(request));
+    if (page.status != 200) {
         GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found");
         webkit_uri_scheme_request_finish_error(request, error);
         g_error_free(error);
         return;
     }
-    const std::string& html = app->m_setup.page_html;
-    GBytes* bytes = g_bytes_new_static(html.data(), html.size());
+    GBytes* bytes = g_bytes_new_static(page.body.data(), page.body.size());
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(html.size()));
-    webkit_uri_scheme_response_set_content_type(response, "text/html");
-    // Should anything ever slip into the page's markup, it can neither run nor reach the network.
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(page.body.size()));
+    webkit_uri_scheme_response_set_content_type(response, page.mime_type.c_str());
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Content-Security-Policy", app->m_setup.page_policy.c_str());
-    soup_message_headers_append(headers, "Content-Type", "text/html; charset=utf-8");
+    for (const auto& [name, value] : page.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
     webkit_uri_scheme_response_set_http_headers(response, headers);
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
@@ -272,32 +268,33 @@ gboolean LinuxApp::decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (!starts_with(uri, APP_ORIGIN)) {
+    if (!uri || !is_app_uri(ADDRESS, uri)) {
         webkit_policy_decision_ignore(decision);
         return TRUE;
     }
     return FALSE;
 }
 
-void LinuxApp::apply_window_state() {
-    std::optional<WindowState> state = read_window_state(m_state_file, m_setup.window.label);
-    if (!state) return;
+void LinuxApp::apply_state(const WindowState& state) {
     GtkWindow* window = GTK_WINDOW(m_window);
-    m_state = *state;
-    gtk_window_resize(window, std::max(state->width, m_setup.window.min_width),
-                      std::max(state->height, m_setup.window.min_height));
-    if (state->x && state->y) gtk_window_move(window, *state->x, *state->y);
-    gtk_window_set_decorated(window, state->decorations);
-    if (state->maximized) gtk_window_maximize(window);
-    if (state->fullscreen) gtk_window_fullscreen(window);
-    if (state->visible) show(Focus::Take);
+    m_state = state;
+    gtk_window_resize(window, state.width, state.height);
+    if (state.x && state.y) gtk_window_move(window, *state.x, *state.y);
+    gtk_window_set_decorated(window, state.decorations);
+    if (state.maximized) gtk_window_maximize(window);
+    if (state.fullscreen) gtk_window_fullscreen(window);
 }
 
-void LinuxApp::save_window_state() {
+WindowState LinuxApp::current_state() const {
     WindowState state = m_state;
     state.decorations = gtk_window_get_decorated(GTK_WINDOW(m_window));
     state.visible = gtk_widget_get_visible(m_window);
-    write_window_state(m_state_file, m_setup.window.label, state);
+    return state;
+}
+
+void LinuxApp::send_to_page(const std::string& script) {
+    if (m_view)
+        webkit_web_view_evaluate_javascript(m_view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 void LinuxApp::on_message(JSCValue* value, WebKitScriptMessageReply* reply) {
@@ -305,8 +302,7 @@ void LinuxApp::on_message(JSCValue* value, WebKitScriptMessageReply* reply) {
     JSCContext* context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
     auto answer = [reply, context](Result<Json> result) {
         if (result.ok()) {
-            std::string json = result.value().dump(-1, ' ', false, Json::error_handler_t::replace);
-            JSCValue* js = jsc_value_new_from_json(context, json.c_str());
+            JSCValue* js = jsc_value_new_from_json(context, page_text(result.value()).c_str());
             webkit_script_message_reply_return_value(reply, js);
             g_object_unref(js);
         } else {
@@ -315,14 +311,10 @@ void LinuxApp::on_message(JSCValue* value, WebKitScriptMessageReply* reply) {
         webkit_script_message_reply_unref(reply);
         g_object_unref(context);
     };
-
-    // Only the app's own page may use the bridge.
-    if (!starts_with(webkit_web_view_get_uri(m_view), APP_ORIGIN))
-        return answer(fail("the host answers only its own page"));
+    const char* source = webkit_web_view_get_uri(m_view);
     char* text = jsc_value_to_json(value, 0);
-    Json message = Json::parse(text ? text : "", nullptr, false);
+    m_shell.receive(source ? source : "", text ? text : "", answer);
     g_free(text);
-    m_shell.handle_message(message, answer);
 }
 
 void LinuxApp::run_folder_dialog(const std::string& title, Reply answer) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string_view>
 
-#include "app/window_state_file.h"
 #include "platform/windows/dpi.h"
 #include "platform/windows/text.h"
 #include "platform/windows/theme.h"
@@ -28,8 +27,7 @@ SIZE frame_size(int width, int height, UINT dpi) {
 
 }  // namespace
 
-MainWindow::MainWindow(const WindowConfig& config, std::filesystem::path state_file, WindowExecutor& tasks)
-    : m_config(config), m_state_file(std::move(state_file)), m_tasks(tasks) {}
+MainWindow::MainWindow(const WindowConfig& config, WindowExecutor& tasks) : m_config(config), m_tasks(tasks) {}
 
 MainWindow::~MainWindow() {
     if (m_window) DestroyWindow(m_window);
@@ -115,36 +113,31 @@ void MainWindow::remember_placement() {
     m_state.y = frame.top;
 }
 
-void MainWindow::restore_state() {
-    std::optional<WindowState> state = read_window_state(m_state_file, m_config.label);
-    if (!state) return;
-    m_state = *state;
+void MainWindow::apply_state(const WindowState& state) {
+    m_state = state;
     UINT dpi = window_dpi(m_window);
-    SIZE size =
-        frame_size(std::max(state->width, m_config.min_width), std::max(state->height, m_config.min_height), dpi);
+    SIZE size = frame_size(state.width, state.height, dpi);
     RECT frame{};
     GetWindowRect(m_window, &frame);
     int x = frame.left, y = frame.top;
     // A remembered position on a monitor that is no longer there would hide the window.
-    if (state->x && state->y) {
-        RECT wanted{*state->x, *state->y, *state->x + size.cx, *state->y + size.cy};
-        if (MonitorFromRect(&wanted, MONITOR_DEFAULTTONULL)) x = *state->x, y = *state->y;
+    if (state.x && state.y) {
+        RECT wanted{*state.x, *state.y, *state.x + size.cx, *state.y + size.cy};
+        if (MonitorFromRect(&wanted, MONITOR_DEFAULTTONULL)) x = *state.x, y = *state.y;
     }
     SetWindowPos(m_window, nullptr, x, y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     // The host never puts its window into full screen, and its frame is always the system's,
-    // so of the remembered flags only maximised and visible apply here.
+    // so of the remembered flags only maximised (and visible, which the caller shows) apply.
     m_state.fullscreen = false;
     m_state.decorations = true;
-    m_show_maximized = state->maximized;
-    if (state->visible) show(Focus::Take);
+    m_show_maximized = state.maximized;
 }
 
-void MainWindow::save_state() {
-    if (!m_window) return;
+WindowState MainWindow::current_state() const {
     WindowState state = m_state;
-    state.maximized = IsZoomed(m_window);
-    state.visible = IsWindowVisible(m_window);
-    write_window_state(m_state_file, m_config.label, state);
+    state.maximized = m_window && IsZoomed(m_window);
+    state.visible = is_visible();
+    return state;
 }
 
 LRESULT CALLBACK MainWindow::window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -207,11 +200,11 @@ LRESULT MainWindow::handle(HWND window, UINT message, WPARAM wparam, LPARAM lpar
             if (m_hooks.focused) m_hooks.focused();
             return 0;
         case WM_CLOSE:
-            save_state();
+            if (m_hooks.closing) m_hooks.closing();
             DestroyWindow(window);
             return 0;
         case WM_ENDSESSION:
-            if (wparam) save_state();
+            if (wparam && m_hooks.closing) m_hooks.closing();
             return 0;
         case WM_DESTROY:
             m_tasks.detach();

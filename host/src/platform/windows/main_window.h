@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <filesystem>
 #include <functional>
 
 #include "core/config.h"
@@ -21,16 +20,17 @@ struct WindowHooks {
     std::function<void()> theme_changed;  // the system switched between dark and light
     std::function<void()> moved;          // the window moved on the screen
     std::function<void()> focused;        // the window got the keyboard focus
+    std::function<void()> closing;        // the user closes the window, or the session ends
     std::function<void()> destroying;     // the window is about to go; the message loop ends after
 };
 
 // The application's one top-level window: created hidden and centred at the configured
-// content size, never smaller than the configured minimum, its size, position, maximised
-// state and visibility remembered in the window-state file. Sizes in the configuration and
-// the file are logical pixels; the window scales them by its monitor's DPI.
+// content size, never smaller than the configured minimum; it reports its size, position,
+// maximised state and visibility, and takes them back on the next run. Sizes in the
+// configuration and the state are logical pixels; the window scales them by its monitor's DPI.
 class MainWindow {
 public:
-    MainWindow(const WindowConfig& config, std::filesystem::path state_file, WindowExecutor& tasks);
+    MainWindow(const WindowConfig& config, WindowExecutor& tasks);
     ~MainWindow();
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
@@ -38,9 +38,9 @@ public:
     Result<Unit> create();
     void set_hooks(WindowHooks hooks) { m_hooks = std::move(hooks); }
 
-    // Applies the remembered state; a window remembered as visible is shown and focused.
-    void restore_state();
-    void save_state();
+    // Takes back a remembered size, position and maximised state; showing is left to the caller.
+    void apply_state(const WindowState& state);
+    WindowState current_state() const;
 
     void show(Focus focus);
     bool is_visible() const { return m_window && IsWindowVisible(m_window); }
@@ -58,7 +58,6 @@ private:
     void apply_theme();
 
     WindowConfig m_config;
-    std::filesystem::path m_state_file;
     WindowExecutor& m_tasks;
     WindowHooks m_hooks;
     HWND m_window = nullptr;

@@ -5,10 +5,8 @@
 #include <shobjidl.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/fetch.h"
-#include "platform/windows/bridge_messages.h"
 #include "platform/windows/bridge_script.h"
 #include "platform/windows/console.h"
 #include "platform/windows/text.h"
@@ -18,11 +16,9 @@ namespace stowly::win {
 
 namespace {
 
-// A .localhost name resolves to the machine itself without asking any name server, should a
-// request ever slip past the filter.
 constexpr const wchar_t* APP_FILTER = L"https://stowly.localhost/*";
 
-bool is_app_uri(LPCWSTR uri) { return uri && win::is_app_uri(win::to_utf8(uri)); }
+bool is_app_uri(LPCWSTR uri) { return uri && stowly::is_app_uri(ADDRESS, to_utf8(uri)); }
 
 HRESULT first_failure(std::initializer_list<HRESULT> results) {
     for (HRESULT result : results)
@@ -36,11 +32,17 @@ WebViewApp::WebViewApp(const AppSetup& setup, CreateEnvironment create, WebViewP
     : m_setup(setup),
       m_create(create),
       m_places(std::move(places)),
-      m_shell(m_setup, m_ui, *this,
-              [&fetch = m_setup.fetch](const FetchRequest& request) { return http_fetch(request, fetch); }),
-      m_window(m_setup.window, m_places.window_state, *m_ui) {}
+      m_shell(
+          m_setup, m_ui, *this,
+          ShellOptions{ADDRESS, Transport::Messages, m_places.window_state,
+                       [&fetch = m_setup.fetch](const FetchRequest& request) { return http_fetch(request, fetch); }}),
+      m_window(m_setup.window, *m_ui) {}
 
-WebViewApp::~WebViewApp() { release_view(); }
+// The window goes first, while everything its last messages reach is still there.
+WebViewApp::~WebViewApp() {
+    destroy();
+    release_view();
+}
 
 void WebViewApp::release_view() {
     if (m_controller) m_controller->Close();
@@ -49,24 +51,18 @@ void WebViewApp::release_view() {
     m_environment.Reset();
 }
 
-Result<int> WebViewApp::run() {
-    TRY(start());
+Result<int> WebViewApp::run_loop() {
     MSG message{};
     for (;;) {
         BOOL got = GetMessageW(&message, nullptr, 0, 0);
-        if (got == 0) return finish(static_cast<int>(message.wParam));
+        if (got == 0) return static_cast<int>(message.wParam);
         if (got == -1) return fail("the window's message loop failed: " + system_error_text(GetLastError()));
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
 }
 
-Result<int> WebViewApp::finish(int quit_status) {
-    if (m_failure) return fail(*m_failure);
-    return quit_status;
-}
-
-Result<Unit> WebViewApp::start() {
+Result<Unit> WebViewApp::create_window() {
     TRY(m_window.create());
     m_window.set_hooks({
         [this] {
@@ -80,10 +76,18 @@ Result<Unit> WebViewApp::start() {
         [this] {
             if (m_controller) m_controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
         },
-        [this] { release_view(); },
+        [this] { m_shell.on_close(); },
+        [this] { m_shell.on_window_gone(); },
     });
-    m_shell.start();
+    return Unit{};
+}
 
+void WebViewApp::destroy() {
+    if (m_window.handle()) DestroyWindow(m_window.handle());
+}
+
+void WebViewApp::create_view(Ready ready) {
+    m_view_ready = std::move(ready);
     // The runtime reads this when it starts, before the page or any setting exists: it is what
     // the web view shows until the page's first frame.
     COLORREF background = page_background(m_window.dark());
@@ -94,18 +98,11 @@ Result<Unit> WebViewApp::start() {
     auto created = make_handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
         [this](HRESULT result, ICoreWebView2Environment* environment) { return on_environment(result, environment); });
     HRESULT result = m_create(nullptr, m_places.data_folder.c_str(), nullptr, created.Get());
-    if (FAILED(result)) {
-        DestroyWindow(m_window.handle());
-        return fail("cannot start the web view: " + hresult_text(result));
-    }
-    m_window.restore_state();
-    m_shell.start_reveal_fallback();
-    return Unit{};
+    if (FAILED(result)) m_view_ready(fail("cannot start the web view: " + hresult_text(result)));
 }
 
 HRESULT WebViewApp::abandon(std::string why) {
-    if (!m_failure) m_failure = std::move(why);
-    if (m_window.handle()) DestroyWindow(m_window.handle());
+    m_shell.fail_with(std::move(why));
     return S_OK;
 }
 
@@ -141,24 +138,31 @@ HRESULT WebViewApp::on_controller(HRESULT result, ICoreWebView2Controller* contr
     if (HRESULT set_up = first_failure({configure_view(), add_event_handlers(), add_window_handlers()}); FAILED(set_up))
         return abandon("cannot set up the web view: " + hresult_text(set_up));
 
-    // The bridge must be in place before the page's first script, so the page is loaded only
-    // once the script is registered.
-    std::wstring bridge = to_wide(BRIDGE_SCRIPT);
+    m_view_ready(Unit{});
+    return S_OK;
+}
+
+void WebViewApp::add_bridge(Ready ready) {
     auto added = make_handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
-        [this](HRESULT result, LPCWSTR) -> HRESULT {
-            if (!m_view) return S_OK;
-            if (FAILED(result)) return abandon("cannot give the page its bridge: " + hresult_text(result));
-            if (HRESULT loaded = m_view->Navigate(PAGE_URI); FAILED(loaded))
-                return abandon("cannot load the page: " + hresult_text(loaded));
+        [ready](HRESULT result, LPCWSTR) -> HRESULT {
+            if (FAILED(result))
+                ready(fail("cannot give the page its bridge: " + hresult_text(result)));
+            else
+                ready(Unit{});
             return S_OK;
         });
-    if (HRESULT added_result = m_view->AddScriptToExecuteOnDocumentCreated(bridge.c_str(), added.Get());
-        FAILED(added_result))
-        return abandon("cannot give the page its bridge: " + hresult_text(added_result));
+    if (HRESULT asked = m_view->AddScriptToExecuteOnDocumentCreated(to_wide(BRIDGE_SCRIPT).c_str(), added.Get());
+        FAILED(asked))
+        return ready(fail("cannot give the page its bridge: " + hresult_text(asked)));
     // From here on failures are the page's business; a console borrowed from a terminal
     // would only tie the window's life to that terminal.
     release_parent_console();
-    return S_OK;
+}
+
+Result<Unit> WebViewApp::load_page() {
+    if (HRESULT loaded = m_view->Navigate(to_wide(ADDRESS.page).c_str()); FAILED(loaded))
+        return fail("cannot load the page: " + hresult_text(loaded));
+    return Unit{};
 }
 
 void WebViewApp::show_content(bool visible) {
@@ -178,15 +182,14 @@ void WebViewApp::apply_background() {
 HRESULT WebViewApp::configure_view() {
     ComPtr<ICoreWebView2Settings> settings;
     if (HRESULT got = m_view->get_Settings(&settings); FAILED(got) || !settings) return FAILED(got) ? got : E_POINTER;
-    const bool devtools = std::getenv("STOWLY_DEVTOOLS") != nullptr;
     settings->put_IsScriptEnabled(TRUE);
     settings->put_IsWebMessageEnabled(TRUE);
     settings->put_IsZoomControlEnabled(FALSE);
     settings->put_IsStatusBarEnabled(FALSE);
-    settings->put_AreDevToolsEnabled(devtools);
+    settings->put_AreDevToolsEnabled(m_setup.devtools);
     // The browser's own menu offers navigation and printing of a page that is the application;
     // developers keep it for "Inspect".
-    settings->put_AreDefaultContextMenusEnabled(devtools);
+    settings->put_AreDefaultContextMenusEnabled(m_setup.devtools);
     ComPtr<ICoreWebView2Settings3> keys;
     if (SUCCEEDED(settings.As(&keys))) keys->put_AreBrowserAcceleratorKeysEnabled(FALSE);
     ComPtr<ICoreWebView2Settings4> autofill;
@@ -205,12 +208,12 @@ HRESULT WebViewApp::add_event_handlers() {
     EventRegistrationToken token{};
     auto on_message = make_handler<ICoreWebView2WebMessageReceivedEventHandler>(
         [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) -> HRESULT {
-            // Only the app's own page may use the bridge; anything else gets no answer at all.
             CoTaskString source;
-            if (FAILED(args->get_Source(source.out())) || !is_app_uri(source.text)) return S_OK;
             CoTaskString json;
-            if (FAILED(args->get_WebMessageAsJson(json.out())) || !json.text) return S_OK;
-            this->on_message(Json::parse(to_utf8(json.text), nullptr, false));
+            if (FAILED(args->get_Source(source.out())) || !source.text ||
+                FAILED(args->get_WebMessageAsJson(json.out())) || !json.text)
+                return S_OK;
+            m_shell.receive(to_utf8(source.text), to_utf8(json.text));
             return S_OK;
         });
     // The window only ever shows the app's own page: links, dropped files and scripts that try
@@ -282,7 +285,7 @@ void WebViewApp::on_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
             break;
         case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
             // Every object of this web view is dead; the program ends and says why.
-            m_window.save_state();
+            m_shell.on_close();
             abandon("the web view's browser process ended unexpectedly");
             break;
         default:
@@ -296,35 +299,22 @@ void WebViewApp::serve(ICoreWebView2WebResourceRequestedEventArgs* args) {
     ComPtr<ICoreWebView2WebResourceRequest> request;
     CoTaskString uri;
     if (FAILED(args->get_Request(&request)) || FAILED(request->get_Uri(uri.out()))) return;
+    PageResponse page = m_shell.answer_page_request(uri.text ? to_utf8(uri.text) : std::string());
+    ComPtr<IStream> stream;
+    if (page.status == 200)
+        stream.Attach(
+            SHCreateMemStream(reinterpret_cast<const BYTE*>(page.body.data()), static_cast<UINT>(page.body.size())));
+    std::wstring headers;
+    for (const auto& [name, value] : page.headers)
+        headers += (headers.empty() ? L"" : L"\r\n") + to_wide(name) + L": " + to_wide(value);
     ComPtr<ICoreWebView2WebResourceResponse> response;
-    if (uri.text && std::wstring_view(uri.text) == PAGE_URI) {
-        const std::string& html = m_setup.page_html;
-        ComPtr<IStream> stream;
-        stream.Attach(SHCreateMemStream(reinterpret_cast<const BYTE*>(html.data()), static_cast<UINT>(html.size())));
-        std::wstring headers =
-            L"Content-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n"
-            L"Content-Security-Policy: " +
-            win::to_wide(m_setup.page_policy);
-        m_environment->CreateWebResourceResponse(stream.Get(), 200, L"OK", headers.c_str(), &response);
-    } else {
-        m_environment->CreateWebResourceResponse(nullptr, 404, L"Not Found", L"", &response);
-    }
+    m_environment->CreateWebResourceResponse(stream.Get(), page.status, to_wide(page.reason).c_str(), headers.c_str(),
+                                             &response);
     if (response) args->put_Response(response.Get());
 }
 
-void WebViewApp::emit(std::string_view event, const Json& payload) { post_to_page(event_message(event, payload)); }
-
-void WebViewApp::post_to_page(const Json& message) {
-    std::wstring json = to_wide(message.dump(-1, ' ', false, Json::error_handler_t::replace));
-    m_ui->post([this, json] {
-        if (m_view) m_view->PostWebMessageAsJson(json.c_str());
-    });
-}
-
-void WebViewApp::on_message(const Json& message) {
-    if (!message.is_object() || !message.contains("id")) return;  // nothing to answer to
-    Json id = message["id"];
-    m_shell.handle_message(message, [this, id](Result<Json> result) { post_to_page(answer_message(id, result)); });
+void WebViewApp::send_to_page(const std::string& json) {
+    if (m_view) m_view->PostWebMessageAsJson(to_wide(json).c_str());
 }
 
 void WebViewApp::run_folder_dialog(const std::string& title, Reply answer) {

@@ -1,12 +1,9 @@
 // The main window under a display: Wine's null display driver when run by the build script.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include <vector>
 
-#include "core/json.h"
 #include "platform/windows/main_window.h"
-#include "temp_folder.h"
 
 using namespace stowly;
 using win::MainWindow;
@@ -37,22 +34,21 @@ void place(const MainWindow& window, int x, int y, int width, int height) {
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-Json read_json(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return Json::parse(text.str(), nullptr, false);
-}
-
 class MainWindowTest : public testing::Test {
 protected:
-    TempFolder m_temp;
-    std::filesystem::path m_state = m_temp.path() / L".window-state.json";
+    // The state the window reports as it closes, as the shell would save it.
+    void note_closing(MainWindow& window) {
+        win::WindowHooks hooks;
+        hooks.closing = [this, &window] { m_closed.push_back(window.current_state()); };
+        window.set_hooks(std::move(hooks));
+    }
+
     win::WindowExecutor m_tasks;
+    std::vector<WindowState> m_closed;
 };
 
 TEST_F(MainWindowTest, StartsHiddenAtTheConfiguredContentSize) {
-    MainWindow window(small_config(), m_state, m_tasks);
+    MainWindow window(small_config(), m_tasks);
     ASSERT_TRUE(window.create().ok());
     EXPECT_FALSE(window.is_visible());
     SIZE size = content_size(window);
@@ -68,7 +64,7 @@ TEST_F(MainWindowTest, TheApplicationWindowOpensAt1380By900) {
     // 1024 × 768, so there only a real display can show the full size.
     if (GetSystemMetrics(SM_CXMAXTRACK) < 1400 || GetSystemMetrics(SM_CYMAXTRACK) < 960)
         GTEST_SKIP() << "the screen is smaller than the window";
-    MainWindow window(WindowConfig{}, m_state, m_tasks);
+    MainWindow window(WindowConfig{}, m_tasks);
     ASSERT_TRUE(window.create().ok());
     SIZE size = content_size(window);
     EXPECT_EQ(size.cx, 1380);
@@ -76,7 +72,7 @@ TEST_F(MainWindowTest, TheApplicationWindowOpensAt1380By900) {
 }
 
 TEST_F(MainWindowTest, IsCentredOnTheWorkArea) {
-    MainWindow window(small_config(), m_state, m_tasks);
+    MainWindow window(small_config(), m_tasks);
     ASSERT_TRUE(window.create().ok());
     RECT frame{}, work{};
     GetWindowRect(window.handle(), &frame);
@@ -86,7 +82,7 @@ TEST_F(MainWindowTest, IsCentredOnTheWorkArea) {
 }
 
 TEST_F(MainWindowTest, CannotBeMadeSmallerThanTheMinimum) {
-    MainWindow window(small_config(), m_state, m_tasks);
+    MainWindow window(small_config(), m_tasks);
     ASSERT_TRUE(window.create().ok());
     window.show(Focus::Leave);
     place(window, 0, 0, 100, 50);
@@ -95,28 +91,29 @@ TEST_F(MainWindowTest, CannotBeMadeSmallerThanTheMinimum) {
     EXPECT_EQ(size.cy, 200);
 }
 
-TEST_F(MainWindowTest, ClosingRemembersSizePositionAndVisibility) {
+TEST_F(MainWindowTest, ClosingReportsSizePositionAndVisibilityAndTakesThemBack) {
     {
-        MainWindow window(small_config(), m_state, m_tasks);
+        MainWindow window(small_config(), m_tasks);
         ASSERT_TRUE(window.create().ok());
+        note_closing(window);
         window.show(Focus::Take);
         place(window, 30, 40, 700, 500);
         SendMessageW(window.handle(), WM_CLOSE, 0, 0);
         EXPECT_EQ(window.handle(), nullptr);
     }
-    Json saved = read_json(m_state);
-    ASSERT_TRUE(saved.contains("main")) << saved.dump();
-    EXPECT_EQ(saved["main"]["width"], 700);
-    EXPECT_EQ(saved["main"]["height"], 500);
-    EXPECT_EQ(saved["main"]["x"], 30);
-    EXPECT_EQ(saved["main"]["y"], 40);
-    EXPECT_EQ(saved["main"]["visible"], true);
-    EXPECT_EQ(saved["main"]["maximized"], false);
+    ASSERT_EQ(m_closed.size(), 1u);
+    const WindowState& closed = m_closed.front();
+    EXPECT_EQ(closed.width, 700);
+    EXPECT_EQ(closed.height, 500);
+    EXPECT_EQ(closed.x, 30);
+    EXPECT_EQ(closed.y, 40);
+    EXPECT_TRUE(closed.visible);
+    EXPECT_FALSE(closed.maximized);
 
-    MainWindow again(small_config(), m_state, m_tasks);
+    MainWindow again(small_config(), m_tasks);
     ASSERT_TRUE(again.create().ok());
-    again.restore_state();
-    EXPECT_TRUE(again.is_visible());
+    again.apply_state(closed);
+    EXPECT_FALSE(again.is_visible()) << "showing is the caller's";
     SIZE size = content_size(again);
     EXPECT_EQ(size.cx, 700);
     EXPECT_EQ(size.cy, 500);
@@ -126,40 +123,45 @@ TEST_F(MainWindowTest, ClosingRemembersSizePositionAndVisibility) {
     EXPECT_EQ(frame.top, 40);
 }
 
-TEST_F(MainWindowTest, AWindowClosedWhileHiddenStaysHiddenNextTime) {
-    {
-        MainWindow window(small_config(), m_state, m_tasks);
-        ASSERT_TRUE(window.create().ok());
-        SendMessageW(window.handle(), WM_CLOSE, 0, 0);
-    }
-    EXPECT_EQ(read_json(m_state)["main"]["visible"], false);
-    MainWindow again(small_config(), m_state, m_tasks);
-    ASSERT_TRUE(again.create().ok());
-    again.restore_state();
-    EXPECT_FALSE(again.is_visible());
+TEST_F(MainWindowTest, AWindowClosedWhileHiddenReportsItselfHidden) {
+    MainWindow window(small_config(), m_tasks);
+    ASSERT_TRUE(window.create().ok());
+    note_closing(window);
+    SendMessageW(window.handle(), WM_CLOSE, 0, 0);
+    ASSERT_EQ(m_closed.size(), 1u);
+    EXPECT_FALSE(m_closed.front().visible);
 }
 
-TEST_F(MainWindowTest, RememberedStateOfOtherWindowsAndBrokenFilesAreHarmless) {
+TEST_F(MainWindowTest, TheEndOfTheSessionReportsTheStateAsAClosingDoes) {
     struct Case {
         const char* name;
-        std::string file;
+        WPARAM ending;
+        std::size_t reported;
     } cases[] = {
-        {"broken file", "{\"main\": {\"width\": "},
-        {"another window only", "{\"other\": {\"width\": 700, \"height\": 500, \"visible\": true}}"},
-        {"remembered far off every monitor",
-         "{\"main\": {\"width\": 700, \"height\": 500, \"x\": -30000, \"y\": -30000, \"visible\": false}}"},
+        {"the session ends", TRUE, 1},
+        {"the end of the session was cancelled", FALSE, 0},
     };
     for (const Case& c : cases) {
-        std::ofstream(m_state, std::ios::trunc) << c.file;
-        MainWindow window(small_config(), m_state, m_tasks);
+        m_closed.clear();
+        MainWindow window(small_config(), m_tasks);
         ASSERT_TRUE(window.create().ok()) << c.name;
-        window.restore_state();
-        EXPECT_FALSE(window.is_visible()) << c.name;
-        RECT frame{}, work{};
-        GetWindowRect(window.handle(), &frame);
-        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-        EXPECT_TRUE(frame.left >= work.left - 50 && frame.top >= work.top - 50) << c.name;
+        note_closing(window);
+        SendMessageW(window.handle(), WM_ENDSESSION, c.ending, 0);
+        EXPECT_EQ(m_closed.size(), c.reported) << c.name;
     }
+}
+
+TEST_F(MainWindowTest, APositionOffEveryMonitorIsNotTakenBack) {
+    MainWindow window(small_config(), m_tasks);
+    ASSERT_TRUE(window.create().ok());
+    window.apply_state(WindowState{.width = 700, .height = 500, .x = -30000, .y = -30000});
+    EXPECT_FALSE(window.is_visible());
+    RECT frame{}, work{};
+    GetWindowRect(window.handle(), &frame);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_TRUE(frame.left >= work.left - 50 && frame.top >= work.top - 50);
+    SIZE size = content_size(window);
+    EXPECT_EQ(size.cx, 700);
 }
 
 }  // namespace
