@@ -2,10 +2,10 @@
 // The application's window as every platform has it. The shell drives start-up and shutdown
 // in one order for both platforms (window, command table, web view, then its bridge and the
 // page as soon as the view is ready, remembered state, reveal fallback, event loop; on close
-// the state is saved before the view goes), owns
-// the bridge between the page and the commands, the fallback that shows a window whose page
-// never said it was ready, the automation's answer to the folder dialog and the window-state
-// file. A platform's window implements the hooks below with its toolkit's calls alone.
+// the state is saved before the view goes). It owns the bridge between the page and the
+// commands, the fallback that shows a window whose page never said it was ready, the
+// automation's answer to the folder dialog and the window-state file. A platform's window
+// implements the hooks below with its toolkit's calls alone.
 
 #include <chrono>
 #include <filesystem>
