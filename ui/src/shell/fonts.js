@@ -23,7 +23,7 @@ export function addBundledFonts(rows = typeof STOWLY_FONTS === 'undefined' ? [] 
   let added = 0;
   for (const [family, weight, base64] of rows) {
     try {
-      const face = new FontFace(family, bytesOf(base64), { weight, style: 'normal', display: 'swap' });
+      const face = new FontFace(family, bytesOf(base64), { weight, style: 'normal' });
       if (face.status === 'error') continue;
       document.fonts.add(face);
       added++;

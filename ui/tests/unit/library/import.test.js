@@ -70,6 +70,19 @@ test('rejections: not JSON, no locations list, nothing usable', () => {
 });
 
 test('normalises locations and games', () => {
+  // A game with every member comes through as it was written.
+  const full = {
+    name: 'Full',
+    path: 'D:\\S\\Full',
+    bytes: 123,
+    files: 4,
+    lastModified: '2025-01-01T00:00:00Z',
+    from: 'Steam manifest',
+    appId: '10',
+    launch: { kind: 'uri', target: 'steam://rungameid/10' },
+    uninstall: { kind: 'uri', target: 'steam://uninstall/10' },
+    art: { cover: 'c' },
+  };
   const r = parse({
     generatedAt: '2025-05-01T10:00:00.0000000+02:00',
     source: 'powershell',
@@ -80,18 +93,7 @@ test('normalises locations and games', () => {
         path: 'D:\\SteamLibrary\\steamapps\\common',
         source: 'browser',
         games: [
-          {
-            name: 'Full',
-            path: 'D:\\S\\Full',
-            bytes: 123,
-            files: 4,
-            lastModified: '2025-01-01T00:00:00Z',
-            from: 'Steam manifest',
-            appId: '10',
-            launch: { kind: 'uri', target: 'steam://rungameid/10' },
-            uninstall: { kind: 'uri', target: 'steam://uninstall/10' },
-            art: { cover: 'c' },
-          },
+          structuredClone(full),
           { name: 'Bare' },
           { name: 'Odd', path: '', bytes: 'lots', files: '7', lastModified: '', from: '', appId: '' },
           { name: '' },
@@ -118,18 +120,7 @@ test('normalises locations and games', () => {
     },
   );
   assert.deepEqual(a.games, [
-    {
-      name: 'Full',
-      path: 'D:\\S\\Full',
-      bytes: 123,
-      files: 4,
-      lastModified: '2025-01-01T00:00:00Z',
-      from: 'Steam manifest',
-      appId: '10',
-      launch: { kind: 'uri', target: 'steam://rungameid/10' },
-      uninstall: { kind: 'uri', target: 'steam://uninstall/10' },
-      art: { cover: 'c' },
-    },
+    full,
     {
       name: 'Bare',
       path: 'D:\\SteamLibrary\\steamapps\\common\\Bare',
