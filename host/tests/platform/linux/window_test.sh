@@ -17,10 +17,12 @@ check() {  # check NAME CONDITION-COMMAND...
 visible_id() { xdotool search --onlyvisible --name '^Stowly$' 2>/dev/null | head -n 1; }
 # Tenths of a second from the start until the window is visible, or "never" within the limit.
 now_tenths() { echo $(( $(date +%s%N) / 100000000 )); }
+# The time is read when the window is found, not before the search: a time taken before the
+# search could fall a tenth ahead of the app_ready stamp of a window shown during it.
 time_to_visible() {
     local limit=$1 start=$2 t=0
     while [ "$t" -lt "$limit" ]; do
-        [ -n "$(visible_id)" ] && { echo "$t"; return; }
+        [ -n "$(visible_id)" ] && { echo $(( $(now_tenths) - start )); return; }
         sleep 0.05; t=$(( $(now_tenths) - start ))
     done
     echo never
