@@ -1,10 +1,15 @@
 // Time from starting the program to the page's `app_ready` call, with a stored library of
 // 0, 500 and 2,000 games, against a plain WebKitGTK window loading an empty page (the floor
-// no page can beat), all in the same run. A second, automated start of each library reads the
-// page's own clock, to show where the time goes. Run under an X server:
+// no page can beat), all in the same run. Two starts are timed, each against the floor that
+// starts alike: a first start, whose window stays hidden until the page is ready, against the
+// empty window hidden until its page has loaded; and a return start, whose window was closed
+// while visible and is shown at once, against the empty window shown at once. A last, automated
+// start of each library reads the page's own clock, to show where the time goes. Run under an
+// X server:
 //   xvfb-run -a node bench/startup.mjs [build folder]      (bench/startup.sh does this)
 import { spawn } from 'node:child_process';
-import { resolve } from 'node:path';
+import { mkdir, rm, writeFile } from 'node:fs/promises';
+import { join, resolve } from 'node:path';
 import { generateLibrary } from './page-library.js';
 
 const build = resolve(process.argv[2] ?? 'build');
@@ -60,24 +65,54 @@ for (const games of SIZES) {
 }
 const floorHome = await newHome();
 
-const times = { floor: [] };
-for (const games of SIZES) times[games] = [];
+// Where the host remembers its window: the remembered visibility decides which start this is.
+const stateFile = (home) => join(home, '.config', 'com.tarnwick.stowly', '.window-state.json');
+const STARTS = {
+  first: {
+    title: 'first start: the window hidden until the page is ready',
+    floor: [],
+    prepare: (home) => rm(stateFile(home), { force: true }),
+  },
+  return: {
+    title: 'return start: the window remembered visible, so shown at once',
+    floor: ['--shown'],
+    prepare: async (home) => {
+      await mkdir(join(stateFile(home), '..'), { recursive: true });
+      const main = { width: 1380, height: 900, maximized: false, fullscreen: false, decorations: true, visible: true };
+      await writeFile(stateFile(home), JSON.stringify({ main }));
+    },
+  },
+};
+
+const times = {};
+for (const start of Object.keys(STARTS)) {
+  times[start] = { floor: [] };
+  for (const games of SIZES) times[start][games] = [];
+}
 // Interleaved rounds, so a busy moment of the machine touches every case alike.
 for (let round = 0; round < RUNS; round++) {
-  times.floor.push(await timeTo(`${build}/host/bench/empty_window`, [], appEnv(floorHome), 'ready'));
-  for (const games of SIZES)
-    times[games].push(await timeTo(process.env.STOWLY_BIN, [], appEnv(homes[games]), 'stowly: call app_ready'));
+  for (const [name, start] of Object.entries(STARTS)) {
+    times[name].floor.push(await timeTo(`${build}/host/bench/empty_window`, start.floor, appEnv(floorHome), 'ready'));
+    for (const games of SIZES) {
+      await start.prepare(homes[games]);
+      times[name][games].push(await timeTo(process.env.STOWLY_BIN, [], appEnv(homes[games]), 'stowly: call app_ready'));
+    }
+  }
 }
 
-const floor = median(times.floor);
 console.log(`start to ready, median of ${RUNS} (min in brackets):`);
-console.log(`  empty WebKitGTK window: ${floor.toFixed(0)} ms (${Math.min(...times.floor).toFixed(0)})`);
-for (const games of SIZES) {
-  const m = median(times[games]);
-  const least = Math.min(...times[games]);
-  // The fastest runs' ratio too: on a shared machine the median can catch a busy spell.
-  console.log(`  stowly, ${String(games).padStart(4)} games:   ${m.toFixed(0)} ms (${least.toFixed(0)})` +
-    `   ratio to the empty window ${(m / floor).toFixed(2)} (fastest: ${(least / Math.min(...times.floor)).toFixed(2)})`);
+for (const [name, start] of Object.entries(STARTS)) {
+  const t = times[name];
+  const floor = median(t.floor);
+  console.log(`\n${start.title}`);
+  console.log(`  empty WebKitGTK window: ${floor.toFixed(0)} ms (${Math.min(...t.floor).toFixed(0)})`);
+  for (const games of SIZES) {
+    const m = median(t[games]);
+    const least = Math.min(...t[games]);
+    // The fastest runs' ratio too: on a shared machine the median can catch a busy spell.
+    console.log(`  stowly, ${String(games).padStart(4)} games:   ${m.toFixed(0)} ms (${least.toFixed(0)})` +
+      `   ratio to the empty window ${(m / floor).toFixed(2)} (fastest: ${(least / Math.min(...t.floor)).toFixed(2)})`);
+  }
 }
 
 // Where the page's time goes: its own clock from navigation to the end of its script
