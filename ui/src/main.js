@@ -115,6 +115,8 @@ if (NATIVE) {
 }
 
 // Names on the map are measured with the fonts of the moment; each batch of fonts that finishes
-// loading redraws it (the ready promise can settle before the page asks for any font).
+// loading redraws it. The ready promise can settle before the page asks for any font, so it
+// redraws too, unless no font was loading when the map was first drawn: the bundled faces are
+// loaded as they are added, and a second drawing would only delay the first frames.
 document.fonts?.addEventListener?.('loadingdone', redrawTreemap);
-document.fonts?.ready.then(redrawTreemap);
+if (document.fonts && document.fonts.status !== 'loaded') document.fonts.ready.then(redrawTreemap);

@@ -21,16 +21,39 @@ export function fmtBytesParts(n) {
   return { n: num, u: unit };
 }
 
-// Formatters are built once: building one per call costs more than formatting thousands of values.
-const INT_FMT = new Intl.NumberFormat();
-const DATE_FMT = new Intl.DateTimeFormat(undefined, { year: 'numeric', month: 'short', day: 'numeric' });
+/**
+ * A value built on its first use and kept. Formatters and collators are made this way: building
+ * one per call costs more than formatting thousands of values, and building each at load would
+ * put every one of them on the start's path, though the first screen needs few.
+ * @template T
+ * @param {() => T} make
+ * @returns {() => T}
+ */
+export function onFirstUse(make) {
+  let made;
+  let done = false;
+  return () => {
+    if (!done) {
+      made = make();
+      done = true;
+    }
+    return made;
+  };
+}
 
-export const fmtInt = (n) => INT_FMT.format(Number(n) || 0);
+const intFormat = onFirstUse(() => new Intl.NumberFormat());
+const dateFormat = onFirstUse(
+  () => new Intl.DateTimeFormat(undefined, { year: 'numeric', month: 'short', day: 'numeric' }),
+);
+/** The order of names and paths as the user's language sorts them. */
+export const textOrder = onFirstUse(() => new Intl.Collator());
+
+export const fmtInt = (n) => intFormat().format(Number(n) || 0);
 
 export function fmtDate(iso) {
   if (!iso) return '—';
   const d = new Date(iso);
-  return Number.isNaN(d.getTime()) ? '—' : DATE_FMT.format(d);
+  return Number.isNaN(d.getTime()) ? '—' : dateFormat().format(d);
 }
 
 const ESCAPES = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' };

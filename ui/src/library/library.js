@@ -108,6 +108,7 @@ const knowledge = (g) => (g.client !== 'other' ? 2 : 0) + (g.source === 'import'
  */
 export function countedGames(all = allGames()) {
   const out = [];
+  const keys = [];
   const at = new Map();
   for (const g of all) {
     const k = folderKey(g.path);
@@ -115,11 +116,13 @@ export function countedGames(all = allGames()) {
     if (i === undefined) {
       if (k) at.set(k, out.length);
       out.push(g);
+      keys.push(k);
     } else if (knowledge(g) > knowledge(out[i])) out[i] = g;
   }
   const inner = new Map();
-  for (const g of out) {
-    const k = folderKey(g.path);
+  for (let n = 0; n < out.length; n++) {
+    const g = out[n];
+    const k = keys[n];
     for (let cut = k.lastIndexOf('\\'); cut > 0; cut = k.lastIndexOf('\\', cut - 1)) {
       const outer = at.get(k.slice(0, cut));
       if (outer === undefined) continue;

@@ -1,6 +1,7 @@
 // Which games are shown: the filter sets, size and source choices and the search text, plus
 // the facet figures that tell what each chip would select under the other filters.
 import { clientName, clientSlot } from '../library/clients.js';
+import { textOrder } from '../library/format.js';
 import { genresOf, ui } from '../library/library.js';
 
 const GIB = 1024 ** 3;
@@ -52,8 +53,6 @@ export function filteredGames(games, skip) {
   );
 }
 
-const collator = new Intl.Collator();
-
 function tally(games, keysOf) {
   const out = new Map();
   for (const g of games) {
@@ -70,13 +69,13 @@ function tally(games, keysOf) {
 /** The chips of each row, from the whole library, in display order. */
 export function chipKeys(all) {
   const clients = [...new Set(all.map((g) => g.client))].sort(
-    (a, b) => clientSlot(a) - clientSlot(b) || collator.compare(clientName(a), clientName(b)),
+    (a, b) => clientSlot(a) - clientSlot(b) || textOrder().compare(clientName(a), clientName(b)),
   );
   const driveBytes = tally(all, (g) => [g.drive]);
   const drives = [...driveBytes.keys()].sort((a, b) => driveBytes.get(b).bytes - driveBytes.get(a).bytes);
   const genreCount = tally(all, (g) => new Set(genresOf(g)));
   const genres = [...genreCount.keys()].sort(
-    (a, b) => genreCount.get(b).n - genreCount.get(a).n || collator.compare(a, b),
+    (a, b) => genreCount.get(b).n - genreCount.get(a).n || textOrder().compare(a, b),
   );
   return { clients, drives, genres };
 }

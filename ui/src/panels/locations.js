@@ -5,12 +5,11 @@ import { clientColor, clientName, clientSlot } from '../library/clients.js';
 import { refresh } from '../library/changes.js';
 import { $ } from '../shell/dom.js';
 import { filtersActive } from './filters.js';
-import { esc, fmtBytes, fmtDate, fmtInt, plural } from '../library/format.js';
+import { esc, fmtBytes, fmtDate, fmtInt, plural, textOrder } from '../library/format.js';
 import { state } from '../library/library.js';
 import { clientChip } from '../shell/marks.js';
 import { driveOf } from '../library/paths.js';
 
-const collator = new Intl.Collator();
 const SOURCE_TEXT = { browser: 'Scanned in browser', import: 'Imported from script' };
 
 export const canPickFolders = () => typeof globalThis.showDirectoryPicker === 'function';
@@ -58,7 +57,7 @@ export function locationsHtml(games, { active = filtersActive(), picker = canPic
     else groups.set(l.client, [l]);
   }
   return [...groups.entries()]
-    .sort(([a], [b]) => clientSlot(a) - clientSlot(b) || collator.compare(clientName(a), clientName(b)))
+    .sort(([a], [b]) => clientSlot(a) - clientSlot(b) || textOrder().compare(clientName(a), clientName(b)))
     .map(([client, locs]) => {
       locs.sort((a, b) => tOf(b).bytes - tOf(a).bytes);
       const drives = [...new Set(locs.map((l) => driveOf(l.path)))];

@@ -1,15 +1,13 @@
 // Install roots the launchers declared; independent of the filters.
 import { clientSlot } from '../library/clients.js';
 import { $ } from '../shell/dom.js';
-import { esc } from '../library/format.js';
+import { esc, textOrder } from '../library/format.js';
 import { state } from '../library/library.js';
 import { clientChip } from '../shell/marks.js';
 
-const collator = new Intl.Collator();
-
 export function rootsHtml(roots) {
   return [...roots]
-    .sort((a, b) => clientSlot(a.client) - clientSlot(b.client) || collator.compare(String(a.path), String(b.path)))
+    .sort((a, b) => clientSlot(a.client) - clientSlot(b.client) || textOrder().compare(String(a.path), String(b.path)))
     .map(
       (r) =>
         `<div class="rrow">${clientChip(r.client)}`

@@ -1,8 +1,9 @@
 // Ordering of the games table. Text compares by the locale with numeric collation (so "Game 2"
 // precedes "Game 10"); anything else compares as numbers with missing values as 0.
 import { clientName } from '../library/clients.js';
+import { onFirstUse } from '../library/format.js';
 
-const collator = new Intl.Collator(undefined, { numeric: true });
+const numberedOrder = onFirstUse(() => new Intl.Collator(undefined, { numeric: true }));
 
 /** Sort keys that start descending; the others start ascending. */
 const DESCENDING_FIRST = new Set(['bytes', 'files', 'lastModified']);
@@ -14,7 +15,7 @@ export function compareBy(key) {
     const va = valueOf(a, key);
     const vb = valueOf(b, key);
     if (typeof va === 'string' || typeof vb === 'string')
-      return collator.compare(va == null ? '' : String(va), vb == null ? '' : String(vb));
+      return numberedOrder().compare(va == null ? '' : String(va), vb == null ? '' : String(vb));
     return (Number(va) || 0) - (Number(vb) || 0);
   };
 }

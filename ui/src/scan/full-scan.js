@@ -4,6 +4,7 @@ import { NATIVE, invoke, listen } from '../shell/bridge.js';
 import { every, later, now } from '../shell/clock.js';
 import { $ } from '../shell/dom.js';
 import { updateGameInfo } from '../info/game-info.js';
+import { onFirstUse } from '../library/format.js';
 import { importJson } from '../library/import-export.js';
 import { allGames, runQueuedScan, scan, state } from '../library/library.js';
 import { gameKey } from '../library/paths.js';
@@ -28,8 +29,8 @@ export function onScanChange(fn) {
 }
 const changed = () => changeListeners.forEach((fn) => fn());
 
-const HM = new Intl.DateTimeFormat(undefined, { hour: '2-digit', minute: '2-digit' });
-export const fmtTime = (ms) => HM.format(new Date(ms));
+const hoursMinutes = onFirstUse(() => new Intl.DateTimeFormat(undefined, { hour: '2-digit', minute: '2-digit' }));
+export const fmtTime = (ms) => hoursMinutes().format(new Date(ms));
 
 export function scanStatText() {
   if (scan.running || !sched.lastScanAt) return '';

@@ -4,7 +4,7 @@ import { clientName } from '../library/clients.js';
 import { later } from '../shell/clock.js';
 import { $ } from '../shell/dom.js';
 import { hasGenres, toggleIn } from '../panels/filters.js';
-import { esc, fmtBytes } from '../library/format.js';
+import { esc, fmtBytes, textOrder } from '../library/format.js';
 import { allGames, genresOf, state } from '../library/library.js';
 import { clientChip } from '../shell/marks.js';
 import { gameKey } from '../library/paths.js';
@@ -15,8 +15,6 @@ export const NOTHING_TO_PICK = 'Nothing matches, or everything is on the shelf a
 
 /** Memory only: the search is emptied on every opening, the genre choice is kept. */
 export const pick = { search: '', genres: new Set() };
-
-const collator = new Intl.Collator();
 
 /** The genre chips and the listed games, by the picker's search and genre choice. */
 export function pickModel(games = allGames()) {
@@ -31,7 +29,7 @@ export function pickModel(games = allGames()) {
     .filter((g) => !q || [g.name, clientName(g.client), genresOf(g).join(' ')].join(' ').toLowerCase().includes(q))
     // One row per game key: two entries for one folder would otherwise be added twice.
     .filter((g) => !seen.has(gameKey(g)) && seen.add(gameKey(g)))
-    .sort((a, b) => collator.compare(String(a.name ?? ''), String(b.name ?? '')));
+    .sort((a, b) => textOrder().compare(String(a.name ?? ''), String(b.name ?? '')));
   return { genres, rows };
 }
 
