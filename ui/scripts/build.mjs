@@ -1,6 +1,6 @@
 // Bundles the page into one self-contained document: markup, style and script inline, the fonts
-// as data the script registers, the application icon as a data URL, and the scanner's text as a
-// constant (the browser mode offers it for download). The desktop host embeds exactly this file.
+// and the scanner's text (the browser mode offers it for download) as JSON data blocks beside the
+// script, and the application icon as a data URL. The desktop host embeds exactly this file.
 import { build } from 'esbuild';
 import { readFile, writeFile, mkdir } from 'node:fs/promises';
 import { dirname, resolve } from 'node:path';
@@ -14,6 +14,8 @@ const uiRoot = resolve(here, '..');
 const projectRoot = resolve(uiRoot, '..');
 
 const attr = (s) => s.replace(/&/g, '&amp;').replace(/"/g, '&quot;');
+// A data block is raw text to the markup parser: with no "<" in it, nothing can end it early.
+const dataBlock = (value) => JSON.stringify(value).replace(/</g, '\\u003c');
 
 /**
  * @param {{entry?: string, scannerText?: string}} [options] another entry module (the page
@@ -29,7 +31,6 @@ export async function buildPage({ entry = resolve(uiRoot, 'src/main.js'), scanne
     entryPoints: [entry],
     format: 'iife',
     target: 'es2022',
-    define: { STOWLY_SCANNER_SCRIPT: JSON.stringify(scanner), STOWLY_FONTS: JSON.stringify(await fontRows()) },
   });
   const css = await build({ ...common, entryPoints: [resolve(uiRoot, 'src/styles.css')] });
   const script = js.outputFiles[0].text;
@@ -42,6 +43,8 @@ export async function buildPage({ entry = resolve(uiRoot, 'src/main.js'), scanne
     ICON: `data:image/png;base64,${icon.toString('base64')}`,
     STYLE: style,
     SCRIPT: script,
+    FONT_DATA: dataBlock(await fontRows()),
+    SCANNER_DATA: dataBlock(scanner),
     SITE_URL: attr(SITE_URL),
     SITE_HOST: attr(SITE_HOST),
     ICON_GLOBE: ICONS.globe,

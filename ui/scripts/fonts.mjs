@@ -15,7 +15,7 @@ export const FONTS = [
 const require = createRequire(import.meta.url);
 
 /**
- * The faces as rows of [family, weight, base64 WOFF2], for the page to register from its script.
+ * The faces as rows of [family, weight, base64 WOFF2], for the page to register from its data block.
  * Faces made from bytes are ready before the first layout, so the page is never laid out with
  * the fallback fonts and then again once the fonts arrive, and showing the window early never
  * shows the fallback.

@@ -2,7 +2,7 @@
 // clearing the dashboard. The desktop host scans by itself and hides these controls.
 import { NATIVE } from './bridge.js';
 import { confirmDlg } from './dialogs.js';
-import { $ } from './dom.js';
+import { $, pageData } from './dom.js';
 import { downloadText } from './download.js';
 import { handleStore } from '../library/handle-store.js';
 import { exportJson, importJson } from '../library/import-export.js';
@@ -10,22 +10,22 @@ import { commit } from '../library/changes.js';
 import { allGames, state } from '../library/library.js';
 import { toast } from './toast.js';
 
-/* global STOWLY_SCANNER_SCRIPT */
-const SCANNER_SCRIPT = typeof STOWLY_SCANNER_SCRIPT === 'string' ? STOWLY_SCANNER_SCRIPT : '';
+/** The scanner's text, which the page carries for the browser mode to offer. */
+const scannerScript = () => String(pageData('scannerText', ''));
 
 function wireScriptDialog() {
   const dlg = $('#scriptDlg');
   const area = $('#scriptText');
   $('#scriptBtn').addEventListener('click', () => {
-    area.value = SCANNER_SCRIPT;
+    area.value = scannerScript();
     dlg.showModal();
   });
   dlg.addEventListener('click', async (e) => {
     const act = e.target.closest('[data-act]')?.dataset.act;
-    if (act === 'save') downloadText('stowly-scan.ps1', SCANNER_SCRIPT, 'text/plain');
+    if (act === 'save') downloadText('stowly-scan.ps1', scannerScript(), 'text/plain');
     if (act !== 'copy') return;
     try {
-      await navigator.clipboard.writeText(SCANNER_SCRIPT);
+      await navigator.clipboard.writeText(scannerScript());
       toast('Script copied. Paste it into a .ps1 file or a PowerShell window.');
     } catch {
       area.focus();

@@ -1,8 +1,8 @@
-// The design's fonts, registered from bytes the bundle carries. A face made from bytes is ready
-// as soon as it is added, so the first layout already uses it: the page is not laid out once with
-// the fallback fonts and again when the fonts arrive, and a window shown right after the first
-// render never shows the fallback.
-/* global STOWLY_FONTS */
+// The design's fonts, registered from bytes the page carries in its "fontData" block. A face made
+// from bytes is ready as soon as it is added, so the first layout already uses it: the page is not
+// laid out once with the fallback fonts and again when the fonts arrive, and a window shown right
+// after the first render never shows the fallback.
+import { pageData } from './dom.js';
 
 /** @param {string} base64 */
 function bytesOf(base64) {
@@ -18,7 +18,7 @@ function bytesOf(base64) {
  * @param {[string, string, string][]} [rows] [family, weight, base64 WOFF2] per face
  * @returns {number} the faces added
  */
-export function addBundledFonts(rows = typeof STOWLY_FONTS === 'undefined' ? [] : STOWLY_FONTS) {
+export function addBundledFonts(rows = pageData('fontData', [])) {
   if (typeof FontFace !== 'function' || !globalThis.document?.fonts) return 0;
   let added = 0;
   for (const [family, weight, base64] of rows) {
