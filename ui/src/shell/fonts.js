@@ -5,7 +5,10 @@
 import { pageData } from './dom.js';
 
 /** @param {string} base64 */
-function bytesOf(base64) {
+export function bytesOf(base64) {
+  // The engine's own decoder, where it has one, takes a quarter of the time of the loop below.
+  const decoder = /** @type {any} */ (Uint8Array);
+  if (typeof decoder.fromBase64 === 'function') return decoder.fromBase64(base64);
   const text = atob(base64);
   const bytes = new Uint8Array(text.length);
   for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
