@@ -194,13 +194,17 @@ export function infoStatusText(games = allGames()) {
   }
   if (info.running) return `Game info: ${fmtInt(info.done)} of ${fmtInt(info.total)} looked up`;
   if (info.offline) return 'Offline. Game info will appear when the connection is back';
-  const found = games.filter((g) => metaOf(g) && metaOf(g).source !== 'none').length;
+  const found = games.filter((g) => {
+    const meta = metaOf(g);
+    return meta && meta.source !== 'none';
+  }).length;
   return found ? `Game info available for ${fmtInt(found)} of ${fmtInt(games.length)} games` : '';
 }
 
-export function renderInfoStatus() {
+/** @param {import('../library/library.js').GameView[]} [games] every game, when the caller has them at hand */
+export function renderInfoStatus(games) {
   const el = $('#infoNote');
-  if (el) el.textContent = NATIVE ? infoStatusText() : '';
+  if (el) el.textContent = NATIVE ? infoStatusText(games) : '';
 }
 
 /** Network events: a run when the connection returns, the offline note when it goes. */

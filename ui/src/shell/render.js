@@ -54,7 +54,7 @@ export function render({ firstScreen = false } = {}) {
   if (NATIVE) {
     $('#tabInstalledN').textContent = all.length ? String(all.length) : '';
     $('#tabShelfN').textContent = state.shelf.length ? String(state.shelf.length) : '';
-    renderInfoStatus();
+    renderInfoStatus(every);
   }
   pendingRest = { every, all, games };
   if (!firstScreen) renderRest();
