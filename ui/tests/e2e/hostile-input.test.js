@@ -108,14 +108,13 @@ async function assertInert(page) {
   const found = await page.evaluate(() => ({
     pwned: window.__pwned ?? null,
     injected: [...document.querySelectorAll('[data-injected]')].map((e) => e.outerHTML.slice(0, 80)),
-    scripts: document.scripts.length,
-    // The web-font link's onload is the page's own; nothing else carries a handler attribute.
+    // The page's own: its script and the two data blocks beside it.
+    scripts: [...document.scripts].map((s) => s.id || s.type || 'script'),
     handlers: [...document.querySelectorAll('*')]
       .filter((e) => [...e.attributes].some((a) => a.name.startsWith('on')))
-      .map((e) => e.tagName)
-      .filter((t) => t !== 'LINK'),
+      .map((e) => e.tagName),
   }));
-  assert.deepEqual(found, { pwned: null, injected: [], scripts: 1, handlers: [] });
+  assert.deepEqual(found, { pwned: null, injected: [], scripts: ['fontData', 'scannerText', 'script'], handlers: [] });
   assert.deepEqual(page.errors, []);
 }
 
