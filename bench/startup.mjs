@@ -65,7 +65,8 @@ for (const games of SIZES) {
 }
 const floorHome = await newHome();
 
-// Where the host remembers its window: the remembered visibility decides which start this is.
+// Where the host remembers its window (APP_IDENTIFIER in host/src/core/config.h): the remembered
+// visibility decides which start this is.
 const stateFile = (home) => join(home, '.config', 'com.tarnwick.stowly', '.window-state.json');
 const STARTS = {
   first: {
