@@ -6,7 +6,7 @@ import { exportDocument, mergeImport, parseImport, retireStale } from '../ui/src
 import { importJson } from '../ui/src/library/import-export.js';
 import { allGames, countedGames, state, uid } from '../ui/src/library/library.js';
 import { render } from '../ui/src/shell/render.js';
-import { PART_NAMES, load, partKey, save } from '../ui/src/library/storage.js';
+import { load, save } from '../ui/src/library/storage.js';
 import { renderTreemap } from '../ui/src/treemap/treemap.js';
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -61,7 +61,10 @@ window.__bench = {
       filterMs: time(() => chip().click(), runs * 2),
       headerMs: time(() => document.querySelector('#table th[data-k="name"]').click(), runs * 2),
       treemapMs: time(() => renderTreemap(filteredGames(countedGames(allGames()))), runs),
-      savedChars: PART_NAMES.reduce((n, p) => n + (localStorage.getItem(partKey(p))?.length ?? 0), 0),
+      // Every key the library is stored under: its parts and the game lists they point at.
+      savedChars: Object.keys(localStorage)
+        .filter((k) => k.startsWith('stowly.v2.'))
+        .reduce((n, k) => n + k.length + localStorage.getItem(k).length, 0),
     };
     if (chip().classList.contains('on')) chip().click();
     await turn();

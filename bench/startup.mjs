@@ -126,10 +126,10 @@ for (const games of SIZES) {
     // The storage load's share: reading and parsing the stored text once more.
     const start = performance.now();
     let text = '';
-    for (const part of ['locations', 'shelf', 'meta', 'icons', 'leftovers', 'settings']) {
-      const raw = localStorage.getItem(`stowly.v2.${part}`);
-      if (raw) JSON.parse(raw);
-      text += raw ?? '';
+    for (const key of Object.keys(localStorage).filter((k) => k.startsWith('stowly.v2.'))) {
+      const raw = localStorage.getItem(key);
+      JSON.parse(raw);
+      text += raw;
     }
     return { interactive: nav.domInteractive, stored: text.length, parse: performance.now() - start };
   });

@@ -29,10 +29,13 @@ test('a folder scan through the bridge adds the picked folder as a location with
   await app.waitFor(() => document.querySelectorAll('#locs .loc').length === 1, { timeout: 60000, what: 'the new location' });
   const names = await app.exec(() => [...document.querySelectorAll('#tbody .gname')].map((e) => e.textContent));
   assert.deepEqual(names, ['Fixture Quest']);
-  const saved = await app.exec(() => JSON.parse(localStorage.getItem('stowly.v2.locations')).locations);
+  const [saved, games] = await app.exec(() => {
+    const locations = JSON.parse(localStorage.getItem('stowly.v2.locations')).locations;
+    return [locations, JSON.parse(localStorage.getItem(`stowly.v2.games.${locations[0]?.gamesRef}`))];
+  });
   assert.equal(saved.length, 1);
   assert.equal(saved[0].client, 'steam');
   assert.ok(saved[0].path.startsWith(library), saved[0].path);
-  assert.equal(saved[0].games[0].bytes, (64 + 300) * 1024);
-  assert.equal(saved[0].games[0].files, 2);
+  assert.equal(games[0].bytes, (64 + 300) * 1024);
+  assert.equal(games[0].files, 2);
 });

@@ -3,6 +3,7 @@
 // of re-serialising every location; pages before this wrote it whole under one key, which is
 // read once and moved over.
 import { defaultLibrary, replaceState, state } from './library.js';
+import { gamesKey, joinGames, splitGames, storedRefs } from './stored-games.js';
 
 /** The single key older pages kept the whole library under. */
 export const LIBRARY_KEY = 'stowly.v1';
@@ -149,8 +150,46 @@ function readParts(storage, lib) {
       notKept = true;
     }
   }
-  if (notKept) return PART_NOT_KEPT_TEXT;
-  return kept.length ? partKeptText(kept) : null;
+  const games = joinStoredGames(storage, lib.locations);
+  if (notKept || games.notKept) return PART_NOT_KEPT_TEXT;
+  kept.push(...games.kept);
+  if (kept.length) return partKeptText(kept);
+  return games.missing ? MISSING_GAMES_TEXT : null;
+}
+
+export const MISSING_GAMES_TEXT =
+  'The games of some stored folders could not be found in storage. Those folders are listed without games until they are scanned again.';
+
+/**
+ * Game lists that sit unreadable in storage without a copy, by ref: the locations are not saved
+ * (which would leave those lists to be swept away) until a copy could be made.
+ */
+const unkeptLists = new Map();
+
+function keepUnkeptLists(storage) {
+  for (const [ref, raw] of unkeptLists) {
+    if (readRaw(storage, gamesKey(ref)) === raw && !keepUnreadable(storage, gamesKey(ref), raw)) return false;
+    unkeptLists.delete(ref);
+  }
+  return true;
+}
+
+/** Puts the stored games back into the locations read; unreadable lists are kept aside first. */
+function joinStoredGames(storage, locations) {
+  const out = { kept: [], notKept: false, missing: false };
+  if (!Array.isArray(locations)) return out;
+  const { missing, unreadable } = joinGames(locations, (key) => readRaw(storage, key));
+  for (const [ref, raw] of unreadable) {
+    const to = keepUnreadable(storage, gamesKey(ref), raw);
+    if (to) out.kept.push(to);
+    else {
+      unkeptLists.set(ref, raw);
+      out.notKept = true;
+    }
+  }
+  out.missing = missing.length > 0;
+  if (out.missing) console.error(`Stored game lists not found: ${missing.join(', ')}`);
+  return out;
 }
 
 /**
@@ -164,6 +203,7 @@ function moveOver(storage, raw) {
     result = writeParts(storage, PART_NAMES);
     if (result === 'failed') {
       for (const name of PART_NAMES) removeRaw(storage, partKey(name));
+      sweepGameLists(storage, new Set());
       try {
         storage.setItem(LIBRARY_KEY, raw);
       } catch (err) {
@@ -186,6 +226,7 @@ function moveOver(storage, raw) {
 export function load(storage = globalThis.localStorage) {
   knownIn(storage).clear();
   mustNotOverwrite.clear();
+  unkeptLists.clear();
   const old = readRaw(storage, LIBRARY_KEY);
   let message = null;
   if (old !== null) {
@@ -238,6 +279,12 @@ export function syncFromStorage(storage = globalThis.localStorage) {
     if (raw === null || raw === known.get(key)) continue;
     const part = parsePart(name, raw);
     if (!part) continue;
+    // Game lists missing or unreadable: the other window may be between writes, or its save
+    // was cut short. What this window holds stays until a complete one arrives.
+    if (name === 'locations') {
+      const { missing, unreadable } = joinGames(part.locations, (key) => readRaw(storage, key));
+      if (missing.length || unreadable.size) continue;
+    }
     next ??= { ...state };
     for (const k of membersOf(name, next)) delete next[k];
     for (const k of Object.keys(part)) put(next, k, part[k]);
@@ -250,6 +297,15 @@ export function syncFromStorage(storage = globalThis.localStorage) {
 }
 
 let warnedUnsaved = false;
+
+function setRaw(storage, key, text) {
+  try {
+    storage.setItem(key, text);
+    return true;
+  } catch {
+    return false;
+  }
+}
 
 function tryWrite(storage, key, text) {
   try {
@@ -283,17 +339,60 @@ function writeParts(storage, names) {
       failed = true;
       continue;
     }
-    const text = JSON.stringify(partValue(name));
-    if (text === known.get(key) || tryWrite(storage, key, text)) continue;
+    const value = partValue(name);
+    let refs = null;
+    if (name === 'locations') {
+      if (!keepUnkeptLists(storage)) {
+        failed = true;
+        continue;
+      }
+      const split = splitGames(value.locations);
+      // The game lists go first, so the list of locations never points at one not written.
+      if (!writeGameLists(storage, split.texts, dropIcons)) {
+        failed = true;
+        continue;
+      }
+      value.locations = split.locations;
+      refs = new Set(split.texts.keys());
+    }
+    const text = JSON.stringify(value);
+    if (text === known.get(key)) continue;
+    if (tryWrite(storage, key, text)) {
+      if (refs) sweepGameLists(storage, refs);
+      continue;
+    }
     // Over the quota: the icon cache goes first (icons are extracted again on demand and stay
     // in memory for this run), so locations, shelf and game information are never what is lost.
     if (name === 'icons') {
       if (!dropIcons()) failed = true;
     } else if (!dropIcons() || !tryWrite(storage, key, text)) {
       failed = true;
+    } else if (refs) {
+      sweepGameLists(storage, refs);
     }
   }
   return failed ? 'failed' : lean ? 'lean' : 'full';
+}
+
+/** Writes each game list not stored yet; a list already stored under its key is that same text. */
+function writeGameLists(storage, texts, dropIcons) {
+  for (const [ref, text] of texts) {
+    const key = gamesKey(ref);
+    if (readRaw(storage, key) === text) continue;
+    if (!setRaw(storage, key, text) && !(dropIcons() && setRaw(storage, key, text))) return false;
+  }
+  return true;
+}
+
+/** Removes the game lists the stored locations no longer point at, once they point elsewhere. */
+function sweepGameLists(storage, refs) {
+  let stored;
+  try {
+    stored = storedRefs(storage);
+  } catch {
+    return;
+  }
+  for (const ref of stored) if (!refs.has(ref)) removeRaw(storage, gamesKey(ref));
 }
 
 /**
@@ -332,6 +431,7 @@ export function readStored(storage = globalThis.localStorage) {
     const part = raw === null ? null : parsePart(name, raw);
     if (part) for (const k of Object.keys(part)) put(lib, k, part[k]);
   }
+  if (Array.isArray(lib.locations)) joinGames(lib.locations, (key) => readRaw(storage, key));
   return lib;
 }
 

@@ -114,7 +114,7 @@ export function hostStandIn(answers = {}) {
 
 /**
  * Installs `window.__stored()`: the library as the page stored it, put together from its parts
- * with the empty members of the parts not written yet, or null when nothing is stored.
+ * and game lists with the empty members of the parts not written yet, or null when nothing is stored.
  */
 function storedReader() {
   window.__stored = () => {
@@ -122,6 +122,12 @@ function storedReader() {
     for (const part of ['locations', 'shelf', 'meta', 'icons', 'leftovers', 'settings']) {
       const raw = localStorage.getItem(`stowly.v2.${part}`);
       if (raw !== null) lib = { ...lib, ...JSON.parse(raw) };
+    }
+    // Each location's games sit under a key of their own, which the location names.
+    for (const loc of lib?.locations ?? []) {
+      if (typeof loc.gamesRef !== 'string') continue;
+      loc.games = JSON.parse(localStorage.getItem(`stowly.v2.games.${loc.gamesRef}`));
+      delete loc.gamesRef;
     }
     const empty = {
       locations: [],

@@ -6,6 +6,7 @@ import {
   BACKUP_KEY,
   KEPT_TEXT,
   LIBRARY_KEY,
+  MISSING_GAMES_TEXT,
   NOT_KEPT_TEXT,
   PART_NAMES,
   PART_NOT_KEPT_TEXT,
@@ -16,6 +17,7 @@ import {
   readStored,
   save,
 } from '../../../src/library/storage.js';
+import { GAMES_PREFIX, contentRef, gamesKey } from '../../../src/library/stored-games.js';
 
 /**
  * A local-storage stand-in with quotas counted in characters, like the browser's: `quota` for
@@ -40,6 +42,10 @@ function memoryStorage(quota = Infinity, { disabled = false, total = Infinity } 
       this.writes.push(k);
     },
     removeItem: (k) => data.delete(k),
+    get length() {
+      return data.size;
+    },
+    key: (i) => [...data.keys()][i] ?? null,
   };
 }
 
@@ -111,7 +117,10 @@ test('save writes the library in parts, round-tripping through load', () => {
   });
   replaceState(structuredClone(lib));
   assert.equal(save({ storage: s, notify: assert.fail }), 'full');
-  assert.deepEqual([...s.data.keys()].sort(), PART_NAMES.map(partKey).sort());
+  // The location's games under a key of their own, named for their text.
+  const gamesText = JSON.stringify(lib.locations[0].games);
+  assert.deepEqual([...s.data.keys()].sort(), [...PART_NAMES.map(partKey), gamesKey(contentRef(gamesText))].sort());
+  assert.equal(s.data.get(gamesKey(contentRef(gamesText))), gamesText);
   assert.deepEqual(JSON.parse(s.data.get(partKey('shelf'))), { shelf: lib.shelf });
   replaceState(defaultLibrary());
   assert.equal(load(s), null);
@@ -134,7 +143,7 @@ test('a library stored whole under the old key moves into parts once, nothing lo
   const cases = [
     ['room for both copies', memoryStorage()],
     // The parts fit only once the old copy is gone: it goes first.
-    ['room for one copy', memoryStorage(Infinity, { total: raw.length + 200 })],
+    ['room for one copy', memoryStorage(Infinity, { total: raw.length + 320 })],
   ];
   for (const [name, s] of cases) {
     s.data.set(LIBRARY_KEY, raw);
@@ -351,6 +360,124 @@ test('two windows, one storage: a change lands on top of what the other window s
       readStored(shared).locations.map((l) => l.id),
       ['c'],
     );
+  } finally {
+    delete globalThis.localStorage;
+  }
+});
+
+const gameLists = (s) => [...s.data.keys()].filter((k) => k.startsWith(GAMES_PREFIX));
+
+test('a rescan writes the list of locations and only the game lists that changed', () => {
+  const s = memoryStorage();
+  const before = [loc('a', [game('A')]), loc('b', [game('B')]), loc('c', [game('C')])];
+  replaceState({ ...defaultLibrary(), locations: structuredClone(before) });
+  save({ storage: s, notify: assert.fail });
+  assert.equal(gameLists(s).length, 3);
+  // A full scan stamps every location anew; one folder's game grew.
+  const after = before.map((l) => ({ ...structuredClone(l), id: `${l.id}2`, scannedAt: 'later' }));
+  after[1].games[0].bytes = 99;
+  replaceState({ ...defaultLibrary(), locations: structuredClone(after) });
+  s.writes.length = 0;
+  assert.equal(save({ storage: s, notify: assert.fail }), 'full');
+  assert.deepEqual(s.writes, [gamesKey(contentRef(JSON.stringify(after[1].games))), partKey('locations')]);
+  // The list the rescan replaced is gone; two locations with the same games share one.
+  assert.equal(gameLists(s).length, 3);
+  replaceState({ ...defaultLibrary(), locations: [loc('x', [game('A')]), loc('y', [game('A')])] });
+  save({ storage: s, notify: assert.fail });
+  assert.deepEqual(gameLists(s), [gamesKey(contentRef(JSON.stringify([game('A')])))]);
+  load(s);
+  assert.deepEqual(state.locations, [loc('x', [game('A')]), loc('y', [game('A')])]);
+});
+
+test('when a game list does not fit, the stored locations still point at complete lists', () => {
+  const s = memoryStorage(Infinity, { total: 1200 });
+  const first = [loc('a', [game('A')]), loc('b', [game('B')])];
+  replaceState({ ...defaultLibrary(), locations: structuredClone(first) });
+  assert.equal(save({ storage: s, notify: assert.fail }), 'full');
+  // A folder's list grows past the room left: nothing of the new library is pointed at.
+  const big = Array.from({ length: 20 }, (_, i) => game(`Big ${i}`));
+  replaceState({ ...defaultLibrary(), locations: [loc('a', [game('A')]), loc('b2', big)] });
+  assert.equal(save({ storage: s, notify: () => {} }), 'failed');
+  assert.equal(load(s), null);
+  assert.deepEqual(state.locations, first);
+});
+
+test('game lists stored inline, missing or unreadable', () => {
+  const good = [game('A')];
+  const goodRef = contentRef(JSON.stringify(good));
+  const stored = (games) => ({ id: 'l', client: 'steam', path: 'D:\\l', source: 'import', scannedAt: 't', ...games });
+  const cases = [
+    // As pages before game lists had their own keys stored them.
+    ['inline', { games: good }, {}, null, good],
+    ['pointed at', { gamesRef: goodRef }, { [goodRef]: JSON.stringify(good) }, null, good],
+    ['missing', { gamesRef: goodRef }, {}, MISSING_GAMES_TEXT, []],
+    ['not a list', { gamesRef: goodRef }, { [goodRef]: '{"name":' }, partKeptText([`${gamesKey(goodRef)}.backup`]), []],
+    ['a ref that is no key', { gamesRef: '../x' }, {}, MISSING_GAMES_TEXT, []],
+  ];
+  for (const [name, ref, lists, message, games] of cases) {
+    const s = memoryStorage();
+    const other = loc('o', [game('O')]);
+    s.data.set(partKey('locations'), JSON.stringify({ locations: [stored(ref), other], roots: [], drives: [] }));
+    for (const [r, text] of Object.entries(lists)) s.data.set(gamesKey(r), text);
+    assert.equal(load(s), message, name);
+    assert.deepEqual(state.locations, [{ ...stored({}), games }, other], name);
+    if (message?.startsWith('Part')) assert.equal(s.data.get(`${gamesKey(goodRef)}.backup`), lists[goodRef], name);
+    // Saved again, whatever was read is stored the new way and reads back the same.
+    state.shelf.push('k');
+    save({ storage: s, notify: assert.fail });
+    assert.equal(load(s), null, `${name}, next start`);
+    assert.deepEqual(state.locations, [{ ...stored({}), games }, other], `${name}, next start`);
+  }
+});
+
+test('an unreadable game list with no room for a copy keeps the locations from being saved over it', () => {
+  // Too long for one value: the copy cannot be made, while the locations themselves would fit.
+  const raw = `[${'{"name":"x"},'.repeat(100)}`;
+  const ref = contentRef(raw);
+  const s = memoryStorage(1000);
+  const index = JSON.stringify({
+    locations: [{ id: 'l', client: 'steam', path: 'D:\\l', gamesRef: ref }],
+    roots: [],
+    drives: [],
+  });
+  s.data.set(partKey('locations'), index);
+  s.data.set(gamesKey(ref), raw);
+  assert.equal(load(s), PART_NOT_KEPT_TEXT);
+  state.locations.push(loc('new'));
+  assert.equal(save({ storage: s, notify: () => {} }), 'failed');
+  assert.deepEqual([s.data.get(partKey('locations')), s.data.get(gamesKey(ref))], [index, raw]);
+  // With room the copy is made, and the locations are saved.
+  const roomy = memoryStorage();
+  for (const [k, v] of s.data) roomy.data.set(k, v);
+  load(roomy);
+  state.locations.push(loc('new'));
+  assert.equal(save({ storage: roomy, notify: assert.fail }), 'full');
+  assert.equal(roomy.data.get(`${gamesKey(ref)}.backup`), raw);
+  assert.deepEqual(
+    readStored(roomy).locations.map((l) => l.id),
+    ['l', 'new'],
+  );
+});
+
+test("another window's locations are taken up only once the game lists they point at are stored", () => {
+  const shared = memoryStorage();
+  globalThis.localStorage = shared;
+  try {
+    replaceState({ ...defaultLibrary(), locations: [loc('a', [game('A')])] });
+    save({ notify: assert.fail });
+    const win = new EventTarget();
+    wireStorageSync(win);
+    const games = [game('B')];
+    const ref = contentRef(JSON.stringify(games));
+    shared.data.set(
+      partKey('locations'),
+      JSON.stringify({ locations: [{ ...loc('b'), games: undefined, gamesRef: ref }], roots: [], drives: [] }),
+    );
+    win.dispatchEvent(Object.assign(new Event('storage'), { key: partKey('locations') }));
+    assert.deepEqual(state.locations, [loc('a', [game('A')])]);
+    shared.data.set(gamesKey(ref), JSON.stringify(games));
+    win.dispatchEvent(Object.assign(new Event('storage'), { key: partKey('locations') }));
+    assert.deepEqual(state.locations, [loc('b', games)]);
   } finally {
     delete globalThis.localStorage;
   }

@@ -1,0 +1,91 @@
+// The games of each location are stored apart from the list of locations, each list under a key
+// named for its content. A rescan stamps every location anew (new id, new scan time) but leaves
+// most folders' games as they were, so it rewrites the small list of locations and only the game
+// lists that changed, instead of the whole library. Because a key names its content, a list of
+// locations only ever points at game lists written in full before it, whatever fails in between.
+
+export const GAMES_PREFIX = 'stowly.v2.games.';
+const REF = /^[0-9a-z]+-[0-9a-z]+$/;
+
+/**
+ * A key for a text: its length and a 64-bit hash of its characters. Two different game lists of
+ * one library sharing a key would need a hash collision among texts of the same length.
+ */
+export function contentRef(text) {
+  let h1 = 0xdeadbeef;
+  let h2 = 0x41c6ce57;
+  for (let i = 0; i < text.length; i++) {
+    const c = text.charCodeAt(i);
+    h1 = Math.imul(h1 ^ c, 2654435761);
+    h2 = Math.imul(h2 ^ c, 1597334677);
+  }
+  h1 = Math.imul(h1 ^ (h1 >>> 16), 2246822507) ^ Math.imul(h2 ^ (h2 >>> 13), 3266489909);
+  h2 = Math.imul(h2 ^ (h2 >>> 16), 2246822507) ^ Math.imul(h1 ^ (h1 >>> 13), 3266489909);
+  return `${text.length.toString(36)}-${(h2 >>> 0).toString(36)}${(h1 >>> 0).toString(36).padStart(7, '0')}`;
+}
+
+export const gamesKey = (ref) => `${GAMES_PREFIX}${ref}`;
+
+const isMap = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
+
+/**
+ * The stored form of a list of locations: each location's games replaced by `gamesRef`, the key
+ * of their text in `texts`. A location without a games list is stored as it is.
+ * @returns {{locations: object[], texts: Map<string, string>}}
+ */
+export function splitGames(locations) {
+  const texts = new Map();
+  const stored = locations.map((loc) => {
+    if (!isMap(loc) || !Array.isArray(loc.games)) return loc;
+    const { games, ...rest } = loc;
+    const text = JSON.stringify(games);
+    const ref = contentRef(text);
+    texts.set(ref, text);
+    return { ...rest, gamesRef: ref };
+  });
+  return { locations: stored, texts };
+}
+
+/**
+ * Puts the games back into stored locations, in place. Lists stored inline (as pages before this
+ * wrote them) are taken as they are.
+ * @param {(key: string) => string|null} read
+ * @returns {{missing: string[], unreadable: Map<string, string>}} refs with no stored text, and
+ *   refs whose text is not a list (with that text); those locations get no games
+ */
+export function joinGames(locations, read) {
+  const missing = [];
+  const unreadable = new Map();
+  for (const loc of locations) {
+    if (!isMap(loc) || Array.isArray(loc.games) || typeof loc.gamesRef !== 'string') continue;
+    const ref = loc.gamesRef;
+    const raw = REF.test(ref) ? read(gamesKey(ref)) : null;
+    let games = null;
+    if (raw === null) missing.push(ref);
+    else {
+      try {
+        games = JSON.parse(raw);
+      } catch {
+        // Taken up below as unreadable.
+      }
+      if (!Array.isArray(games)) {
+        unreadable.set(ref, raw);
+        games = null;
+      }
+    }
+    delete loc.gamesRef;
+    loc.games = games ?? [];
+  }
+  return { missing, unreadable };
+}
+
+/** Every stored game list's ref in `storage` (backups and other keys aside). */
+export function storedRefs(storage) {
+  const out = [];
+  for (let i = 0; i < storage.length; i++) {
+    const key = storage.key(i);
+    if (key?.startsWith(GAMES_PREFIX) && REF.test(key.slice(GAMES_PREFIX.length)))
+      out.push(key.slice(GAMES_PREFIX.length));
+  }
+  return out;
+}
