@@ -1,7 +1,8 @@
 // Persistence of the library and the theme choice in local storage. The library is kept in
 // parts under separate keys, so a shelf change or one looked-up game writes a few bytes instead
-// of re-serialising every location; pages before this wrote it whole under one key, which is
-// read once and moved over.
+// of re-serialising every location, and the locations' games apart from the locations
+// (stored-games.js), so a rescan writes only the folders that changed. Pages before this wrote
+// the library whole under one key, which is read once and moved over.
 import { defaultLibrary, replaceState, state } from './library.js';
 import { gamesKey, joinGames, splitGames, storedRefs } from './stored-games.js';
 
