@@ -97,8 +97,10 @@ window.__bench = {
       mergeImport(state, parsed);
       retireStale(state, before);
       const t = performance.now();
-      save({ parts: ['locations', 'settings'] });
+      const result = save({ parts: ['locations', 'settings'] });
       ys.push(performance.now() - t);
+      // A save that did not fit would be quick and mean nothing.
+      if (result !== 'full') throw new Error(`the import's save came out ${result}`);
     }
     r.importSaveMs = median(ys);
     r.importMs = time(() => importJson(report, { silent: true, fullScan: true }), runs);

@@ -163,7 +163,7 @@ export const MISSING_GAMES_TEXT =
 
 /**
  * Game lists that sit unreadable in storage without a copy, by ref: the locations are not saved
- * (which would leave those lists to be swept away) until a copy could be made.
+ * (which would write over those lists or sweep them away) until a copy could be made.
  */
 const unkeptLists = new Map();
 
@@ -340,47 +340,61 @@ function writeParts(storage, names) {
       failed = true;
       continue;
     }
-    const value = partValue(name);
-    let refs = null;
     if (name === 'locations') {
-      if (!keepUnkeptLists(storage)) {
-        failed = true;
-        continue;
-      }
-      const split = splitGames(value.locations);
-      // The game lists go first, so the list of locations never points at one not written.
-      if (!writeGameLists(storage, split.texts, dropIcons)) {
-        failed = true;
-        continue;
-      }
-      value.locations = split.locations;
-      refs = new Set(split.texts.keys());
-    }
-    const text = JSON.stringify(value);
-    if (text === known.get(key)) continue;
-    if (tryWrite(storage, key, text)) {
-      if (refs) sweepGameLists(storage, refs);
+      if (!writeLocations(storage, key, partValue(name), dropIcons)) failed = true;
       continue;
     }
+    const text = JSON.stringify(partValue(name));
+    if (text === known.get(key) || tryWrite(storage, key, text)) continue;
     // Over the quota: the icon cache goes first (icons are extracted again on demand and stay
     // in memory for this run), so locations, shelf and game information are never what is lost.
     if (name === 'icons') {
       if (!dropIcons()) failed = true;
     } else if (!dropIcons() || !tryWrite(storage, key, text)) {
       failed = true;
-    } else if (refs) {
-      sweepGameLists(storage, refs);
     }
   }
   return failed ? 'failed' : lean ? 'lean' : 'full';
 }
 
-/** Writes each game list not stored yet; a list already stored under its key is that same text. */
-function writeGameLists(storage, texts, dropIcons) {
-  for (const [ref, text] of texts) {
-    const key = gamesKey(ref);
-    if (readRaw(storage, key) === text) continue;
-    if (!setRaw(storage, key, text) && !(dropIcons() && setRaw(storage, key, text))) return false;
+/** Rounds of a save that moves locations kept whole into lists; the rest waits for the next save. */
+const MOVE_ROUNDS = 8;
+
+/**
+ * Writes the locations part and the game lists it points at, the lists first, so the stored part
+ * never points at a list not written. When the lists do not all fit beside what is stored (a
+ * library near the quota, or one stored whole by an older page), the locations whose list is not
+ * stored yet keep their games inline, as pages before stored them all; writing that part frees
+ * the lists and inline games it no longer needs, which makes room for the next round.
+ */
+function writeLocations(storage, key, value, dropIcons) {
+  if (!keepUnkeptLists(storage)) return false;
+  const split = splitGames(value.locations);
+  const stored = new Set();
+  for (let round = 0; round < MOVE_ROUNDS; round++) {
+    const before = stored.size;
+    for (const [ref, text] of split.texts) {
+      if (stored.has(ref)) continue;
+      const listKey = gamesKey(ref);
+      if (
+        readRaw(storage, listKey) !== text
+        && !setRaw(storage, listKey, text)
+        && !(dropIcons() && setRaw(storage, listKey, text))
+      )
+        break;
+      stored.add(ref);
+    }
+    const complete = stored.size === split.texts.size;
+    const locations = complete
+      ? split.locations
+      : split.locations.map((l, i) =>
+          typeof l?.gamesRef === 'string' && !stored.has(l.gamesRef) ? value.locations[i] : l,
+        );
+    const text = JSON.stringify({ ...value, locations });
+    if (text !== known.get(key) && !tryWrite(storage, key, text) && !(dropIcons() && tryWrite(storage, key, text)))
+      return false;
+    sweepGameLists(storage, stored);
+    if (complete || stored.size === before) return true;
   }
   return true;
 }

@@ -1,17 +1,14 @@
-// The games of each location are stored apart from the list of locations, each list under a key
-// named for its content. A rescan stamps every location anew (new id, new scan time) but leaves
-// most folders' games as they were, so it rewrites the small list of locations and only the game
-// lists that changed, instead of the whole library. Because a key names its content, a list of
-// locations only ever points at game lists written in full before it, whatever fails in between.
+// The games of each location are stored apart from the list of locations, under a key named for
+// the folder (launcher and path). A rescan stamps every location anew (new id, new scan time) but
+// leaves most folders' games as they were, so it rewrites the short list of locations and only
+// the game lists that changed, each in place, instead of the whole library. Whatever fails in
+// between, every stored location still finds a list of its own folder's games.
 
 export const GAMES_PREFIX = 'stowly.v2.games.';
-const REF = /^[0-9a-z]+-[0-9a-z]+$/;
+const REF = /^[0-9a-z]+-[0-9a-z]+(?:-[0-9]+)?$/;
 
-/**
- * A key for a text: its length and a 64-bit hash of its characters. Two different game lists of
- * one library sharing a key would need a hash collision among texts of the same length.
- */
-export function contentRef(text) {
+/** A short key for a text: its length and a 64-bit hash of its characters. */
+export function hashRef(text) {
   let h1 = 0xdeadbeef;
   let h2 = 0x41c6ce57;
   for (let i = 0; i < text.length; i++) {
@@ -30,20 +27,36 @@ const isMap = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
 
 /**
  * The stored form of a list of locations: each location's games replaced by `gamesRef`, the key
- * of their text in `texts`. A location without a games list is stored as it is.
- * @returns {{locations: object[], texts: Map<string, string>}}
+ * of their text in `texts`, named for the folder. A folder listed twice (or a hash shared by two
+ * folders) gets a numbered key for each further listing. A location without a games list is
+ * stored as it is.
+ * @param {any[]} locations
+ * @returns {{locations: Array<{gamesRef?: string}>, texts: Map<string, string>}}
  */
 export function splitGames(locations) {
   const texts = new Map();
   const stored = locations.map((loc) => {
     if (!isMap(loc) || !Array.isArray(loc.games)) return loc;
     const { games, ...rest } = loc;
-    const text = JSON.stringify(games);
-    const ref = contentRef(text);
-    texts.set(ref, text);
+    const base = hashRef(`${loc.client}|${String(loc.path ?? '').toLowerCase()}`);
+    let ref = base;
+    for (let n = 2; texts.has(ref); n++) ref = `${base}-${n}`;
+    texts.set(ref, JSON.stringify(games));
     return { ...rest, gamesRef: ref };
   });
   return { locations: stored, texts };
+}
+
+/** The refs the locations of a stored locations part point at (none when it cannot be read). */
+export function refsIn(raw) {
+  try {
+    const locations = JSON.parse(raw)?.locations;
+    return new Set(
+      Array.isArray(locations) ? locations.map((l) => l?.gamesRef).filter((r) => typeof r === 'string') : [],
+    );
+  } catch {
+    return new Set();
+  }
 }
 
 /**

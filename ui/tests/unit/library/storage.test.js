@@ -17,7 +17,7 @@ import {
   readStored,
   save,
 } from '../../../src/library/storage.js';
-import { GAMES_PREFIX, contentRef, gamesKey } from '../../../src/library/stored-games.js';
+import { GAMES_PREFIX, gamesKey, hashRef } from '../../../src/library/stored-games.js';
 
 /**
  * A local-storage stand-in with quotas counted in characters, like the browser's: `quota` for
@@ -117,10 +117,10 @@ test('save writes the library in parts, round-tripping through load', () => {
   });
   replaceState(structuredClone(lib));
   assert.equal(save({ storage: s, notify: assert.fail }), 'full');
-  // The location's games under a key of their own, named for their text.
-  const gamesText = JSON.stringify(lib.locations[0].games);
-  assert.deepEqual([...s.data.keys()].sort(), [...PART_NAMES.map(partKey), gamesKey(contentRef(gamesText))].sort());
-  assert.equal(s.data.get(gamesKey(contentRef(gamesText))), gamesText);
+  // The location's games under a key of their own, which the location names.
+  const { gamesRef } = JSON.parse(s.data.get(partKey('locations'))).locations[0];
+  assert.deepEqual([...s.data.keys()].sort(), [...PART_NAMES.map(partKey), gamesKey(gamesRef)].sort());
+  assert.equal(s.data.get(gamesKey(gamesRef)), JSON.stringify(lib.locations[0].games));
   assert.deepEqual(JSON.parse(s.data.get(partKey('shelf'))), { shelf: lib.shelf });
   replaceState(defaultLibrary());
   assert.equal(load(s), null);
@@ -366,45 +366,75 @@ test('two windows, one storage: a change lands on top of what the other window s
 });
 
 const gameLists = (s) => [...s.data.keys()].filter((k) => k.startsWith(GAMES_PREFIX));
+const storedRefs = (s) => JSON.parse(s.data.get(partKey('locations'))).locations.map((l) => l.gamesRef);
 
-test('a rescan writes the list of locations and only the game lists that changed', () => {
+test('a rescan writes the list of locations and, in place, only the game lists that changed', () => {
   const s = memoryStorage();
   const before = [loc('a', [game('A')]), loc('b', [game('B')]), loc('c', [game('C')])];
   replaceState({ ...defaultLibrary(), locations: structuredClone(before) });
   save({ storage: s, notify: assert.fail });
-  assert.equal(gameLists(s).length, 3);
+  const refs = storedRefs(s);
   // A full scan stamps every location anew; one folder's game grew.
   const after = before.map((l) => ({ ...structuredClone(l), id: `${l.id}2`, scannedAt: 'later' }));
   after[1].games[0].bytes = 99;
   replaceState({ ...defaultLibrary(), locations: structuredClone(after) });
   s.writes.length = 0;
   assert.equal(save({ storage: s, notify: assert.fail }), 'full');
-  assert.deepEqual(s.writes, [gamesKey(contentRef(JSON.stringify(after[1].games))), partKey('locations')]);
-  // The list the rescan replaced is gone; two locations with the same games share one.
-  assert.equal(gameLists(s).length, 3);
-  replaceState({ ...defaultLibrary(), locations: [loc('x', [game('A')]), loc('y', [game('A')])] });
+  assert.deepEqual(s.writes, [gamesKey(refs[1]), partKey('locations')]);
+  assert.deepEqual(storedRefs(s), refs);
+  // A folder gone takes its list along; one listed twice (in any case) keeps a list per listing.
+  const twice = { ...loc('a3', [game('X')]), path: 'd:\\A' };
+  replaceState({ ...defaultLibrary(), locations: [after[0], twice] });
   save({ storage: s, notify: assert.fail });
-  assert.deepEqual(gameLists(s), [gamesKey(contentRef(JSON.stringify([game('A')])))]);
+  assert.equal(gameLists(s).length, 2);
   load(s);
-  assert.deepEqual(state.locations, [loc('x', [game('A')]), loc('y', [game('A')])]);
+  assert.deepEqual(state.locations, [after[0], twice]);
 });
 
-test('when a game list does not fit, the stored locations still point at complete lists', () => {
-  const s = memoryStorage(Infinity, { total: 1200 });
-  const first = [loc('a', [game('A')]), loc('b', [game('B')])];
-  replaceState({ ...defaultLibrary(), locations: structuredClone(first) });
-  assert.equal(save({ storage: s, notify: assert.fail }), 'full');
-  // A folder's list grows past the room left: nothing of the new library is pointed at.
-  const big = Array.from({ length: 20 }, (_, i) => game(`Big ${i}`));
-  replaceState({ ...defaultLibrary(), locations: [loc('a', [game('A')]), loc('b2', big)] });
-  assert.equal(save({ storage: s, notify: () => {} }), 'failed');
-  assert.equal(load(s), null);
-  assert.deepEqual(state.locations, first);
+test("a library near the quota keeps its locations whole, and a save that cannot fit loses no folder's games", () => {
+  const big = (id) =>
+    loc(
+      id,
+      Array.from({ length: 12 }, (_, i) => game(`${id} ${i}`)),
+    );
+  const whole = JSON.stringify({ locations: [big('a'), big('b')], roots: [], drives: [] });
+  const list = JSON.stringify(big('a').games).length + 40;
+  // Stored whole by an older page. With no room for a list beside it the locations stay whole,
+  // replaced in place; with room for one list they move into lists a round at a time.
+  for (const [room, lists] of [
+    [list / 2, 0],
+    [list * 1.5, 2],
+  ]) {
+    const s = memoryStorage(Infinity, { total: whole.length + 30 + room });
+    s.data.set(partKey('locations'), whole);
+    load(s);
+    state.locations[0].games.pop();
+    assert.notEqual(save({ storage: s, notify: assert.fail }), 'failed', `room ${room}`);
+    assert.equal(gameLists(s).length, lists, `room ${room}`);
+    const saved = structuredClone(state.locations);
+    load(s);
+    assert.deepEqual(state.locations, saved, `room ${room}`);
+  }
+  // Stored as lists, with no room for a bigger library either way: the save fails and says so,
+  // and every stored folder still has its own games, as before or as now.
+  const t = memoryStorage(Infinity, { total: 2000 });
+  replaceState({ ...defaultLibrary(), locations: [loc('a', [game('a 0')]), loc('b', [game('b 0')])] });
+  save({ storage: t, notify: assert.fail });
+  replaceState({ ...defaultLibrary(), locations: [big('a'), big('b')] });
+  const notes = [];
+  assert.equal(save({ storage: t, notify: (m) => notes.push(m) }), 'failed');
+  assert.deepEqual(notes, [SAVE_FAILED_TEXT]);
+  assert.equal(load(t), null);
+  for (const l of state.locations)
+    assert.ok(
+      l.games.every((g) => g.name.startsWith(`${l.id} `)),
+      l.id,
+    );
 });
 
 test('game lists stored inline, missing or unreadable', () => {
   const good = [game('A')];
-  const goodRef = contentRef(JSON.stringify(good));
+  const goodRef = hashRef('steam|d:\\l');
   const stored = (games) => ({ id: 'l', client: 'steam', path: 'D:\\l', source: 'import', scannedAt: 't', ...games });
   const cases = [
     // As pages before game lists had their own keys stored them.
@@ -433,7 +463,7 @@ test('game lists stored inline, missing or unreadable', () => {
 test('an unreadable game list with no room for a copy keeps the locations from being saved over it', () => {
   // Too long for one value: the copy cannot be made, while the locations themselves would fit.
   const raw = `[${'{"name":"x"},'.repeat(100)}`;
-  const ref = contentRef(raw);
+  const ref = hashRef('steam|d:\\l');
   const s = memoryStorage(1000);
   const index = JSON.stringify({
     locations: [{ id: 'l', client: 'steam', path: 'D:\\l', gamesRef: ref }],
@@ -468,7 +498,7 @@ test("another window's locations are taken up only once the game lists they poin
     const win = new EventTarget();
     wireStorageSync(win);
     const games = [game('B')];
-    const ref = contentRef(JSON.stringify(games));
+    const ref = hashRef('steam|d:\\b');
     shared.data.set(
       partKey('locations'),
       JSON.stringify({ locations: [{ ...loc('b'), games: undefined, gamesRef: ref }], roots: [], drives: [] }),
