@@ -280,11 +280,12 @@ export function syncFromStorage(storage = globalThis.localStorage) {
     if (raw === null || raw === known.get(key)) continue;
     const part = parsePart(name, raw);
     if (!part) continue;
-    // Game lists missing or unreadable: the other window may be between writes, or its save
-    // was cut short. What this window holds stays until a complete one arrives.
+    // Game lists missing, unreadable or not the ones written with these locations: the other
+    // window may be between writes, or its save was cut short. What this window holds stays
+    // until a complete one arrives.
     if (name === 'locations') {
-      const { missing, unreadable } = joinGames(part.locations, (key) => readRaw(storage, key));
-      if (missing.length || unreadable.size) continue;
+      const lists = joinGames(part.locations, (key) => readRaw(storage, key), { check: true });
+      if (lists.missing.length || lists.unreadable.size || lists.changed.length) continue;
     }
     next ??= { ...state };
     for (const k of membersOf(name, next)) delete next[k];

@@ -41,8 +41,11 @@ export function splitGames(locations) {
     const base = hashRef(`${loc.client}|${String(loc.path ?? '').toLowerCase()}`);
     let ref = base;
     for (let n = 2; texts.has(ref); n++) ref = `${base}-${n}`;
-    texts.set(ref, JSON.stringify(games));
-    return { ...rest, gamesRef: ref };
+    const text = JSON.stringify(games);
+    texts.set(ref, text);
+    // The list's hash makes the list of locations change whenever a list does, so another
+    // window sees one change to take up, and can tell a list written after it.
+    return { ...rest, gamesRef: ref, gamesHash: hashRef(text) };
   });
   return { locations: stored, texts };
 }
@@ -63,12 +66,16 @@ export function refsIn(raw) {
  * Puts the games back into stored locations, in place. Lists stored inline (as pages before this
  * wrote them) are taken as they are.
  * @param {(key: string) => string|null} read
- * @returns {{missing: string[], unreadable: Map<string, string>}} refs with no stored text, and
- *   refs whose text is not a list (with that text); those locations get no games
+ * @param {{check?: boolean}} [options] `check`: also tell which lists are not the ones the
+ *   locations were written with (a save since, or one under way)
+ * @returns {{missing: string[], unreadable: Map<string, string>, changed: string[]}} refs with no
+ *   stored text, and refs whose text is not a list (with that text); those locations get no games
  */
-export function joinGames(locations, read) {
+export function joinGames(locations, read, options = {}) {
+  const check = options.check ?? false;
   const missing = [];
   const unreadable = new Map();
+  const changed = [];
   for (const loc of locations) {
     if (!isMap(loc) || Array.isArray(loc.games) || typeof loc.gamesRef !== 'string') continue;
     const ref = loc.gamesRef;
@@ -86,10 +93,12 @@ export function joinGames(locations, read) {
         games = null;
       }
     }
+    if (check && raw !== null && hashRef(raw) !== loc.gamesHash) changed.push(ref);
     delete loc.gamesRef;
+    delete loc.gamesHash;
     loc.games = games ?? [];
   }
-  return { missing, unreadable };
+  return { missing, unreadable, changed };
 }
 
 /** Every stored game list's ref in `storage` (backups and other keys aside). */

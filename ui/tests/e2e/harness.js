@@ -128,6 +128,7 @@ function storedReader() {
       if (typeof loc.gamesRef !== 'string') continue;
       loc.games = JSON.parse(localStorage.getItem(`stowly.v2.games.${loc.gamesRef}`));
       delete loc.gamesRef;
+      delete loc.gamesHash;
     }
     const empty = {
       locations: [],

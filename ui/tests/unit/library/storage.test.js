@@ -17,7 +17,7 @@ import {
   readStored,
   save,
 } from '../../../src/library/storage.js';
-import { GAMES_PREFIX, gamesKey, hashRef } from '../../../src/library/stored-games.js';
+import { GAMES_PREFIX, gamesKey, hashRef, splitGames } from '../../../src/library/stored-games.js';
 
 /**
  * A local-storage stand-in with quotas counted in characters, like the browser's: `quota` for
@@ -489,25 +489,48 @@ test('an unreadable game list with no room for a copy keeps the locations from b
   );
 });
 
-test("another window's locations are taken up only once the game lists they point at are stored", () => {
+test("another window's game lists are taken up once the locations pointing at them are stored", () => {
   const shared = memoryStorage();
   globalThis.localStorage = shared;
   try {
-    replaceState({ ...defaultLibrary(), locations: [loc('a', [game('A')])] });
+    const mine = [loc('a', [game('A')]), loc('b', [game('B')])];
+    replaceState({ ...defaultLibrary(), locations: structuredClone(mine) });
     save({ notify: assert.fail });
     const win = new EventTarget();
     wireStorageSync(win);
-    const games = [game('B')];
-    const ref = hashRef('steam|d:\\b');
-    shared.data.set(
-      partKey('locations'),
-      JSON.stringify({ locations: [{ ...loc('b'), games: undefined, gamesRef: ref }], roots: [], drives: [] }),
+    const event = () => win.dispatchEvent(Object.assign(new Event('storage'), { key: partKey('locations') }));
+    // The other window measured folder b again: its list changes, its location does not.
+    const theirs = structuredClone(mine);
+    theirs[1].games[0].bytes = 7;
+    const { locations, texts } = splitGames(theirs);
+    const refB = locations[1].gamesRef;
+    const textB = texts.get(refB);
+    // Its list is written first and its locations after: until then nothing is taken up, and
+    // what this window holds stays as it is.
+    shared.data.set(gamesKey(refB), textB);
+    event();
+    assert.deepEqual(state.locations, mine);
+    shared.data.set(partKey('locations'), JSON.stringify({ locations, roots: [], drives: [] }));
+    event();
+    assert.deepEqual(state.locations, theirs);
+    // A change made here lands on top of it.
+    commit((lib) => {
+      lib.locations[0].games[0].bytes = 9;
+    });
+    assert.deepEqual(
+      readStored(shared).locations.map((l) => l.games[0].bytes),
+      [9, 7],
     );
-    win.dispatchEvent(Object.assign(new Event('storage'), { key: partKey('locations') }));
-    assert.deepEqual(state.locations, [loc('a', [game('A')])]);
-    shared.data.set(gamesKey(ref), JSON.stringify(games));
-    win.dispatchEvent(Object.assign(new Event('storage'), { key: partKey('locations') }));
-    assert.deepEqual(state.locations, [loc('b', games)]);
+    // Locations pointing at a list not there yet, or at one since replaced, are not taken up.
+    const before = structuredClone(state.locations);
+    for (const list of [null, '[]']) {
+      const other = splitGames([loc('c', [game('C')])]);
+      const [refC] = other.texts.keys();
+      if (list) shared.data.set(gamesKey(refC), list);
+      shared.data.set(partKey('locations'), JSON.stringify({ locations: other.locations, roots: [], drives: [] }));
+      event();
+      assert.deepEqual(state.locations, before, list ?? 'no list');
+    }
   } finally {
     delete globalThis.localStorage;
   }
