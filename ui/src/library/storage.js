@@ -309,14 +309,11 @@ function setRaw(storage, key, text) {
   }
 }
 
+/** Writes one of the parts, remembering its text as what this window last wrote. */
 function tryWrite(storage, key, text) {
-  try {
-    storage.setItem(key, text);
-    known.set(key, text);
-    return true;
-  } catch {
-    return false;
-  }
+  if (!setRaw(storage, key, text)) return false;
+  known.set(key, text);
+  return true;
 }
 
 /** A part left unreadable without a copy is written only once a copy could be made. */
@@ -334,7 +331,10 @@ function writeParts(storage, names) {
   knownIn(storage);
   let lean = false;
   let failed = false;
+  // Over the quota: the icon cache goes first (icons are extracted again on demand and stay
+  // in memory for this run), so locations, shelf and game information are never what is lost.
   const dropIcons = () => (lean ||= tryWrite(storage, partKey('icons'), LEAN_ICONS));
+  const withRoom = (write) => write() || (dropIcons() && write());
   for (const name of names) {
     const key = partKey(name);
     if (!mayOverwrite(storage, key)) {
@@ -342,18 +342,13 @@ function writeParts(storage, names) {
       continue;
     }
     if (name === 'locations') {
-      if (!writeLocations(storage, key, partValue(name), dropIcons)) failed = true;
+      if (!writeLocations(storage, key, partValue(name), withRoom)) failed = true;
       continue;
     }
     const text = JSON.stringify(partValue(name));
-    if (text === known.get(key) || tryWrite(storage, key, text)) continue;
-    // Over the quota: the icon cache goes first (icons are extracted again on demand and stay
-    // in memory for this run), so locations, shelf and game information are never what is lost.
-    if (name === 'icons') {
-      if (!dropIcons()) failed = true;
-    } else if (!dropIcons() || !tryWrite(storage, key, text)) {
-      failed = true;
-    }
+    if (text === known.get(key)) continue;
+    const write = () => tryWrite(storage, key, text);
+    if (!(name === 'icons' ? write() || dropIcons() : withRoom(write))) failed = true;
   }
   return failed ? 'failed' : lean ? 'lean' : 'full';
 }
@@ -368,7 +363,7 @@ const MOVE_ROUNDS = 8;
  * stored yet keep their games inline, as pages before stored them all; writing that part frees
  * the lists and inline games it no longer needs, which makes room for the next round.
  */
-function writeLocations(storage, key, value, dropIcons) {
+function writeLocations(storage, key, value, withRoom) {
   if (!keepUnkeptLists(storage)) return false;
   const split = splitGames(value.locations);
   const stored = new Set();
@@ -377,12 +372,7 @@ function writeLocations(storage, key, value, dropIcons) {
     for (const [ref, text] of split.texts) {
       if (stored.has(ref)) continue;
       const listKey = gamesKey(ref);
-      if (
-        readRaw(storage, listKey) !== text
-        && !setRaw(storage, listKey, text)
-        && !(dropIcons() && setRaw(storage, listKey, text))
-      )
-        break;
+      if (readRaw(storage, listKey) !== text && !withRoom(() => setRaw(storage, listKey, text))) break;
       stored.add(ref);
     }
     const complete = stored.size === split.texts.size;
@@ -392,8 +382,7 @@ function writeLocations(storage, key, value, dropIcons) {
           typeof l?.gamesRef === 'string' && !stored.has(l.gamesRef) ? value.locations[i] : l,
         );
     const text = JSON.stringify({ ...value, locations });
-    if (text !== known.get(key) && !tryWrite(storage, key, text) && !(dropIcons() && tryWrite(storage, key, text)))
-      return false;
+    if (text !== known.get(key) && !withRoom(() => tryWrite(storage, key, text))) return false;
     sweepGameLists(storage, stored);
     if (complete || stored.size === before) return true;
   }

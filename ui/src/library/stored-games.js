@@ -50,18 +50,6 @@ export function splitGames(locations) {
   return { locations: stored, texts };
 }
 
-/** The refs the locations of a stored locations part point at (none when it cannot be read). */
-export function refsIn(raw) {
-  try {
-    const locations = JSON.parse(raw)?.locations;
-    return new Set(
-      Array.isArray(locations) ? locations.map((l) => l?.gamesRef).filter((r) => typeof r === 'string') : [],
-    );
-  } catch {
-    return new Set();
-  }
-}
-
 /**
  * Puts the games back into stored locations, in place. Lists stored inline (as pages before this
  * wrote them) are taken as they are.
@@ -106,8 +94,8 @@ export function storedRefs(storage) {
   const out = [];
   for (let i = 0; i < storage.length; i++) {
     const key = storage.key(i);
-    if (key?.startsWith(GAMES_PREFIX) && REF.test(key.slice(GAMES_PREFIX.length)))
-      out.push(key.slice(GAMES_PREFIX.length));
+    const ref = key?.startsWith(GAMES_PREFIX) ? key.slice(GAMES_PREFIX.length) : '';
+    if (REF.test(ref)) out.push(ref);
   }
   return out;
 }

@@ -205,6 +205,14 @@ test('a library over the quota is saved without its icon cache, never losing loc
     assert.equal(state.icons['launcher|steam'], icon, name);
     assert.deepEqual(readStored(s), { ...lib, icons: {} }, name);
   }
+  // Icons stored while there was room give way to a folder's games that grew later.
+  const s = memoryStorage(Infinity, { total: 6500 });
+  replaceState({ ...structuredClone(lib), icons: { 'launcher|steam': icon } });
+  assert.equal(save({ storage: s, notify: assert.fail }), 'full');
+  const grown = Array.from({ length: 40 }, (_, i) => ({ name: `G${i}`, path: `D:\\G${i}`, bytes: 1 }));
+  state.locations[0].games = grown;
+  assert.equal(save({ storage: s, notify: assert.fail, parts: ['locations'] }), 'lean');
+  assert.deepEqual(readStored(s).locations[0].games, grown);
 });
 
 test('when even the lean copy does not fit, the user is told once', () => {
