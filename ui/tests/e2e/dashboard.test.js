@@ -288,6 +288,8 @@ describe('games table', () => {
     const page = await open({ host: hostStandIn() });
     assert.equal(await page.locator('#table thead th:visible').count(), 7);
     const acts = page.locator('#tbody tr').first().locator('.acts');
+    // The rows' actions come with the table's first fill, which may follow the first paint.
+    await acts.locator('button').first().waitFor();
     const widths = await acts
       .locator('button')
       .evaluateAll((els) => els.slice(0, 2).map((e) => [e.offsetWidth, e.offsetHeight]));

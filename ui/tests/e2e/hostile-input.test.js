@@ -161,7 +161,8 @@ test('desktop mode: hostile report, looked-up information and launcher icons sta
   await page.reload();
   await page.waitForFunction(() => window.__hostCalls?.some((c) => c.name === 'app_ready'));
   assert.equal(await page.locator('#genreRow').isVisible(), true);
-  assert.ok((await page.locator('#matrix th img.lg').count()) > 0, 'logos are drawn');
+  // The logos arrive from exe_icon after the first render.
+  await page.locator('#matrix th img.lg').first().waitFor();
   await exercisePanels(page);
   // A pinned tooltip with information and the desktop buttons.
   const box = await page.locator('#treemap').boundingBox();
