@@ -1,7 +1,7 @@
 // Reading scan reports and exports into library records, and merging them. Pure: the page's
 // import step (import-export.js) adds the toasts, saving and redrawing.
 import { CLIENTS, isClientKey } from './clients.js';
-import { readLeftovers } from './leftovers.js';
+import { nameLeftovers, readLeftovers } from './leftovers.js';
 import { joinPath } from './paths.js';
 
 /**
@@ -152,8 +152,9 @@ export function parseImport(jsonText, { newId, now = () => new Date().toISOStrin
 export function mergeImport(lib, parsed) {
   if (parsed.roots.length) lib.roots = parsed.roots;
   // A report's leftovers are the whole list for the PC it scanned; one without the list keeps
-  // what the library holds.
-  if (parsed.leftovers) lib.leftovers = parsed.leftovers;
+  // what the library holds. Named before the locations change: the games the ids belonged to
+  // may be gone with this very report.
+  if (parsed.leftovers) lib.leftovers = nameLeftovers(lib, parsed.leftovers);
   if (parsed.launchers) lib.launchers = parsed.launchers;
   for (const d of parsed.drives) {
     lib.drives = lib.drives.filter((x) => x?.drive !== d.drive);

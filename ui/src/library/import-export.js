@@ -22,15 +22,16 @@ export function importJson(text, { silent = false, fullScan = false } = {}) {
     return { error: parsed.error };
   }
   // Every leftover of a report carries the report's time; those of this run's latest full scan
-  // are the ones the page may move (marked before the change draws them).
-  if (fullScan && parsed.leftovers?.length) markLatestScan(parsed.leftovers[0].scannedAt);
+  // are the ones the page may move (marked before the change draws them). A scan without any
+  // leaves none movable, stored ones included: it did not see them again.
+  if (fullScan) markLatestScan(parsed.leftovers?.[0]?.scannedAt ?? null);
   commit(
     (lib) => {
       const before = new Set(lib.locations.map((l) => l?.id));
       mergeImport(lib, parsed);
       if (fullScan) retireStale(lib, before);
     },
-    { parts: ['locations', 'settings'] },
+    { parts: parsed.leftovers ? ['locations', 'settings', 'leftovers'] : ['locations', 'settings'] },
   );
   loadLauncherLogos();
   const games = parsed.locations.reduce((n, l) => n + l.games.length, 0);

@@ -1,11 +1,12 @@
 // What the Reclaim page offers to free, decided without the page: the groups, their entries
 // with a one-line reason each, and the totals. A folder is freed once, so it is counted in the
-// first group that lists it, in the order the groups are shown: from what is surely waste
-// (leftovers, a second copy, an unfinished install, growth past the launcher's size) to the
-// user's own judgement (a game not played for long), which lists only what nothing else did.
+// first group that lists it, in the order the groups are shown: leftovers, the one group the page
+// itself can move and the only one the headline counts, then what is the user's call (a second
+// copy, an unfinished install, growth past the launcher's size, a game not played for long),
+// where a game not played for long lists only what nothing else did.
 import { clientName } from '../library/clients.js';
 import { fmtBytes, fmtDate } from '../library/format.js';
-import { normName } from '../info/names.js';
+import { editionWords, normName, sameGameKind } from '../info/names.js';
 import { driveOf, folderKey } from '../library/paths.js';
 
 export const STALE_MONTHS_DEFAULT = 6;
@@ -15,8 +16,11 @@ const GIB = 1024 ** 3;
 export const GROWN_SHARE = 0.2;
 export const GROWN_MIN_BYTES = GIB;
 
+/** An orphan's evidence: the launcher's own records do not name the folder, and no more. */
+export const orphanReason = (client) =>
+  `${clientName(client)} has no record of this folder. It may hold saves, mods or a game installed another way.`;
+
 export const LEFTOVER_REASONS = {
-  orphan: 'No installed game uses this folder',
   download: 'Unfinished download',
   shader: 'Shader cache of a game no longer installed',
   workshop: 'Workshop content of a game no longer installed',
@@ -36,7 +40,26 @@ export const INCOMPLETE_REASON = 'The launcher reports this install as not finis
 
 export function leftoverReason(l) {
   if (l.kind === 'cache') return /workshop/i.test(l.from) ? LEFTOVER_REASONS.workshop : LEFTOVER_REASONS.shader;
-  return LEFTOVER_REASONS[l.kind] ?? LEFTOVER_REASONS.orphan;
+  return l.kind === 'download' ? LEFTOVER_REASONS.download : orphanReason(l.client);
+}
+
+/** The Steam app id a game is known by on the store: its own for a Steam game, else none. */
+const ownStoreId = (g) => (g.client === 'steam' && g.appId ? String(g.appId) : '');
+
+/**
+ * Whether two installs are the same product, so that one is a second copy of the other: the
+ * same store id through two launchers, or the same name with the same edition words and
+ * sequel numbers. One launcher's same app id is one install reached twice, never two copies.
+ * @param {(g: import('../library/library.js').GameView) => string} [storeId]
+ */
+export function sameProduct(a, b, storeId = ownStoreId) {
+  if (folderKey(a.path) === folderKey(b.path)) return false;
+  const appA = a.appId ? String(a.appId) : '';
+  if (a.client === b.client && appA && appA === String(b.appId ?? '')) return false;
+  const idA = storeId(a);
+  if (idA && a.client !== b.client && idA === storeId(b)) return true;
+  const n = normName(a.name);
+  return n !== '' && n === normName(b.name) && sameGameKind(a.name, b.name);
 }
 
 /** The months a game may go unplayed before it is offered; the stored choice when it is one. */
@@ -84,11 +107,22 @@ const nests = (a, b) => a === b || a.startsWith(`${b}\\`) || b.startsWith(`${a}\
 
 /**
  * @param {{games: import('../library/library.js').GameView[],
- *   leftovers: import('../library/leftovers.js').Leftover[], now: number, staleMonths: number}} input
- *   `games` as the totals count them (countedGames), `leftovers` as stored
- * @returns {{groups: ReclaimGroup[], total: number}}
+ *   leftovers: import('../library/leftovers.js').Leftover[], now: number, staleMonths: number,
+ *   nameOf?: (l: import('../library/leftovers.js').Leftover) => string,
+ *   storeId?: (g: import('../library/library.js').GameView) => string}} input
+ *   `games` as the totals count them (countedGames), `leftovers` as stored; `nameOf` names a
+ *   leftover (its folder's name unless told), `storeId` gives a game's Steam app id as the store
+ *   lookup found it (a Steam game's own unless told)
+ * @returns {{groups: ReclaimGroup[], freeable: number}} `freeable`: what moving the leftovers frees
  */
-export function reclaimGroups({ games, leftovers, now, staleMonths }) {
+export function reclaimGroups({
+  games,
+  leftovers,
+  now,
+  staleMonths,
+  nameOf = (l) => lastName(l.path),
+  storeId = ownStoreId,
+}) {
   const claimed = new Set();
   const free = (g) => !claimed.has(folderKey(g.path));
   const groups = [];
@@ -104,7 +138,7 @@ export function reclaimGroups({ games, leftovers, now, staleMonths }) {
     .map((l) => ({
       type: 'leftover',
       key: folderKey(l.path),
-      name: lastName(l.path),
+      name: nameOf(l),
       path: l.path,
       client: l.client,
       drive: driveOf(l.path),
@@ -121,21 +155,39 @@ export function reclaimGroups({ games, leftovers, now, staleMonths }) {
     );
   add('leftovers', 'Leftovers', left);
 
-  const copies = new Map();
-  for (const g of games) {
+  // Installs that may pair, gathered into sets by name (with its edition words) and by store
+  // id, so no two games are compared that share neither; in each set the copy worth keeping
+  // stays and only those that are the same product as it are offered.
+  const open = games.filter((g) => g.path && free(g));
+  const parent = open.map((_, i) => i);
+  const find = (i) => {
+    while (parent[i] !== i) i = parent[i] = parent[parent[i]];
+    return i;
+  };
+  const firstWith = new Map();
+  const link = (key, i) => {
+    const j = firstWith.get(key);
+    if (j === undefined) firstWith.set(key, i);
+    else parent[find(i)] = find(j);
+  };
+  open.forEach((g, i) => {
     const n = normName(g.name);
-    if (!n || !g.path) continue;
-    if (!copies.has(n)) copies.set(n, []);
-    copies.get(n).push(g);
-  }
+    if (n) link(`n|${n}|${editionWords(g.name).join(' ')}`, i);
+    const id = storeId(g);
+    if (id) link(`s|${id}`, i);
+  });
+  const sets = new Map();
+  open.forEach((g, i) => {
+    const r = find(i);
+    if (!sets.has(r)) sets.set(r, []);
+    sets.get(r).push(g);
+  });
   const twice = [];
-  for (const list of copies.values()) {
-    if (new Set(list.map((g) => folderKey(g.path))).size < 2) continue;
-    // A copy another group already frees leaves the others to keep; otherwise one is kept.
-    const open = list.filter(free).sort(keepFirst);
-    const keep = open.length === list.length ? open[0] : open.shift();
-    for (const g of open) {
-      if (g === keep) continue;
+  for (const list of sets.values()) {
+    if (list.length < 2) continue;
+    const [keep, ...rest] = list.sort(keepFirst);
+    for (const g of rest) {
+      if (!sameProduct(keep, g, storeId)) continue;
       twice.push(gameEntry(g, `Also installed through ${clientName(keep.client)}: ${keep.path}`));
     }
   }
@@ -175,8 +227,11 @@ export function reclaimGroups({ games, leftovers, now, staleMonths }) {
       .sort(bySizeDesc),
   );
 
-  return { groups, total: groups.reduce((n, gr) => n + gr.total, 0) };
+  return { groups, freeable: freeableOf(groups) };
 }
+
+// Only the leftovers: the rest is the user's call, or (growth) nothing a move can free.
+const freeableOf = (groups) => groups.find((gr) => gr.id === 'leftovers')?.total ?? 0;
 
 /** The groups with only the entries `keep` accepts, totals recomputed. */
 export function filterGroups({ groups }, keep) {
@@ -184,11 +239,17 @@ export function filterGroups({ groups }, keep) {
     const entries = gr.entries.filter(keep);
     return { ...gr, entries, total: entries.reduce((n, e) => n + e.bytes, 0) };
   });
-  return { groups: shown, total: shown.reduce((n, gr) => n + gr.total, 0) };
+  return { groups: shown, freeable: freeableOf(shown) };
 }
 
-/** "Up to N GB can be freed", N in GB with one decimal below 100. */
-export function headline(total) {
-  const gb = total / GIB;
-  return `Up to ${gb >= 100 ? Math.round(gb) : gb.toFixed(1)} GB can be freed`;
+/** "Up to N GB can be freed by moving leftovers", N in GB with one decimal below 100. */
+export function headline(bytes) {
+  const gb = bytes / GIB;
+  return `Up to ${gb >= 100 ? Math.round(gb) : gb.toFixed(1)} GB can be freed by moving leftovers`;
 }
+
+/** The heading over the groups the page counts out of the headline. */
+export const YOURS_TITLE = 'Your call: not counted above';
+export const YOURS_TEXT =
+  'Stowly moves none of these. A second copy, an unfinished or grown install or a game you have not played for long may still be wanted: uninstall it through its launcher if you choose. Each group shows its own total.';
+export const RECYCLE_NOTE = 'Moved folders go to the Recycle Bin: their space returns when the Recycle Bin is emptied.';

@@ -10,16 +10,33 @@ import { chipKeys, toggleIn } from '../panels/filters.js';
 import { esc, fmtBytes } from '../library/format.js';
 import { ICONS } from '../shell/icons.js';
 import { folderKey, gameKey } from '../library/paths.js';
-import { allGames, countedGames, findGame, state, ui } from '../library/library.js';
+import { allGames, countedGames, findGame, metaOf, state, ui } from '../library/library.js';
 import { clientMark, incompleteMark } from '../shell/marks.js';
-import { isFromLatestScan, leftoversOf } from '../library/leftovers.js';
-import { filterGroups, headline, reclaimGroups, staleMonthsOf } from './reclaim-core.js';
+import { isFromLatestScan, latestScanMark, leftoverName, leftoversOf } from '../library/leftovers.js';
+import { onScanChange } from '../scan/full-scan.js';
+import {
+  RECYCLE_NOTE,
+  YOURS_TEXT,
+  YOURS_TITLE,
+  filterGroups,
+  headline,
+  reclaimGroups,
+  staleMonthsOf,
+} from './reclaim-core.js';
 import { moveToRecycleBin, openFolder, recycling } from './reclaim-actions.js';
 import { wireStaleSetting } from './reclaim-settings.js';
 
 /** The page's groups under the current drive and client filters. */
 export function shownReclaim(games = countedGames(allGames()), lib = state) {
-  const all = reclaimGroups({ games, leftovers: leftoversOf(lib), now: now(), staleMonths: staleMonthsOf(lib) });
+  const all = reclaimGroups({
+    games,
+    leftovers: leftoversOf(lib),
+    now: now(),
+    staleMonths: staleMonthsOf(lib),
+    nameOf: (l) => leftoverName(l, lib),
+    // The store lookup's app id, so a game bought through two launchers pairs by it.
+    storeId: (g) => (g.client === 'steam' && g.appId ? String(g.appId) : String(metaOf(g)?.steamAppId ?? '')),
+  });
   const { driveFilter: df, clientFilter: cf } = ui;
   const shown = filterGroups(all, (e) => (!df.size || df.has(e.drive)) && (!cf.size || cf.has(e.client)));
   return { ...shown, count: all.groups.reduce((n, g) => n + g.entries.length, 0) };
@@ -39,7 +56,7 @@ function actionsHtml(e) {
   }
   const open = button('open', 'Open folder');
   if (!isFromLatestScan(e.leftover)) {
-    return `${open}<small class="muted" title="Only what this session's check found is moved">Waiting for the next check</small>`;
+    return `${open}<small class="muted" title="Only what this session's latest check found, and that check worked, is moved">Waiting for the next check</small>`;
   }
   return open + button('recycle', 'Move to Recycle Bin', { cls: 'danger', disabled: recycling.has(e.key) });
 }
@@ -56,7 +73,7 @@ function entryHtml(e) {
   );
 }
 
-function groupHtml(group) {
+function groupHtml(group, level = 3) {
   if (!group.entries.length) return '';
   let body = '';
   let section = null;
@@ -77,7 +94,7 @@ function groupHtml(group) {
   if (open) body += '</ul>';
   return (
     `<section class="rcgroup" data-group="${esc(group.id)}" aria-labelledby="rcg-${esc(group.id)}">`
-    + `<div class="rcghead"><h3 id="rcg-${esc(group.id)}">${esc(group.title)}</h3><span class="rctotal">${esc(fmtBytes(group.total))}</span></div>`
+    + `<div class="rcghead"><h${level} id="rcg-${esc(group.id)}">${esc(group.title)}</h${level}><span class="rctotal">${esc(fmtBytes(group.total))}</span></div>`
     + `${body}</section>`
   );
 }
@@ -94,20 +111,38 @@ function chipsHtml(games) {
   );
 }
 
+/** The leftovers, the note on the Recycle Bin, then what is the user's call under its heading. */
+function bodyHtml(groups) {
+  const [left, ...rest] = groups;
+  const leftHtml = left?.entries.length ? groupHtml(left) + `<p class="rcnote muted">${esc(RECYCLE_NOTE)}</p>` : '';
+  const restHtml = rest.map((g) => groupHtml(g, 4)).join('');
+  if (!restHtml) return leftHtml;
+  return (
+    leftHtml
+    + '<section class="rcyours" aria-labelledby="rcYours">'
+    + `<h3 id="rcYours">${esc(YOURS_TITLE)}</h3><p class="muted">${esc(YOURS_TEXT)}</p>${restHtml}</section>`
+  );
+}
+
+// The latest check the page was drawn with: a check that fails redraws nothing else, yet its
+// leftovers must stop being offered at once.
+let drawnMark = null;
+
 export function renderReclaim(games = countedGames(allGames())) {
   const page = $('#pageReclaim');
   if (!page) return;
   // In the browser the page is a panel of the one page, shown once there is a library.
   if (!NATIVE) page.hidden = state.locations.length === 0;
+  drawnMark = latestScanMark();
   const shown = shownReclaim(games);
   // Like the other tabs, the count is of the whole library, whatever the filters.
   $('#tabReclaimN').textContent = shown.count ? String(shown.count) : '';
-  $('#reclaimHead').textContent = headline(shown.total);
+  $('#reclaimHead').textContent = headline(shown.freeable);
   const filtered = ui.driveFilter.size > 0 || ui.clientFilter.size > 0;
   $('#reclaimSub').textContent = filtered ? 'Under the drive and launcher filters' : 'Across every drive and launcher';
   $('#reclaimAll').hidden = !filtered;
   $('#reclaimFilters').innerHTML = chipsHtml(games);
-  const groups = shown.groups.map(groupHtml).join('');
+  const groups = bodyHtml(shown.groups);
   $('#reclaimBody').innerHTML =
     groups
     || `<p class="rcnone muted">${filtered ? 'Nothing to free under these filters.' : 'Nothing to free: no leftovers, no long-unplayed, doubled, unfinished or grown installs.'}</p>`;
@@ -121,6 +156,9 @@ const entryOf = (el) => {
 
 export function wireReclaim() {
   wireStaleSetting();
+  onScanChange(() => {
+    if (latestScanMark() !== drawnMark) refresh();
+  });
   $('#reclaimFilters').addEventListener('click', (e) => {
     const chip = e.target.closest('.chip.filter');
     if (!chip) return;

@@ -6,6 +6,7 @@ import { $ } from '../shell/dom.js';
 import { updateGameInfo } from '../info/game-info.js';
 import { onFirstUse } from '../library/format.js';
 import { importJson } from '../library/import-export.js';
+import { markLatestScan } from '../library/leftovers.js';
 import { allGames, runQueuedScan, scan, state } from '../library/library.js';
 import { gameKey } from '../library/paths.js';
 import { logLine, progress, setCurrent, stage } from '../shell/progress.js';
@@ -95,6 +96,8 @@ export async function scanPc({ quiet = false } = {}) {
   } catch (err) {
     console.error('Full scan failed:', err);
     sched.lastError = errorText(err) || 'unknown error';
+    // What the last good check found may have changed since, unseen: nothing is moved on it.
+    markLatestScan(null);
   } finally {
     try {
       if (typeof unlisten === 'function') unlisten();

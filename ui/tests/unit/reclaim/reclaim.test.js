@@ -6,6 +6,7 @@ import { dropLeftover, leftoversOf } from '../../../src/library/leftovers.js';
 import {
   INCOMPLETE_REASON,
   LEFTOVER_REASONS,
+  sameProduct,
   filterGroups,
   grownBy,
   headline,
@@ -42,7 +43,10 @@ const ids = (result, id) => result.groups.find((g) => g.id === id).entries.map((
 
 test('each leftover kind carries its reason, workshop content its own', () => {
   const cases = [
-    [{ kind: 'orphan', from: 'steamapps\\common' }, LEFTOVER_REASONS.orphan],
+    [
+      { kind: 'orphan', from: 'steamapps\\common' },
+      'Steam has no record of this folder. It may hold saves, mods or a game installed another way.',
+    ],
     [{ kind: 'download', from: 'steamapps\\downloading' }, 'Unfinished download'],
     [{ kind: 'download', from: 'itch downloads' }, 'Unfinished download'],
     [{ kind: 'cache', from: 'steamapps\\shadercache' }, 'Shader cache of a game no longer installed'],
@@ -140,6 +144,70 @@ test('installed twice keeps the copy played last, else the larger one, and lists
   }
 });
 
+test('installed twice pairs only the same product: a name with its edition words and numbers', () => {
+  const cases = [
+    // [name A (Steam), name B (GOG), a pair]
+    ['Hollow Knight', 'Hollow Knight', true],
+    ['DOOM II', 'Doom 2', true],
+    ['The Witcher® 3: Wild Hunt', 'Witcher 3 Wild Hunt', true],
+    ['Grand Theft Auto V', 'Grand Theft Auto 5', true],
+    ['Fallout 4 GOTY', 'Fallout 4 Game of the Year Edition', true],
+    ['Divinity: Original Sin 2 Definitive Edition', 'Divinity Original Sin 2 - Definitive Edition', true],
+    ['Heroes & Generals', 'Heroes and Generals', true],
+    ['BioShock', 'BioShock Remastered', false],
+    ['Age of Empires II HD', 'Age of Empires II: Definitive Edition', false],
+    ['Age of Empires II', 'Age of Empires II HD', false],
+    ['Palworld', 'Palworld Playtest', false],
+    ['Deadlock', 'Deadlock Open Beta', false],
+    ['Skyrim', 'Skyrim Special', false],
+    ['Hades', 'Hades II', false],
+    ['Half-Life', 'Half-Life 2', false],
+    ['Final Fantasy VII', 'Final Fantasy VII Remake', false],
+    ['Dark Souls', 'Dark Souls III', false],
+    ['Mafia', 'Mafia: Definitive Edition', false],
+  ];
+  for (const [a, b, pair] of cases) {
+    const games = [game(a, 'D:\\Steam\\A', { lastPlayed: ago(1) }), game(b, 'E:\\GOG\\B', { client: 'gog' })];
+    assert.equal(sameProduct(games[0], games[1]), pair, `${a} / ${b}`);
+    assert.deepEqual(ids(groupsOf(games), 'twice'), pair ? ['E:\\GOG\\B'] : [], `${a} / ${b}`);
+  }
+});
+
+test("installed twice by store id: one title through two launchers, never one launcher's same app", () => {
+  // The store lookup's app id for the GOG copy, named differently there.
+  const ids2 = { 'E:\\GOG\\HK': '367520', 'E:\\GOG\\Other': '1' };
+  const storeId = (g) => (g.client === 'steam' ? String(g.appId ?? '') : (ids2[g.path] ?? ''));
+  const twiceOf = (games) =>
+    reclaimGroups({ games, leftovers: [], now: NOW, staleMonths: 6, storeId })
+      .groups.find((g) => g.id === 'twice')
+      .entries.map((e) => [e.path, e.reason]);
+  const steam = game('Hollow Knight', 'D:\\Steam\\Hollow Knight', { appId: '367520', lastPlayed: ago(1) });
+  const cases = [
+    {
+      what: 'the same store id through two launchers',
+      games: [steam, game('Hollow Knight: Voidheart', 'E:\\GOG\\HK', { client: 'gog' })],
+      twice: [['E:\\GOG\\HK', 'Also installed through Steam: D:\\Steam\\Hollow Knight']],
+    },
+    {
+      what: 'another store id',
+      games: [steam, game('Hollow Knight: Voidheart', 'E:\\GOG\\Other', { client: 'gog' })],
+      twice: [],
+    },
+    {
+      what: 'one launcher, one app id, two folders',
+      games: [steam, game('Hollow Knight', 'E:\\SteamLibrary\\Hollow Knight', { appId: '367520' })],
+      twice: [],
+    },
+    {
+      // Two Steam apps of one name (a game and its soundtrack, say) are not one app reached twice.
+      what: 'one launcher, two app ids, one name',
+      games: [steam, game('Hollow Knight', 'E:\\SteamLibrary\\HK2', { appId: '999' })],
+      twice: [['E:\\SteamLibrary\\HK2', 'Also installed through Steam: D:\\Steam\\Hollow Knight']],
+    },
+  ];
+  for (const c of cases) assert.deepEqual(twiceOf(c.games), c.twice, c.what);
+});
+
 test('a folder is counted once, in the first group that lists it, and the headline adds each once', () => {
   const games = [
     // Incomplete, grown, unplayed and installed twice at once; the copy played last is kept.
@@ -178,8 +246,13 @@ test('a folder is counted once, in the first group that lists it, and the headli
       g.entries.reduce((n, e) => n + e.bytes, 0),
       g.id,
     );
-  assert.equal(r.total, (3 + 8 + 6 + 10 + 2 + 4) * GB);
-  assert.equal(headline(r.total), 'Up to 33.0 GB can be freed');
+  assert.equal(
+    r.groups.reduce((n, g) => n + g.total, 0),
+    (3 + 8 + 6 + 10 + 2 + 4) * GB,
+  );
+  // The headline counts only what a move frees: the leftovers, never the user's call.
+  assert.equal(r.freeable, 3 * GB);
+  assert.equal(headline(r.freeable), 'Up to 3.0 GB can be freed by moving leftovers');
 });
 
 test('incomplete installs come from the launcher state', () => {
@@ -196,13 +269,17 @@ test('filters keep matching entries and recompute every total', () => {
     [leftover('C:\\L', 'download', { bytes: 2 * GB })],
   );
   const onC = filterGroups(r, (e) => e.drive === 'C:');
-  assert.equal(onC.total, 12 * GB);
+  assert.equal(onC.freeable, 2 * GB);
   assert.deepEqual(
     onC.groups.map((g) => g.total),
     [2 * GB, 0, 0, 0, 10 * GB],
   );
   const gog = filterGroups(r, (e) => e.client === 'gog');
-  assert.equal(gog.total, 10 * GB);
+  assert.equal(gog.freeable, 0);
+  assert.deepEqual(
+    gog.groups.map((g) => g.total),
+    [0, 0, 0, 0, 10 * GB],
+  );
 });
 
 test('headline figure', () => {
@@ -213,7 +290,7 @@ test('headline figure', () => {
     [99.94 * GB, '99.9'],
     [412.6 * GB, '413'],
   ]) {
-    assert.equal(headline(bytes), `Up to ${text} GB can be freed`);
+    assert.equal(headline(bytes), `Up to ${text} GB can be freed by moving leftovers`);
   }
 });
 
