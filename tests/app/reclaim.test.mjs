@@ -48,7 +48,7 @@ test('a leftover moved to the trash from the Reclaim page is gone after a rescan
   await app.click('#tabs [data-page="reclaim"]');
   await app.waitFor(() => document.querySelector('#reclaimBody [data-act="recycle"]'), { what: 'leftovers that can be moved' });
   const headBefore = await app.exec(() => document.getElementById('reclaimHead').textContent);
-  assert.match(headBefore, /^Up to \d+(\.\d)? GB can be freed$/);
+  assert.match(headBefore, /^Up to \d+(\.\d)? GB can be freed by moving leftovers$/);
   const groups = await app.exec(() => [...document.querySelectorAll('#reclaimBody .rcgroup')].map((g) => g.dataset.group));
   assert.deepEqual(groups, ['leftovers', 'twice', 'incomplete', 'grown', 'stale'], 'the sample fills every group');
   assert.ok((await reclaimPaths()).includes(LEFTOVER));

@@ -2,6 +2,7 @@ import { afterEach, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { contentsLine, confirmText, staleMoveReason } from '../../../src/reclaim/reclaim-actions.js';
 import { markLatestScan, nameLeftovers, leftoverName, readLeftovers } from '../../../src/library/leftovers.js';
+import { mergeImport, parseImport, retireStale } from '../../../src/library/import-core.js';
 
 const GB = 1024 ** 3;
 const PATH = 'D:\\SteamLibrary\\steamapps\\common\\Half-Life 2';
@@ -175,4 +176,36 @@ test('a leftover known by an app id is named for its game when the library knew 
     )[0].lastModified,
     '2025-03-01T10:00:00.0000000+01:00',
   );
+});
+
+test('a full scan that drops a game and finds its leftovers names them for it', () => {
+  const lib = {
+    locations: [
+      {
+        id: 'a',
+        client: 'steam',
+        path: 'D:\\S\\steamapps\\common',
+        fullScan: true,
+        games: [{ name: 'Tunic', path: 'D:\\S\\steamapps\\common\\Tunic', appId: '553420' }],
+      },
+    ],
+    roots: [],
+    drives: [],
+    meta: {},
+  };
+  const parsed = parseImport(
+    JSON.stringify({
+      generatedAt: '2026-07-01T10:00:00Z',
+      locations: [],
+      leftovers: [
+        { client: 'steam', path: 'D:\\S\\steamapps\\shadercache\\553420', kind: 'cache', bytes: 9, files: 1 },
+      ],
+    }),
+    { newId: () => 'b', allowEmpty: true },
+  );
+  const before = new Set(lib.locations.map((l) => l.id));
+  mergeImport(lib, parsed);
+  retireStale(lib, before);
+  assert.deepEqual(lib.locations, []);
+  assert.equal(leftoverName(lib.leftovers[0], lib), 'Tunic');
 });
