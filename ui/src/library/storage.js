@@ -114,8 +114,6 @@ const removeRaw = (storage, key) => {
   }
 };
 
-const keepUnreadable = keepBackup;
-
 /** Reads every part into `lib`; damaged parts are kept aside first and start empty. */
 function readParts(storage, lib) {
   const kept = [];
@@ -130,7 +128,7 @@ function readParts(storage, lib) {
       for (const k of Object.keys(part)) put(lib, k, part[k]);
       continue;
     }
-    const to = keepUnreadable(storage, key, raw);
+    const to = keepBackup(storage, key, raw);
     if (to) kept.push(to);
     else {
       mustNotOverwrite.add(key);
@@ -155,7 +153,7 @@ const unkeptLists = new Map();
 
 function keepUnkeptLists(storage) {
   for (const [ref, raw] of unkeptLists) {
-    if (readRaw(storage, gamesKey(ref)) === raw && !keepUnreadable(storage, gamesKey(ref), raw)) return false;
+    if (readRaw(storage, gamesKey(ref)) === raw && !keepBackup(storage, gamesKey(ref), raw)) return false;
     unkeptLists.delete(ref);
   }
   return true;
@@ -167,7 +165,7 @@ function joinStoredGames(storage, locations) {
   if (!Array.isArray(locations)) return out;
   const { missing, unreadable } = joinGames(locations, (key) => readRaw(storage, key));
   for (const [ref, raw] of unreadable) {
-    const to = keepUnreadable(storage, gamesKey(ref), raw);
+    const to = keepBackup(storage, gamesKey(ref), raw);
     if (to) out.kept.push(to);
     else {
       unkeptLists.set(ref, raw);
@@ -244,7 +242,7 @@ export function load(storage = globalThis.localStorage) {
       return moveOver(storage, old) === 'failed' ? moveFailed() : null;
     }
     // Parts never write over the old key: when there is no room for its copy it simply stays.
-    if (keepUnreadable(storage, LIBRARY_KEY, old)) removeRaw(storage, LIBRARY_KEY);
+    if (keepBackup(storage, LIBRARY_KEY, old)) removeRaw(storage, LIBRARY_KEY);
     else known.set(LIBRARY_KEY, old);
     message = known.has(LIBRARY_KEY) ? NOT_KEPT_TEXT : KEPT_TEXT;
   }
@@ -314,7 +312,7 @@ export function syncFromStorage(storage = globalThis.localStorage) {
  */
 function keepOthersUnreadable(storage, key, raw) {
   known.set(key, raw);
-  const to = keepUnreadable(storage, key, raw);
+  const to = keepBackup(storage, key, raw);
   if (!to) mustNotOverwrite.add(key);
   storageNotice(to ? partKeptText([to]) : PART_NOT_KEPT_TEXT);
 }
@@ -341,7 +339,7 @@ function tryWrite(storage, key, text) {
 function mayOverwrite(storage, key) {
   if (!mustNotOverwrite.has(key)) return true;
   const raw = readRaw(storage, key);
-  if (raw !== null && raw === known.get(key) && !keepUnreadable(storage, key, raw)) return false;
+  if (raw !== null && raw === known.get(key) && !keepBackup(storage, key, raw)) return false;
   mustNotOverwrite.delete(key);
   return true;
 }
