@@ -24,7 +24,7 @@ import { wireScanPlan } from './scan/scan-plan.js';
 import { wireSearch } from './panels/search.js';
 import { wireSettings } from './scan/settings-dialog.js';
 import { wireShelf } from './shelf/shelf-page.js';
-import { load, onSaveFailure } from './library/storage.js';
+import { load, onStorageNotice } from './library/storage.js';
 import { wireScanPanel } from './scan/scan-panel.js';
 import { state } from './library/library.js';
 import { applyStoredTheme, wireTheme } from './shell/theme.js';
@@ -40,7 +40,7 @@ const root = document.documentElement;
 addBundledFonts();
 applyStoredTheme();
 // Deferred a turn, so the message of the action that triggered the save does not hide it.
-onSaveFailure((text) => setTimeout(() => toast(text), 0));
+onStorageNotice((text) => setTimeout(() => toast(text), 0));
 wireNotices();
 wireSlashKey();
 wireTheme($('#themeBtn'), redrawTreemap);

@@ -61,18 +61,24 @@ export const ui = defaultUi();
  */
 export const scan = { running: false, cancelled: false, files: 0, bytes: 0, lastUi: 0, visible: false, full: false };
 
-let queuedScan = null;
+/** @type {Array<() => void>} */
+const queuedScans = [];
 
-/** A folder picked while the full scan runs waits here for it to end; the latest pick wins. */
+/**
+ * Folders picked while the full scan runs wait here for it to end, each one promised a scan, in
+ * the order picked.
+ * @param {() => void} start
+ */
 export function queueScan(start) {
-  queuedScan = start;
+  queuedScans.push(start);
 }
 
-/** Starts the waiting folder scan, if any; called when a scan ends. */
+/**
+ * Starts the first waiting folder scan, if any; called when a scan ends, so the end of that one
+ * starts the next.
+ */
 export function runQueuedScan() {
-  const start = queuedScan;
-  queuedScan = null;
-  start?.();
+  queuedScans.shift()?.();
 }
 
 /** @returns {GameView[]} */

@@ -4,6 +4,7 @@
 // (stored-games.js), so a rescan writes only the folders that changed. Pages before this wrote
 // the library whole under one key, which is read once and moved over.
 import { defaultLibrary, replaceState, state } from './library.js';
+import { backupRefs, backupsSummary, keepBackup, removeBackups } from './backups.js';
 import { gamesKey, joinGames, splitGames, storedRefs } from './stored-games.js';
 
 /** The single key older pages kept the whole library under. */
@@ -113,23 +114,6 @@ const removeRaw = (storage, key) => {
   }
 };
 
-/**
- * Copies a stored value the page cannot read to a backup key, never over a different backup.
- * @returns {string|null} the backup's key, or null when there was no room for it
- */
-function keepUnreadable(storage, key, raw) {
-  const base = `${key}.backup`;
-  try {
-    const old = storage.getItem(base);
-    const to = old === null || old === raw ? base : `${base}.${Date.now()}`;
-    storage.setItem(to, raw);
-    return to;
-  } catch (err) {
-    console.error('Keeping the unreadable library failed:', err);
-    return null;
-  }
-}
-
 /** Reads every part into `lib`; damaged parts are kept aside first and start empty. */
 function readParts(storage, lib) {
   const kept = [];
@@ -144,7 +128,7 @@ function readParts(storage, lib) {
       for (const k of Object.keys(part)) put(lib, k, part[k]);
       continue;
     }
-    const to = keepUnreadable(storage, key, raw);
+    const to = keepBackup(storage, key, raw);
     if (to) kept.push(to);
     else {
       mustNotOverwrite.add(key);
@@ -169,7 +153,7 @@ const unkeptLists = new Map();
 
 function keepUnkeptLists(storage) {
   for (const [ref, raw] of unkeptLists) {
-    if (readRaw(storage, gamesKey(ref)) === raw && !keepUnreadable(storage, gamesKey(ref), raw)) return false;
+    if (readRaw(storage, gamesKey(ref)) === raw && !keepBackup(storage, gamesKey(ref), raw)) return false;
     unkeptLists.delete(ref);
   }
   return true;
@@ -181,7 +165,7 @@ function joinStoredGames(storage, locations) {
   if (!Array.isArray(locations)) return out;
   const { missing, unreadable } = joinGames(locations, (key) => readRaw(storage, key));
   for (const [ref, raw] of unreadable) {
-    const to = keepUnreadable(storage, gamesKey(ref), raw);
+    const to = keepBackup(storage, gamesKey(ref), raw);
     if (to) out.kept.push(to);
     else {
       unkeptLists.set(ref, raw);
@@ -194,10 +178,20 @@ function joinStoredGames(storage, locations) {
 }
 
 /**
+ * The text of a library stored whole under the old key that could not be moved into parts for
+ * want of room, or null. While it is set that text is the only complete copy, so no part is
+ * left written (parts beside it would be overwritten by moving it again at the next start);
+ * each save tries the move again, with the library as it is in memory by then.
+ */
+let wholeOnly = null;
+
+/**
  * Moves a library stored whole under the old key into parts. When both copies do not fit side
  * by side the old one goes first, and comes back when the parts still do not fit.
+ * @returns {'full'|'lean'|'failed'}
  */
 function moveOver(storage, raw) {
+  wholeOnly = null;
   let result = writeParts(storage, PART_NAMES);
   if (result === 'failed') {
     removeRaw(storage, LIBRARY_KEY);
@@ -212,11 +206,20 @@ function moveOver(storage, raw) {
       }
       // Known, so it is not taken up again over the changes made in memory from now on.
       known.set(LIBRARY_KEY, raw);
-      return;
+      wholeOnly = raw;
+      return result;
     }
   }
   removeRaw(storage, LIBRARY_KEY);
   known.delete(LIBRARY_KEY);
+  return result;
+}
+
+/** Moving the old library failed: the user hears it now, and not again at the next failed save. */
+function moveFailed() {
+  console.error('Moving the stored library into parts failed: the storage is full or unavailable.');
+  warnedUnsaved = true;
+  return SAVE_FAILED_TEXT;
 }
 
 /**
@@ -228,17 +231,18 @@ export function load(storage = globalThis.localStorage) {
   knownIn(storage).clear();
   mustNotOverwrite.clear();
   unkeptLists.clear();
+  wholeOnly = null;
+  warnedUnsaved = false;
   const old = readRaw(storage, LIBRARY_KEY);
   let message = null;
   if (old !== null) {
     const lib = parseWhole(old);
     if (lib) {
       replaceState(lib);
-      moveOver(storage, old);
-      return null;
+      return moveOver(storage, old) === 'failed' ? moveFailed() : null;
     }
     // Parts never write over the old key: when there is no room for its copy it simply stays.
-    if (keepUnreadable(storage, LIBRARY_KEY, old)) removeRaw(storage, LIBRARY_KEY);
+    if (keepBackup(storage, LIBRARY_KEY, old)) removeRaw(storage, LIBRARY_KEY);
     else known.set(LIBRARY_KEY, old);
     message = known.has(LIBRARY_KEY) ? NOT_KEPT_TEXT : KEPT_TEXT;
   }
@@ -269,7 +273,7 @@ export function syncFromStorage(storage = globalThis.localStorage) {
     const lib = parseWhole(old);
     if (lib) {
       replaceState(lib);
-      moveOver(storage, old);
+      if (moveOver(storage, old) === 'failed') storageNotice(moveFailed());
       return true;
     }
   }
@@ -279,7 +283,10 @@ export function syncFromStorage(storage = globalThis.localStorage) {
     const raw = readRaw(storage, key);
     if (raw === null || raw === known.get(key)) continue;
     const part = parsePart(name, raw);
-    if (!part) continue;
+    if (!part) {
+      keepOthersUnreadable(storage, key, raw);
+      continue;
+    }
     // Game lists missing, unreadable or not the ones written with these locations: the other
     // window may be between writes, or its save was cut short. What this window holds stays
     // until a complete one arrives.
@@ -296,6 +303,18 @@ export function syncFromStorage(storage = globalThis.localStorage) {
   if (!next) return false;
   replaceState(repairLibrary(next));
   return true;
+}
+
+/**
+ * Another window stored a part this one cannot read: it is copied aside like one found at start,
+ * so the next change here cannot write over the only copy; with no room for the copy that part
+ * is not written until there is.
+ */
+function keepOthersUnreadable(storage, key, raw) {
+  known.set(key, raw);
+  const to = keepBackup(storage, key, raw);
+  if (!to) mustNotOverwrite.add(key);
+  storageNotice(to ? partKeptText([to]) : PART_NOT_KEPT_TEXT);
 }
 
 let warnedUnsaved = false;
@@ -320,13 +339,14 @@ function tryWrite(storage, key, text) {
 function mayOverwrite(storage, key) {
   if (!mustNotOverwrite.has(key)) return true;
   const raw = readRaw(storage, key);
-  if (raw !== null && raw === known.get(key) && !keepUnreadable(storage, key, raw)) return false;
+  if (raw !== null && raw === known.get(key) && !keepBackup(storage, key, raw)) return false;
   mustNotOverwrite.delete(key);
   return true;
 }
 
 const LEAN_ICONS = JSON.stringify({ icons: {} });
 
+/** @returns {'full'|'lean'|'failed'} */
 function writeParts(storage, names) {
   knownIn(storage);
   let lean = false;
@@ -362,10 +382,27 @@ const MOVE_ROUNDS = 8;
  * library near the quota, or one stored whole by an older page), the locations whose list is not
  * stored yet keep their games inline, as pages before stored them all; writing that part frees
  * the lists and inline games it no longer needs, which makes room for the next round.
+ *
+ * What is stored decides, not what this window last wrote: another window may have saved since.
+ * When its locations are stored and not taken up here (their lists were not all there when this
+ * window looked), a save that changes no location here writes nothing and sweeps nothing, since
+ * those locations may point at any list; a change here is the newest and is stored whole, and
+ * only then does the sweep follow the locations stored.
  */
 function writeLocations(storage, key, value, withRoom) {
   if (!keepUnkeptLists(storage)) return false;
-  const split = splitGames(value.locations);
+  const storedText = readRaw(storage, key);
+  const newer = storedText !== (known.get(key) ?? null);
+  // A backup of the locations still points at its lists: a folder whose games changed since
+  // moves to a list of its own rather than writing over the backup's.
+  const kept = backupRefs(storage, key);
+  const split = splitGames(value.locations, (ref, text) => kept.has(ref) && readRaw(storage, gamesKey(ref)) !== text);
+  const whole = JSON.stringify({ ...value, locations: split.locations });
+  if (whole === storedText) {
+    known.set(key, whole);
+    return true;
+  }
+  if (newer && whole === known.get(key)) return true;
   const stored = new Set();
   for (let round = 0; round < MOVE_ROUNDS; round++) {
     const before = stored.size;
@@ -381,15 +418,19 @@ function writeLocations(storage, key, value, withRoom) {
       : split.locations.map((l, i) =>
           typeof l?.gamesRef === 'string' && !stored.has(l.gamesRef) ? value.locations[i] : l,
         );
-    const text = JSON.stringify({ ...value, locations });
-    if (text !== known.get(key) && !withRoom(() => tryWrite(storage, key, text))) return false;
+    const text = complete ? whole : JSON.stringify({ ...value, locations });
+    if (text !== readRaw(storage, key) && !withRoom(() => tryWrite(storage, key, text))) return false;
+    known.set(key, text);
     sweepGameLists(storage, stored);
     if (complete || stored.size === before) return true;
   }
   return true;
 }
 
-/** Removes the game lists the stored locations no longer point at, once they point elsewhere. */
+/**
+ * Removes the game lists the stored locations no longer point at, once they point elsewhere;
+ * lists a backup of the locations points at stay with it.
+ */
 function sweepGameLists(storage, refs) {
   let stored;
   try {
@@ -397,7 +438,8 @@ function sweepGameLists(storage, refs) {
   } catch {
     return;
   }
-  for (const ref of stored) if (!refs.has(ref)) removeRaw(storage, gamesKey(ref));
+  const kept = backupRefs(storage, partKey('locations'));
+  for (const ref of stored) if (!refs.has(ref) && !kept.has(ref)) removeRaw(storage, gamesKey(ref));
 }
 
 /**
@@ -408,7 +450,8 @@ function sweepGameLists(storage, refs) {
  * @returns {'full'|'lean'|'failed'}
  */
 export function save({ storage = globalThis.localStorage, notify, parts = PART_NAMES } = {}) {
-  const result = writeParts(storage, parts);
+  knownIn(storage);
+  const result = wholeOnly === null ? writeParts(storage, parts) : moveOver(storage, wholeOnly);
   if (result !== 'failed') {
     warnedUnsaved = false;
     return result;
@@ -416,17 +459,27 @@ export function save({ storage = globalThis.localStorage, notify, parts = PART_N
   console.error('Saving the library failed: the storage is full or unavailable.');
   if (!warnedUnsaved) {
     warnedUnsaved = true;
-    (notify ?? saveFailureNotice)(SAVE_FAILED_TEXT);
+    (notify ?? storageNotice)(SAVE_FAILED_TEXT);
   }
   return 'failed';
 }
 
-let saveFailureNotice = () => {};
+let storageNotice = (/** @type {string} */ _text) => {};
 
-/** The shell installs its toast here; storage itself knows nothing of the page. */
-export function onSaveFailure(fn) {
-  saveFailureNotice = fn;
+/**
+ * The shell installs its toast here, for what the user must hear of outside a load (a failed
+ * save, another window's part kept aside); storage itself knows nothing of the page.
+ * @param {(text: string) => void} fn
+ */
+export function onStorageNotice(fn) {
+  storageNotice = fn;
 }
+
+/** The backups kept of unreadable stored values: how many, and the room they take (Settings). */
+export const storedBackups = (storage = globalThis.localStorage) => backupsSummary(storage, partKey('locations'));
+
+/** Removes every backup and the game lists only they point at (Settings). */
+export const clearBackups = (storage = globalThis.localStorage) => removeBackups(storage, partKey('locations'));
 
 /** The library as stored, put together from its parts (for the benchmark and tests). */
 export function readStored(storage = globalThis.localStorage) {

@@ -28,20 +28,22 @@ const isMap = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
 /**
  * The stored form of a list of locations: each location's games replaced by `gamesRef`, the key
  * of their text in `texts`, named for the folder. A folder listed twice (or a hash shared by two
- * folders) gets a numbered key for each further listing. A location without a games list is
- * stored as it is.
+ * folders) gets a numbered key for each further listing, and so does a list whose key `taken`
+ * refuses for its text (a key a backup still points at, holding other games). A location without
+ * a games list is stored as it is.
  * @param {any[]} locations
+ * @param {(ref: string, text: string) => boolean} [taken]
  * @returns {{locations: Array<{gamesRef?: string}>, texts: Map<string, string>}}
  */
-export function splitGames(locations) {
+export function splitGames(locations, taken = () => false) {
   const texts = new Map();
   const stored = locations.map((loc) => {
     if (!isMap(loc) || !Array.isArray(loc.games)) return loc;
     const { games, ...rest } = loc;
     const base = hashRef(`${loc.client}|${String(loc.path ?? '').toLowerCase()}`);
-    let ref = base;
-    for (let n = 2; texts.has(ref); n++) ref = `${base}-${n}`;
     const text = JSON.stringify(games);
+    let ref = base;
+    for (let n = 2; texts.has(ref) || taken(ref, text); n++) ref = `${base}-${n}`;
     texts.set(ref, text);
     // The list's hash makes the list of locations change whenever a list does, so another
     // window sees one change to take up, and can tell a list written after it.
@@ -87,6 +89,19 @@ export function joinGames(locations, read, options = {}) {
     loc.games = games ?? [];
   }
   return { missing, unreadable, changed };
+}
+
+const REF_IN_TEXT = /"gamesRef"\s*:\s*"([^"\\]{1,80})"/g;
+
+/**
+ * The game lists a stored text of locations points at, read from the text itself rather than
+ * parsed, so a damaged copy (cut short, or of a shape this page does not know) still names them.
+ * @param {string|null} text
+ * @returns {string[]}
+ */
+export function refsIn(text) {
+  if (typeof text !== 'string') return [];
+  return [...text.matchAll(REF_IN_TEXT)].map((m) => m[1]).filter((ref) => REF.test(ref));
 }
 
 /** Every stored game list's ref in `storage` (backups and other keys aside). */

@@ -8,6 +8,7 @@ import { esc, fmtBytes, fmtInt } from '../library/format.js';
 import { AUTO_SCAN_MS, checkNow, fmtTime, onScanChange, sched } from './full-scan.js';
 import { countedGames, logoFor, metaOf, scan, state } from '../library/library.js';
 import { staleSettingHtml } from '../reclaim/reclaim-settings.js';
+import { askRemoveBackups, backupsHtml } from '../library/backup-settings.js';
 
 export const SETTINGS_REFRESH_MS = 5000;
 
@@ -57,6 +58,7 @@ export function settingsHtml() {
   const games = countedGames();
   const bytes = games.reduce((n, g) => n + (Number(g.bytes) || 0), 0);
   const known = games.filter((g) => metaOf(g)).length;
+  const backups = backupsHtml();
   const fact = (label, value) => `<div><span class="slbl">${esc(label)}</span><b>${esc(value)}</b></div>`;
   return (
     section(
@@ -70,6 +72,7 @@ export function settingsHtml() {
       `<div class="sgrid">${fact('Games', fmtInt(games.length))}${fact('Locations', fmtInt(state.locations.length))}`
         + `${fact('Total size', fmtBytes(bytes))}${fact('Game info stored', `${fmtInt(known)} of ${fmtInt(games.length)}`)}</div>`,
     )
+    + (backups ? section('Backups', backups) : '')
     + section('Launchers found', launcherPills())
     + section('Reclaim', staleSettingHtml())
     + section(
@@ -98,6 +101,7 @@ export function wireSettings() {
     const act = e.target.closest('[data-act]')?.dataset.act;
     if (act === 'close') return dlg.close();
     if (act === 'check') return checkNow();
+    if (act === 'removeBackups') return askRemoveBackups().then(renderSettings);
     if (act === 'scan' || act === 'manual') {
       dlg.close();
       return pickAndScan(act === 'manual');

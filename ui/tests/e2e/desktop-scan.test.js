@@ -474,21 +474,31 @@ describe('every outcome of a scan shows, and a stop or a restart loses nothing',
     assert.deepEqual(page.errors, []);
   });
 
-  test('a folder picked while the full scan runs is scanned after it', async () => {
+  test('folders picked while the full scan runs are each scanned after it, in the order picked', async () => {
     const page = await open();
     await waitScans(page, 1);
-    await page.evaluate(() => {
-      window.__pick = 'C:\\Program Files (x86)';
-    });
-    await page.click('#settingsBtn');
-    await page.click('#settingsBody [data-act="scan"]');
-    await expectToast(page, 'The folder will be scanned as soon as the check for installed games ends.');
+    for (const [path, act] of [
+      ['C:\\Program Files (x86)', 'scan'],
+      ['E:\\Loose', 'manual'],
+    ]) {
+      await page.evaluate((p) => {
+        window.__pick = p;
+      }, path);
+      await page.click('#settingsBtn');
+      await page.click(`#settingsBody [data-act="${act}"]`);
+      await expectToast(page, 'The folder will be scanned as soon as the check for installed games ends.');
+    }
     assert.equal(await visible(page, '#scanDlg'), false);
     await answer(page, report([['steam', 'C:\\Steam', ['A']]]));
     await page.locator('#scanDlg').waitFor();
     assert.equal(await text(page, '#scanTitle'), '1 library found in "C:\\Program Files (x86)"');
     await page.click('#scanDlg button[value="ok"]');
-    await page.waitForFunction(() => window.__stored().locations.length === 2);
+    // The second pick's scan starts when the first one ends.
+    await page.waitForFunction(() => document.getElementById('rootPath')?.value === 'E:\\Loose');
+    assert.equal(await text(page, '#scanTitle'), 'Describe this folder');
+    await page.click('#scanDlg button[value="ok"]');
+    await page.waitForFunction(() => window.__stored().locations.some((l) => l.path === 'E:\\Loose'));
+    assert.equal((await stored(page)).locations.filter((l) => l.path.startsWith('C:\\Program Files (x86)')).length, 1);
   });
 
   test('a folder scan on a filled library shows its progress and a reachable "Stop scan"', async () => {

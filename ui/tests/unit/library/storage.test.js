@@ -11,11 +11,14 @@ import {
   PART_NAMES,
   PART_NOT_KEPT_TEXT,
   SAVE_FAILED_TEXT,
+  clearBackups,
   load,
+  onStorageNotice,
   partKey,
   partKeptText,
   readStored,
   save,
+  storedBackups,
 } from '../../../src/library/storage.js';
 import { GAMES_PREFIX, gamesKey, hashRef, splitGames } from '../../../src/library/stored-games.js';
 
@@ -26,8 +29,11 @@ import { GAMES_PREFIX, gamesKey, hashRef, splitGames } from '../../../src/librar
 function memoryStorage(quota = Infinity, { disabled = false, total = Infinity } = {}) {
   const data = new Map();
   const used = () => [...data].reduce((n, [k, v]) => n + k.length + v.length, 0);
+  // Changed by a test to make room, as the user does by clearing other sites' data.
+  const limits = { quota, total };
   return {
     data,
+    limits,
     writes: [],
     getItem: (k) => {
       if (disabled) throw new Error('SecurityError');
@@ -37,7 +43,8 @@ function memoryStorage(quota = Infinity, { disabled = false, total = Infinity } 
       if (disabled) throw new Error('SecurityError');
       const text = String(v);
       const after = used() - (data.has(k) ? k.length + data.get(k).length : 0) + k.length + text.length;
-      if (text.length > quota || after > total) throw Object.assign(new Error('quota'), { name: 'QuotaExceededError' });
+      if (text.length > limits.quota || after > limits.total)
+        throw Object.assign(new Error('quota'), { name: 'QuotaExceededError' });
       data.set(k, text);
       this.writes.push(k);
     },
@@ -542,4 +549,194 @@ test("another window's game lists are taken up once the locations pointing at th
   } finally {
     delete globalThis.localStorage;
   }
+});
+
+const event = (win, key) => win.dispatchEvent(Object.assign(new Event('storage'), { key }));
+const size = (s, key) => 2 * (key.length + s.data.get(key).length);
+
+test("a damaged list of locations keeps its folders' games until the user removes the backups", () => {
+  const lib = { ...defaultLibrary(), locations: [loc('a', [game('A')]), loc('b', [game('B')])] };
+  const cases = [
+    ['cut short', (text) => text.slice(0, -20)],
+    ['another shape', (text) => JSON.stringify({ locations: { list: JSON.parse(text).locations } })],
+  ];
+  for (const [name, damage] of cases) {
+    const s = memoryStorage();
+    replaceState(structuredClone(lib));
+    save({ storage: s, notify: assert.fail });
+    const [refA, refB] = storedRefs(s);
+    const lists = new Map(gameLists(s).map((k) => [k, s.data.get(k)]));
+    s.data.set(partKey('locations'), damage(s.data.get(partKey('locations'))));
+    const backup = `${partKey('locations')}.backup`;
+    assert.equal(load(s), partKeptText([backup]), name);
+    // The new library: folder a scanned again with other games, b as it was, and a new folder c.
+    state.locations.push(loc('a', [game('A2')]), loc('b', [game('B')]), loc('c', [game('C')]));
+    assert.equal(save({ storage: s, notify: assert.fail }), 'full', name);
+    for (const [k, text] of lists) assert.equal(s.data.get(k), text, `${name}: ${k} is kept for the backup`);
+    const now = structuredClone(state.locations);
+    assert.equal(load(s), null, name);
+    assert.deepEqual(state.locations, now, `${name}: the new library reads back`);
+    // b's list is shared with the new library; a's old list is the backup's alone.
+    assert.deepEqual(storedBackups(s), { count: 1, bytes: size(s, backup) + size(s, gamesKey(refA)) }, name);
+    assert.equal(clearBackups(s), 1, name);
+    assert.deepEqual(storedBackups(s), { count: 0, bytes: 0 }, name);
+    assert.deepEqual(gameLists(s).sort(), storedRefs(s).map(gamesKey).sort(), `${name}: the lists in use stay`);
+    assert.ok(storedRefs(s).includes(refB), name);
+    assert.equal(load(s), null, name);
+    assert.deepEqual(state.locations, now, `${name}: after the backups went`);
+  }
+});
+
+test("another window's part this one cannot read is kept aside before a change here writes over it", () => {
+  // The other window's locations point at a list only it wrote.
+  const theirs = splitGames([loc('z', [game('Z')])]);
+  const [refZ] = theirs.texts.keys();
+  const cutShort = JSON.stringify({ locations: theirs.locations, roots: [], drives: [] }).slice(0, -15);
+  // Long enough that a value of its length finds no room where the library's parts do.
+  const pad = `"${'x'.repeat(400)}`;
+  const cases = [
+    ['locations', `${cutShort}${pad}`, (lib) => lib.locations.push(loc('n'))],
+    ['meta', `{"meta": {"k": ${pad}`, (lib) => Object.assign(lib.meta, { k: { source: 'none' } })],
+  ];
+  for (const roomy of [true, false]) {
+    for (const [part, raw, change] of cases) {
+      const name = `${part}${roomy ? '' : ', no room for a copy'}`;
+      const shared = memoryStorage(roomy ? Infinity : raw.length - 1);
+      globalThis.localStorage = shared;
+      const notes = [];
+      onStorageNotice((t) => notes.push(t));
+      try {
+        replaceState({ ...defaultLibrary(), locations: [loc('a', [game('A')])] });
+        save({ notify: assert.fail });
+        load(shared);
+        const win = new EventTarget();
+        wireStorageSync(win);
+        shared.data.set(gamesKey(refZ), theirs.texts.get(refZ));
+        shared.data.set(partKey(part), raw);
+        event(win, partKey(part));
+        const backup = `${partKey(part)}.backup`;
+        assert.deepEqual(notes, [roomy ? partKeptText([backup]) : PART_NOT_KEPT_TEXT], name);
+        commit(change);
+        if (roomy) {
+          assert.equal(shared.data.get(backup), raw, name);
+          assert.notEqual(shared.data.get(partKey(part)), raw, `${name}: the change is stored`);
+        } else assert.equal(shared.data.get(partKey(part)), raw, `${name}: not written over`);
+        assert.equal(shared.data.get(gamesKey(refZ)), theirs.texts.get(refZ), `${name}: the list it points at stays`);
+      } finally {
+        delete globalThis.localStorage;
+        onStorageNotice(() => {});
+      }
+    }
+  }
+});
+
+test('a save here leaves the locations another window stored, and their lists, until they are taken up', () => {
+  const shared = memoryStorage();
+  globalThis.localStorage = shared;
+  try {
+    const mine = [loc('a', [game('A')]), loc('b', [game('B')])];
+    replaceState({ ...defaultLibrary(), locations: structuredClone(mine) });
+    save({ notify: assert.fail });
+    load(shared);
+    const win = new EventTarget();
+    wireStorageSync(win);
+    // The other window measured b again and found c and d; d's list is not stored yet.
+    const theirs = [...structuredClone(mine), loc('c', [game('C')]), loc('d', [game('D')])];
+    theirs[1].games[0].bytes = 7;
+    const { locations, texts } = splitGames(theirs);
+    const [, refB, refC, refD] = locations.map((l) => l.gamesRef);
+    for (const r of [refB, refC]) shared.data.set(gamesKey(r), texts.get(r));
+    const part = JSON.stringify({ locations, roots: [], drives: [] });
+    shared.data.set(partKey('locations'), part);
+    event(win, partKey('locations'));
+    assert.deepEqual(state.locations, mine, 'not taken up while a list is missing');
+    // A change here that touches no location, saving every part whose text changed.
+    commit((lib) => {
+      lib.shelf.push('k');
+    });
+    assert.deepEqual(
+      [refB, refC].map((r) => shared.data.get(gamesKey(r))),
+      [texts.get(refB), texts.get(refC)],
+      'their lists are neither written over nor swept',
+    );
+    assert.equal(shared.data.get(partKey('locations')), part);
+    // Its last list arrives: the other window's library is taken up whole, the change here kept.
+    shared.data.set(gamesKey(refD), texts.get(refD));
+    event(win, partKey('locations'));
+    assert.deepEqual([state.locations, state.shelf], [theirs, ['k']]);
+    assert.equal(load(shared), null);
+    assert.deepEqual(state.locations, theirs);
+    // A change here to a location while theirs wait is stored whole: it is the newest.
+    const next = splitGames([loc('e', [game('E')])]);
+    shared.data.set(partKey('locations'), JSON.stringify({ locations: next.locations, roots: [], drives: [] }));
+    event(win, partKey('locations'));
+    commit((lib) => {
+      lib.locations.pop();
+    });
+    const kept = structuredClone(state.locations);
+    assert.equal(load(shared), null);
+    assert.deepEqual(state.locations, kept);
+    assert.deepEqual(
+      kept.map((l) => l.id),
+      ['a', 'b', 'c'],
+    );
+  } finally {
+    delete globalThis.localStorage;
+  }
+});
+
+test('a library stored whole with no room to move into parts stays the only copy, and the user is told', () => {
+  const old = { ...defaultLibrary(), locations: [loc('a', [game('A')]), loc('b', [game('B')])], shelf: ['k'] };
+  const raw = JSON.stringify(old);
+  // Room for a small part beside the old copy, not for all of them even without it.
+  const s = memoryStorage(Infinity, { total: raw.length + 60 });
+  s.data.set(LIBRARY_KEY, raw);
+  assert.equal(load(s), SAVE_FAILED_TEXT);
+  assert.deepEqual({ ...state }, old);
+  const notes = [];
+  state.shelf.push('k2');
+  assert.equal(save({ storage: s, notify: (m) => notes.push(m) }), 'failed');
+  assert.deepEqual([...s.data], [[LIBRARY_KEY, raw]], 'no part is written beside it');
+  assert.deepEqual(notes, [], 'told once, at start');
+  assert.equal(load(s), SAVE_FAILED_TEXT, 'the next start finds the same library, and says so again');
+  assert.deepEqual({ ...state }, old);
+  // Once there is room, the next save moves the library over with the change made meanwhile.
+  state.shelf.push('k2');
+  s.limits.total = Infinity;
+  assert.equal(save({ storage: s, notify: assert.fail }), 'full');
+  assert.equal(s.data.has(LIBRARY_KEY), false);
+  assert.equal(load(s), null);
+  assert.deepEqual({ ...state }, { ...old, shelf: ['k', 'k2'] });
+});
+
+test('each key keeps its newest few backups, the same text once', () => {
+  const cases = [
+    ['five different texts', ['1', '2', '3', '4', '5'], ['3', '4', '5']],
+    ['a text seen again', ['1', '2', '2', '3'], ['1', '2', '3']],
+  ];
+  for (const [name, texts, want] of cases) {
+    const s = memoryStorage();
+    for (const t of texts) {
+      s.data.set(partKey('shelf'), `{"shelf": ${t}`);
+      assert.match(load(s), /^Part of your stored library could not be read/, name);
+    }
+    const kept = [...s.data].filter(([k]) => k.startsWith(`${partKey('shelf')}.backup`)).map(([, v]) => v.slice(-1));
+    assert.deepEqual(kept.sort(), want, name);
+    assert.deepEqual(storedBackups(s).count, want.length, name);
+  }
+  // A damaged list of locations pushed out takes the lists only it pointed at along.
+  const s = memoryStorage();
+  for (const id of ['a', 'b', 'c', 'd']) {
+    replaceState({ ...defaultLibrary(), locations: [loc(id, [game(id)])] });
+    save({ storage: s, notify: assert.fail });
+    s.data.set(partKey('locations'), s.data.get(partKey('locations')).slice(0, -10));
+    load(s);
+  }
+  save({ storage: s, notify: assert.fail, parts: ['locations'] });
+  assert.deepEqual(
+    gameLists(s)
+      .map((k) => JSON.parse(s.data.get(k))[0].name)
+      .sort(),
+    ['b', 'c', 'd'],
+  );
 });
