@@ -8,11 +8,12 @@ import { esc, fmtBytes, fmtInt } from '../library/format.js';
 import { AUTO_SCAN_MS, checkNow, fmtTime, onScanChange, sched } from './full-scan.js';
 import { countedGames, logoFor, metaOf, scan, state } from '../library/library.js';
 import { staleSettingHtml } from '../reclaim/reclaim-settings.js';
+import { NOT_CHECKED, notCheckedOf, reasonUnreadable, unreadableText } from '../library/unseen.js';
 
 export const SETTINGS_REFRESH_MS = 5000;
 
 /** LED, heading and line of the scan status row. */
-export function statusModel({ running, lastScanAt, at, current, lastError = '' }) {
+export function statusModel({ running, lastScanAt, at, current, lastError = '', missed = '' }) {
   if (running) {
     return {
       led: 'busy',
@@ -26,7 +27,7 @@ export function statusModel({ running, lastScanAt, at, current, lastError = '' }
   return {
     led: at - lastScanAt < AUTO_SCAN_MS ? 'good' : 'due',
     head: 'Installed games are up to date',
-    line: `Last check ${fmtTime(lastScanAt)} · next in about ${left} min`,
+    line: `Last check ${fmtTime(lastScanAt)}${missed ? ` · ${missed}` : ''} · next in about ${left} min`,
   };
 }
 
@@ -46,6 +47,25 @@ function launcherPills() {
     .join('')}</div>`;
 }
 
+/**
+ * What the last check could not read and the locations it kept without seeing them; empty when
+ * there is neither.
+ */
+export function notCheckedHtml(unreadable, locations) {
+  const row = (client, head, line) =>
+    `<li style="--c:${clientColor(client)}"><b>${esc(clientName(client))}</b> <span class="mono">${esc(head)}</span>`
+    + `<small>${esc(line)}</small></li>`;
+  const read = unreadable.map((e) => row(e.client, e.path || clientName(e.client), reasonUnreadable(e)));
+  const kept = locations.flatMap((l) => {
+    const mark = notCheckedOf(l);
+    return mark ? [row(l.client, l.path, `${NOT_CHECKED}: ${mark.reason}`)] : [];
+  });
+  if (!read.length && !kept.length) return '';
+  const list = (title, rows) =>
+    rows.length ? `<p class="slbl">${esc(title)}</p><ul class="unseen">${rows.join('')}</ul>` : '';
+  return list('Could not be read', read) + list('Kept without being checked', kept);
+}
+
 export function settingsHtml() {
   const s = statusModel({
     running: scan.running,
@@ -53,10 +73,12 @@ export function settingsHtml() {
     at: now(),
     current: $('#pcur').textContent,
     lastError: sched.lastError,
+    missed: unreadableText(sched.unreadable),
   });
   const games = countedGames();
   const bytes = games.reduce((n, g) => n + (Number(g.bytes) || 0), 0);
   const known = games.filter((g) => metaOf(g)).length;
+  const notChecked = notCheckedHtml(sched.unreadable, state.locations);
   const fact = (label, value) => `<div><span class="slbl">${esc(label)}</span><b>${esc(value)}</b></div>`;
   return (
     section(
@@ -70,6 +92,7 @@ export function settingsHtml() {
       `<div class="sgrid">${fact('Games', fmtInt(games.length))}${fact('Locations', fmtInt(state.locations.length))}`
         + `${fact('Total size', fmtBytes(bytes))}${fact('Game info stored', `${fmtInt(known)} of ${fmtInt(games.length)}`)}</div>`,
     )
+    + (notChecked ? section('Last check', notChecked) : '')
     + section('Launchers found', launcherPills())
     + section('Reclaim', staleSettingHtml())
     + section(
