@@ -82,9 +82,9 @@ const where = (l) => `${l?.client}|${folderKey(l?.path)}`;
  * marked "not checked" otherwise. A listed location the report could not read completely keeps
  * the games it had that the report left out. A report without any location retires nothing
  * the first time: only a second one in a row does.
- * @param {{locations: object[]}} lib the library after the merge
- * @param {object[]} before the library's locations before the merge
- * @param {{locations: object[], drives: {drive: string, total: number}[], roots: {client: string, path: string}[],
+ * @param {{locations: any[]}} lib the library after the merge
+ * @param {any[]} before the library's locations before the merge
+ * @param {{locations: any[], drives: {drive: string, total: number}[], roots: {client: string, path: string}[],
  *   unreadable?: Unreadable[]}} parsed the report
  * @returns {{removed: boolean, unreadable: UnreadableSeen[]}}
  */
