@@ -36,7 +36,10 @@ import { toast } from '../shell/toast.js';
 const detectDeps = (failed) => ({
   readDir: async (dir) => {
     const listing = await readDir(dir);
-    if (listing.error) failed.push({ path: placeOf(dir), reason: listing.error });
+    if (listing.error) {
+      failed.push({ path: placeOf(dir), reason: listing.error });
+      logLine(unreadText(placeOf(dir), listing.error));
+    }
     return listing;
   },
   readText,
@@ -89,7 +92,9 @@ async function measureAll(root, plan, libs, failed, known) {
       stage(measuringStage(lib.client, game.name, done + 1, total), false);
       setBar(done / total);
       const path = gamePath(plan.rootPath, game.rel);
+      const seen = failed.length;
       const m = await measure(game.handle, game.name, { path, failed });
+      for (const f of failed.slice(seen)) logLine(unreadText(f.path, f.reason));
       const before = m.unreadable ? known.get(folderKey(path)) : undefined;
       loc.games.push(before ?? { name: game.name, path, bytes: m.bytes, files: m.files, lastModified: m.lastModified });
       logLine(logText(m.bytes, game.name));
@@ -143,7 +148,6 @@ export async function runScan(root, { forceManual = false, replaceId } = {}) {
     const known = new Map((Array.isArray(old?.games) ? old.games : []).map((g) => [folderKey(g?.path), g]));
     const { fresh, total, bytes } = await measureAll(root, plan, libs, failed, known);
     stopped();
-    for (const f of failed) logLine(unreadText(f.path, f.reason));
 
     const key = `${root.name}|${plan.rootPath}`;
     await handleStore.set(key, storableHandle(root));

@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { expectToast, newPage, openBrowser, stored } from './harness.js';
 import { fakeDrives, scanHost } from './scan-host.js';
 import { DRIVE, LOOSE, PROGRAM_FILES, treeSize } from '../fixtures/folder-layouts.mjs';
+import { fmtBytes } from '../../src/library/format.js';
 
 let b;
 let drives;
@@ -180,6 +181,48 @@ describe('folder scan in the desktop host', () => {
     );
     assert.equal(lib.locations[3].games[0].bytes, treeSize(DRIVE.SteamLibrary.steamapps.common.hl).bytes);
     assert.match(await text(page, '#hintText'), /names 1 other library: E:\\SteamLibrary\./);
+  });
+
+  test('a folder that cannot be read is no empty folder: named when it fails mid-walk, and a rescan changes nothing', async () => {
+    const page = await open();
+    await firstScanFails(page);
+    try {
+      // Riot's folder lies below D:\a, which cannot be listed: the other layouts are found.
+      drives.deny('D:\\a');
+      await page.evaluate(() => {
+        window.__pick = 'D:\\';
+      });
+      await page.click('#scanBtn');
+      await page.locator('#scanDlg').waitFor();
+      assert.equal(await text(page, '#scanTitle'), '4 libraries found in "D:\\"');
+      await page.press('#rootPath', 'Enter');
+      const bytes = [DRIVE['GOG Games'], DRIVE.Games, DRIVE.SteamLibrary.steamapps.common]
+        .map((t) => treeSize(t).bytes)
+        .reduce((a, n) => a + n, 0);
+      await expectToast(page, `Added 4 locations, 5 games, ${fmtBytes(bytes)}; 1 folder could not be read: D:\\a`);
+      const before = await stored(page);
+      const steam = before.locations.find((l) => l.client === 'steam');
+
+      // The whole drive is gone now: a rescan says so before any dialog and keeps the location.
+      drives.deny('D:\\');
+      await page.click(`.loc[data-loc="${steam.id}"] [data-act="rescan"]`);
+      await expectToast(page, 'Could not read D:\\: Access is denied. (os error 5)');
+      assert.equal(await page.evaluate(() => document.getElementById('scanDlg').open), false);
+      assert.deepEqual(await stored(page), before);
+      assert.equal(await visible(page, '#progress'), false);
+
+      // A folder that does not exist is said to be unreadable too, not offered as empty.
+      await page.evaluate(() => {
+        window.__pick = 'F:\\Gone';
+      });
+      await page.click('#settingsBtn');
+      await page.click('#settingsBody [data-act="manual"]');
+      await expectToast(page, 'Could not read F:\\Gone: The system cannot find the path specified. (os error 3)');
+      assert.deepEqual(await stored(page), before);
+      assert.deepEqual(page.errors, []);
+    } finally {
+      drives.deny();
+    }
   });
 
   test('a single game described by hand is named by its full path and lives in its parent', async () => {
