@@ -2,6 +2,7 @@
 // import step (import-export.js) adds the toasts, saving and redrawing.
 import { CLIENTS, isClientKey } from './clients.js';
 import { nameLeftovers, readLeftovers } from './leftovers.js';
+import { readUnreadable } from './unseen.js';
 import { joinPath } from './paths.js';
 
 /**
@@ -79,7 +80,7 @@ function normaliseGame(entry, locPath) {
 /**
  * Parses and normalises a report or export.
  * @returns {{error: string} | {locations: Location[], roots: RootEntry[], drives: DriveEntry[], launchers?: Record<string,string>,
- *   leftovers?: import('./leftovers.js').Leftover[]}}
+ *   leftovers?: import('./leftovers.js').Leftover[], unreadable?: import('./unseen.js').Unreadable[]}}
  */
 export function parseImport(jsonText, { newId, now = () => new Date().toISOString(), allowEmpty = false }) {
   let doc;
@@ -134,6 +135,8 @@ export function parseImport(jsonText, { newId, now = () => new Date().toISOStrin
   const out = { locations, roots, drives };
   const leftovers = readLeftovers(meta.leftovers, scannedAt, normaliseClient);
   if (leftovers) out.leftovers = leftovers;
+  const unreadable = readUnreadable(meta.unreadable, normaliseClient);
+  if (unreadable) out.unreadable = unreadable;
   if ('launchers' in meta && meta.launchers !== null && typeof meta.launchers === 'object') {
     const launchers = {};
     for (const [k, v] of Object.entries(meta.launchers)) {
@@ -170,27 +173,6 @@ export function mergeImport(lib, parsed) {
     fresh.set(k, loc);
   }
   if (fresh.size) lib.locations = [...lib.locations.filter((x) => !fresh.has(where(x))), ...fresh.values()];
-}
-
-/**
- * After a full scan's report went in: its locations are marked as the PC's own, and earlier
- * marked locations the report no longer lists are dropped, so a launcher folder whose last game
- * was uninstalled leaves the dashboard. Imported files and folder scans carry no mark and stay,
- * and so does a marked location whose path the user edited (it lost its mark then).
- * @param {Set<string>} idsBefore the ids of the locations before the report was merged
- * @returns {boolean} whether anything was removed
- */
-export function retireStale(lib, idsBefore) {
-  const kept = lib.locations.filter((l) => {
-    if (!idsBefore.has(l?.id)) {
-      l.fullScan = true;
-      return true;
-    }
-    return !l?.fullScan;
-  });
-  const removed = kept.length !== lib.locations.length;
-  lib.locations = kept;
-  return removed;
 }
 
 /** The export document: what the import reads back, without page-only members. */

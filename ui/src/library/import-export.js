@@ -1,18 +1,21 @@
 // The page's import and export steps around the pure report reader.
 import { commit } from './changes.js';
 import { downloadText } from '../shell/download.js';
-import { exportDocument, mergeImport, parseImport, retireStale } from './import-core.js';
+import { exportDocument, mergeImport, parseImport } from './import-core.js';
 import { markLatestScan } from './leftovers.js';
 import { state, uid } from './library.js';
 import { loadLauncherLogos } from '../shell/logos.js';
 import { toast } from '../shell/toast.js';
+import { retireUnseen } from './unseen.js';
 
 /**
  * Reads a report or export into the library in one change. For the desktop host's full scan
- * (`fullScan`) the report is the PC's whole truth: its locations are marked as the PC's own and
- * earlier marked ones it no longer lists are retired in the same save, and a report that lists
- * nothing is a PC without games rather than a bad file.
- * @returns {{error: string} | {locations: number, games: number}}
+ * (`fullScan`) the report is the PC's truth as far as it could see: its locations are marked as
+ * the PC's own and earlier marked ones it no longer lists are retired in the same save when it
+ * could have seen them (unseen.js), and a report that lists nothing is a PC without games rather
+ * than a bad file. A full scan's answer also holds what the report could not read.
+ * @returns {{error: string} | {locations: number, games: number,
+ *   unreadable?: import('./unseen.js').UnreadableSeen[]}}
  */
 export function importJson(text, { silent = false, fullScan = false } = {}) {
   const parsed = parseImport(text, { newId: uid, allowEmpty: fullScan });
@@ -25,18 +28,20 @@ export function importJson(text, { silent = false, fullScan = false } = {}) {
   // are the ones the page may move (marked before the change draws them). A scan without any
   // leaves none movable, stored ones included: it did not see them again.
   if (fullScan) markLatestScan(parsed.leftovers?.[0]?.scannedAt ?? null);
+  let unreadable = [];
   commit(
     (lib) => {
-      const before = new Set(lib.locations.map((l) => l?.id));
+      const before = [...lib.locations];
       mergeImport(lib, parsed);
-      if (fullScan) retireStale(lib, before);
+      if (fullScan) ({ unreadable } = retireUnseen(lib, before, parsed));
     },
     { parts: parsed.leftovers ? ['locations', 'settings', 'leftovers'] : ['locations', 'settings'] },
   );
   loadLauncherLogos();
   const games = parsed.locations.reduce((n, l) => n + l.games.length, 0);
   if (!silent) toast(`Imported ${parsed.locations.length} locations, ${games} games.`);
-  return { locations: parsed.locations.length, games };
+  const counts = { locations: parsed.locations.length, games };
+  return fullScan ? { ...counts, unreadable } : counts;
 }
 
 export function exportJson() {

@@ -9,7 +9,8 @@ import { driveOf, folderKey, gameKey } from './paths.js';
  *   from?: string|null, appId?: string|null, launch?: LaunchSpec|null, uninstall?: object|null, art?: object|null,
  *   state?: string, declaredBytes?: number, lastPlayed?: string}} GameEntry
  * @typedef {{id: string, client: string, path: string, source: string, scannedAt: string, rootName?: string,
- *   rel?: string, kind?: string, handleKey?: string, fullScan?: boolean, games: GameEntry[]}} Location
+ *   rel?: string, kind?: string, handleKey?: string, fullScan?: boolean, notChecked?: import('./unseen.js').NotChecked,
+ *   games: GameEntry[]}} Location
  * @typedef {{client: string, path: string, from: string, exists: boolean}} RootEntry
  * @typedef {{drive: string, label: string, total: number, free: number}} DriveEntry
  * @typedef {{source: string, url?: string, steamAppId?: string, name: string|null, genres: string[],

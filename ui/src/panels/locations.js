@@ -9,6 +9,7 @@ import { esc, fmtBytes, fmtDate, fmtInt, plural, textOrder } from '../library/fo
 import { state } from '../library/library.js';
 import { clientChip } from '../shell/marks.js';
 import { driveOf } from '../library/paths.js';
+import { NOT_CHECKED, notCheckedOf } from '../library/unseen.js';
 
 const SOURCE_TEXT = { browser: 'Scanned in browser', import: 'Imported from script' };
 
@@ -23,12 +24,14 @@ function cardHtml(loc, t, ref, active, picker) {
     loc.source === 'browser' && picker
       ? '<button type="button" class="btn small" data-act="rescan">Rescan</button>'
       : '';
+  const mark = notCheckedOf(loc);
+  const note = mark ? `<p class="lnote" title="${esc(mark.reason)}"><b>${NOT_CHECKED}</b> ${esc(mark.reason)}</p>` : '';
   return (
     `<div class="loc" data-loc="${esc(loc.id)}" style="--c:${clientColor(loc.client)}">`
     + `<div class="lhead">${clientChip(loc.client)}<span class="lsize">${esc(fmtBytes(t.bytes))}</span></div>`
     + `<input class="path" data-act="path" value="${esc(loc.path)}" title="Edit the full path of this location" aria-label="Location path" spellcheck="false">`
     + `<div class="lbar"><span style="width:${((t.bytes / ref) * 100).toFixed(1)}%"></span></div>`
-    + `<div class="lmeta">${meta.map(esc).join(' · ')}</div>`
+    + `<div class="lmeta">${meta.map(esc).join(' · ')}</div>${note}`
     + `<div class="lfoot"><span>${esc(SOURCE_TEXT[loc.source] ?? 'Manual')}</span><span class="spacer"></span>${rescan}`
     + '<button type="button" class="btn small ghost danger" data-act="remove">Remove</button></div></div>'
   );

@@ -48,8 +48,26 @@ export const measuringStage = (client, game, i, total) =>
 
 export const logText = (bytes, name) => `${fmtBytes(bytes).padStart(10)}  ${name}`;
 
-export const addedText = (locations, games, bytes) =>
-  `Added ${locations} location${locations === 1 ? '' : 's'}, ${games} games, ${fmtBytes(bytes)}.`;
+/** The closing toast; folders the scan could not list are named in it (`unlistedText`). */
+export const addedText = (locations, games, bytes, failed = []) =>
+  `Added ${locations} location${locations === 1 ? '' : 's'}, ${games} games, ${fmtBytes(bytes)}${unlistedText(failed) || '.'}`;
+
+export const unreadText = (path, reason) => `Could not read ${path}: ${reason}`;
+
+/**
+ * What the closing toast adds for folders the scan could not list: "" when there were none,
+ * else "; 1 folder could not be read: D:\Games\X" (the first two named, the rest counted). It
+ * replaces the toast's closing full stop.
+ * @param {{path: string}[]} failed
+ */
+export function unlistedText(failed) {
+  const paths = [...new Set(failed.map((f) => f.path))];
+  if (!paths.length) return '';
+  const n = paths.length;
+  const named = paths.slice(0, 2).join(', ');
+  const more = n > 2 ? ` and ${n - 2} more` : '';
+  return `; ${n} ${plural(n, 'folder')} could not be read: ${named}${more}`;
+}
 
 const samePath = (a, b) => String(a ?? '').toLowerCase() === String(b ?? '').toLowerCase();
 

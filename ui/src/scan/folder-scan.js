@@ -19,10 +19,12 @@ import {
   measuringStage,
   movePaths,
   otherLibsHint,
+  unreadText,
 } from './folder-scan-core.js';
-import { mayRead, pickDirectory, readDir, readText, revivedHandle, storableHandle } from './folders.js';
+import { mayRead, pickDirectory, placeOf, readDir, readText, revivedHandle, storableHandle } from './folders.js';
 import { handleStore } from '../library/handle-store.js';
 import { queueScan, runQueuedScan, scan, state, uid } from '../library/library.js';
+import { folderKey } from '../library/paths.js';
 import { measure, pause } from './measure.js';
 import { showHint } from '../shell/notices.js';
 import { logLine, progress, setBar, setCurrent, stage } from '../shell/progress.js';
@@ -30,13 +32,21 @@ import { askScanPlan } from './scan-plan.js';
 import { renderScanPanel } from './scan-panel.js';
 import { toast } from '../shell/toast.js';
 
-const detectDeps = {
-  readDir,
+/** Detection's folder access; every folder it could not list goes to `failed`. */
+const detectDeps = (failed) => ({
+  readDir: async (dir) => {
+    const listing = await readDir(dir);
+    if (listing.error) {
+      failed.push({ path: placeOf(dir), reason: listing.error });
+      logLine(unreadText(placeOf(dir), listing.error));
+    }
+    return listing;
+  },
   readText,
   stopped: () => scan.cancelled,
   progress: (visited, where) => setCurrent(`${visited} folders checked · ${where}`),
   pause,
-};
+});
 
 async function manualLibraries(root, plan) {
   if (plan.mode === 'game') {
@@ -53,7 +63,12 @@ const stopped = () => {
   if (scan.cancelled) throw new Error('cancelled');
 };
 
-async function measureAll(root, plan, libs) {
+/**
+ * Measures every game; `failed` collects the folders that could not be listed. A game whose own
+ * folder could not be read at all keeps what the rescanned location knew of it (`known`, by
+ * folder), since an unreadable folder is no empty one.
+ */
+async function measureAll(root, plan, libs, failed, known) {
   const total = libs.reduce((n, l) => n + l.games.length, 0);
   const scannedAt = new Date(now()).toISOString();
   let done = 0;
@@ -76,14 +91,12 @@ async function measureAll(root, plan, libs) {
       stopped();
       stage(measuringStage(lib.client, game.name, done + 1, total), false);
       setBar(done / total);
-      const m = await measure(game.handle, game.name);
-      loc.games.push({
-        name: game.name,
-        path: gamePath(plan.rootPath, game.rel),
-        bytes: m.bytes,
-        files: m.files,
-        lastModified: m.lastModified,
-      });
+      const path = gamePath(plan.rootPath, game.rel);
+      const seen = failed.length;
+      const m = await measure(game.handle, game.name, { path, failed });
+      for (const f of failed.slice(seen)) logLine(unreadText(f.path, f.reason));
+      const before = m.unreadable ? known.get(folderKey(path)) : undefined;
+      loc.games.push(before ?? { name: game.name, path, bytes: m.bytes, files: m.files, lastModified: m.lastModified });
       logLine(logText(m.bytes, game.name));
       bytes += m.bytes;
       done++;
@@ -117,13 +130,23 @@ export async function runScan(root, { forceManual = false, replaceId } = {}) {
     progress(true);
     stage(`Looking for game libraries in "${root.name}"…`, true);
     setCurrent('');
-    const found = forceManual ? [] : await detect(root, detectDeps);
+    // A folder that cannot be listed right now (an unplugged drive) is no empty folder: the scan
+    // ends here, and a rescan leaves its location as it was.
+    const top = await readDir(root);
+    if (top.error) {
+      toast(unreadText(placeOf(root), top.error));
+      return;
+    }
+    const failed = [];
+    const found = forceManual ? [] : await detect(root, detectDeps(failed));
     progress(false);
     const plan = await askScanPlan(root, found, forceManual);
     if (!plan) return;
     const libs = plan.manual ? await manualLibraries(root, plan) : found;
     progress(true);
-    const { fresh, total, bytes } = await measureAll(root, plan, libs);
+    const old = replaceId ? state.locations.find((l) => l?.id === replaceId) : null;
+    const known = new Map((Array.isArray(old?.games) ? old.games : []).map((g) => [folderKey(g?.path), g]));
+    const { fresh, total, bytes } = await measureAll(root, plan, libs, failed, known);
     stopped();
 
     const key = `${root.name}|${plan.rootPath}`;
@@ -131,7 +154,7 @@ export async function runScan(root, { forceManual = false, replaceId } = {}) {
     stopped();
     for (const loc of fresh) loc.handleKey = key;
     const added = commit((lib) => commitLocations(lib, fresh, replaceId, plan.rootPath), { parts: ['locations'] });
-    toast(addedText(added, total, bytes));
+    toast(addedText(added, total, bytes, failed));
     const hint = otherLibsHint(state, libs);
     if (hint) showHint(hint);
   } catch (err) {
@@ -192,8 +215,12 @@ function editPath(loc, input) {
       if (!target) return;
       const was = target.path;
       movePaths(target, text);
-      // A full-scan folder the user has moved is the user's own now: no later scan retires it.
-      if (target.path !== was) delete target.fullScan;
+      // A full-scan folder the user has moved is the user's own now: no later scan retires it,
+      // and what the last check said about its old place no longer applies.
+      if (target.path !== was) {
+        delete target.fullScan;
+        delete target.notChecked;
+      }
     },
     { parts: ['locations'] },
   );

@@ -53,9 +53,22 @@ export async function pickDirectory() {
   }
 }
 
+/** The system's reason in a failure; the host starts its texts with the path, which the page names itself. */
+export function failureReason(err, path = '') {
+  const text = String(err?.message ?? err ?? '').trim();
+  const lead = `${path}: `;
+  const reason = path && text.startsWith(lead) ? text.slice(lead.length) : text;
+  return reason || 'unknown error';
+}
+
+/** Where a folder is, as the user can recognise it: the host's full path, or a browser folder's name. */
+export const placeOf = (dir) => String(dir?.native ? dir.path : (dir?.name ?? ''));
+
 /**
- * Subfolders and files of a folder, as lists of {name, handle}; empty when the folder cannot be
- * listed. A browser listing that breaks off keeps what it had.
+ * Subfolders and files of a folder, as lists of {name, handle}, and `error`, the reason, when
+ * the folder could not be listed (both lists empty) or its listing broke off (a browser keeps
+ * what it had). A folder that could not be read is no empty folder: the scan tells them apart.
+ * @returns {Promise<{dirs: {name: string, handle: any}[], files: {name: string, handle: any}[], error?: string}>}
  */
 export async function readDir(dir) {
   const dirs = [];
@@ -65,8 +78,8 @@ export async function readDir(dir) {
       const listing = await invoke('list_dir', { path: dir.path });
       for (const name of listing?.dirs ?? []) dirs.push({ name, handle: nativeDir(joinPath(dir.path, name), name) });
       for (const name of listing?.files ?? []) files.push({ name, handle: nativeFile(joinPath(dir.path, name), name) });
-    } catch {
-      return { dirs: [], files: [] };
+    } catch (err) {
+      return { dirs: [], files: [], error: failureReason(err, dir.path) };
     }
     return { dirs, files };
   }
@@ -74,8 +87,8 @@ export async function readDir(dir) {
     for await (const entry of dir.values()) {
       (entry.kind === 'directory' ? dirs : files).push({ name: entry.name, handle: entry });
     }
-  } catch {
-    // Keep what was listed before the failure.
+  } catch (err) {
+    return { dirs, files, error: failureReason(err) };
   }
   return { dirs, files };
 }

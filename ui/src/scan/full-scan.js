@@ -11,6 +11,7 @@ import { allGames, runQueuedScan, scan, state } from '../library/library.js';
 import { gameKey } from '../library/paths.js';
 import { logLine, progress, setCurrent, stage } from '../shell/progress.js';
 import { toast } from '../shell/toast.js';
+import { unreadableText } from '../library/unseen.js';
 
 export const AUTO_SCAN_MS = 15 * 60 * 1000;
 export const FIRST_SCAN_MS = 600;
@@ -19,9 +20,12 @@ export const FULL_SCAN_STAGE = 'Asking each launcher where its games are (regist
 
 /**
  * Memory only; both times start at 0 in every run. `lastError` holds why the latest check
- * failed ("" after a check that worked), so the page can say so instead of waiting forever.
+ * failed ("" after a check that worked), so the page can say so instead of waiting forever;
+ * `unreadable` what the latest check that worked could not read (Settings lists it).
+ * @type {{lastAutoScan: number, lastScanAt: number, lastError: string,
+ *   unreadable: import('../library/unseen.js').UnreadableSeen[]}}
  */
-export const sched = { lastAutoScan: 0, lastScanAt: 0, lastError: '' };
+export const sched = { lastAutoScan: 0, lastScanAt: 0, lastError: '', unreadable: [] };
 
 const changeListeners = [];
 /** Called whenever a full scan starts or ends (the Settings dialog redraws then). */
@@ -35,7 +39,9 @@ export const fmtTime = (ms) => hoursMinutes().format(new Date(ms));
 
 export function scanStatText() {
   if (scan.running || !sched.lastScanAt) return '';
-  return `Checked at ${fmtTime(sched.lastScanAt)} · checks again every 15 min`;
+  // Said here, once per check, rather than in a toast that would come back every 15 minutes.
+  const missed = unreadableText(sched.unreadable);
+  return `Checked at ${fmtTime(sched.lastScanAt)} · ${missed || 'checks again every 15 min'}`;
 }
 
 export function renderScanStat() {
@@ -88,6 +94,7 @@ export async function scanPc({ quiet = false } = {}) {
     if ('error' in result) throw new Error(result.error);
     sched.lastScanAt = now();
     sched.lastError = '';
+    sched.unreadable = result.unreadable ?? [];
     if (quiet && before.length) {
       const msg = newGamesText(keys, allGames());
       if (msg) toast(msg);

@@ -3,6 +3,7 @@
 import { invoke } from '../shell/bridge.js';
 import { now } from '../shell/clock.js';
 import { fmtBytes, fmtInt } from '../library/format.js';
+import { joinPath } from '../library/paths.js';
 import { scan } from '../library/library.js';
 import { setCurrent } from '../shell/progress.js';
 
@@ -37,25 +38,26 @@ async function measureNative(dir, label) {
   return { bytes, files, lastModified: isoOrNull(Number(m?.lastModifiedMs) || 0) };
 }
 
-async function measureBrowser(dir, label) {
+/**
+ * @typedef {{path: string, reason: string}} Unlisted a folder the walk could not list (completely)
+ * @typedef {{bytes: number, files: number, lastModified: string|null, unreadable?: boolean}} Measured
+ */
+
+async function measureBrowser(dir, label, path, failed) {
   let bytes = 0;
   let files = 0;
   let newest = 0;
-  const stack = [dir];
+  // Whether the game's own folder could be listed at all: a result without it is no measurement.
+  let opened = true;
+  const stack = [{ folder: dir, at: path }];
   while (stack.length) {
-    const folder = stack.pop();
+    const { folder, at } = stack.pop();
     stopCheck();
-    let entries;
     try {
-      entries = folder.values();
-    } catch {
-      continue;
-    }
-    try {
-      for await (const entry of entries) {
+      for await (const entry of folder.values()) {
         stopCheck();
         if (entry.kind === 'directory') {
-          stack.push(entry);
+          stack.push({ folder: entry, at: joinPath(at, entry.name) });
           continue;
         }
         let file;
@@ -72,15 +74,29 @@ async function measureBrowser(dir, label) {
         if (files % TICK_FILES === 0) await tick(label);
       }
     } catch (err) {
-      // A stop goes up; a folder that fails while being read keeps what it gave so far.
+      // A stop goes up; a folder that fails while being read keeps what it gave so far, and
+      // the scan names it.
       if (err?.message === 'cancelled') throw err;
+      failed.push({ path: at, reason: String(err?.message ?? err) || 'unknown error' });
+      if (folder === dir && files === 0) opened = false;
     }
   }
-  return { bytes, files, lastModified: isoOrNull(newest) };
+  const out = { bytes, files, lastModified: isoOrNull(newest) };
+  return opened ? out : { ...out, unreadable: true };
 }
 
-/** `bytes`, `files` and `lastModified` of everything under a folder; fails with "cancelled" on a stop. */
-export async function measure(dir, label) {
+/**
+ * `bytes`, `files` and `lastModified` of everything under a folder; fails with "cancelled" on a
+ * stop. In a browser, folders that could not be listed go to `failed` under their full path (the
+ * game's `path` and below), and `unreadable` marks a game folder that gave nothing at all. The
+ * host leaves unreadable folders out of its totals by itself.
+ * @param {any} dir
+ * @param {string} label
+ * @param {{path?: string, failed?: Unlisted[]}} [where]
+ * @returns {Promise<Measured>}
+ */
+export async function measure(dir, label, where = {}) {
+  const { path = dir?.name ?? '', failed = [] } = where;
   stopCheck();
-  return dir.native ? measureNative(dir, label) : measureBrowser(dir, label);
+  return dir.native ? measureNative(dir, label) : measureBrowser(dir, label, path, failed);
 }

@@ -9,11 +9,12 @@ import { AUTO_SCAN_MS, checkNow, fmtTime, onScanChange, sched } from './full-sca
 import { countedGames, logoFor, metaOf, scan, state } from '../library/library.js';
 import { staleSettingHtml } from '../reclaim/reclaim-settings.js';
 import { askRemoveBackups, backupsHtml } from '../library/backup-settings.js';
+import { NOT_CHECKED, notCheckedOf, reasonUnreadable, unreadableText } from '../library/unseen.js';
 
 export const SETTINGS_REFRESH_MS = 5000;
 
 /** LED, heading and line of the scan status row. */
-export function statusModel({ running, lastScanAt, at, current, lastError = '' }) {
+export function statusModel({ running, lastScanAt, at, current, lastError = '', missed = '' }) {
   if (running) {
     return {
       led: 'busy',
@@ -27,7 +28,7 @@ export function statusModel({ running, lastScanAt, at, current, lastError = '' }
   return {
     led: at - lastScanAt < AUTO_SCAN_MS ? 'good' : 'due',
     head: 'Installed games are up to date',
-    line: `Last check ${fmtTime(lastScanAt)} · next in about ${left} min`,
+    line: `Last check ${fmtTime(lastScanAt)}${missed ? ` · ${missed}` : ''} · next in about ${left} min`,
   };
 }
 
@@ -47,6 +48,25 @@ function launcherPills() {
     .join('')}</div>`;
 }
 
+/**
+ * What the last check could not read and the locations it kept without seeing them; empty when
+ * there is neither.
+ */
+export function notCheckedHtml(unreadable, locations) {
+  const row = (client, head, line) =>
+    `<li style="--c:${clientColor(client)}"><b>${esc(clientName(client))}</b> <span class="mono">${esc(head)}</span>`
+    + `<small>${esc(line)}</small></li>`;
+  const read = unreadable.map((e) => row(e.client, e.path || clientName(e.client), reasonUnreadable(e)));
+  const kept = locations.flatMap((l) => {
+    const mark = notCheckedOf(l);
+    return mark ? [row(l.client, l.path, `${NOT_CHECKED}: ${mark.reason}`)] : [];
+  });
+  if (!read.length && !kept.length) return '';
+  const list = (title, rows) =>
+    rows.length ? `<p class="slbl">${esc(title)}</p><ul class="unseen">${rows.join('')}</ul>` : '';
+  return list('Could not be read', read) + list('Kept without being checked', kept);
+}
+
 export function settingsHtml() {
   const s = statusModel({
     running: scan.running,
@@ -54,11 +74,13 @@ export function settingsHtml() {
     at: now(),
     current: $('#pcur').textContent,
     lastError: sched.lastError,
+    missed: unreadableText(sched.unreadable),
   });
   const games = countedGames();
   const bytes = games.reduce((n, g) => n + (Number(g.bytes) || 0), 0);
   const known = games.filter((g) => metaOf(g)).length;
   const backups = backupsHtml();
+  const notChecked = notCheckedHtml(sched.unreadable, state.locations);
   const fact = (label, value) => `<div><span class="slbl">${esc(label)}</span><b>${esc(value)}</b></div>`;
   return (
     section(
@@ -73,6 +95,7 @@ export function settingsHtml() {
         + `${fact('Total size', fmtBytes(bytes))}${fact('Game info stored', `${fmtInt(known)} of ${fmtInt(games.length)}`)}</div>`,
     )
     + (backups ? section('Backups', backups) : '')
+    + (notChecked ? section('Last check', notChecked) : '')
     + section('Launchers found', launcherPills())
     + section('Reclaim', staleSettingHtml())
     + section(

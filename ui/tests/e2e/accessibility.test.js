@@ -1,5 +1,6 @@
-// axe-core over the filled dashboard, in both themes and both modes: no serious or critical
-// violation (text contrast, keyboard reach, names of controls).
+// axe-core over the filled dashboard (its rows, the install roots among them), the Reclaim page,
+// the shelf and the dialogs, in both themes and both modes: no serious or critical violation
+// (text contrast, keyboard reach, names of controls).
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -28,33 +29,71 @@ async function violations(page) {
   });
 }
 
+const GB = 1024 ** 3;
+
+/** The fixture library with every kind of row filled: roots that exist and one that is gone, a
+ * location the last check could not see, and leftovers for the Reclaim page. */
+function filledLibrary() {
+  const library = desktopLibrary({
+    shelf: [KEYS.orbit2, KEYS.lantern],
+    meta: {
+      [KEYS.orbit2]: {
+        source: 'steam',
+        steamAppId: '1002',
+        name: 'Orbit Racer 2',
+        genres: ['Racing'],
+        fetchedAt: 'x',
+      },
+    },
+    roots: [
+      { client: 'steam', path: 'D:\\SteamLibrary', from: 'libraryfolders.vdf', exists: true },
+      { client: 'epic', path: 'C:\\Program Files\\Epic Games', from: 'default folder', exists: true },
+      { client: 'gog', path: 'E:\\GOG Games', from: 'registry', exists: false },
+    ],
+    leftovers: [
+      {
+        client: 'steam',
+        path: 'D:\\SteamLibrary\\steamapps\\common\\Half-Life 2',
+        kind: 'orphan',
+        bytes: 3 * GB,
+        files: 40,
+        from: 'steamapps\\common',
+        scannedAt: '2025-05-01T00:00:00Z',
+      },
+    ],
+  });
+  library.locations[0].notChecked = { reason: 'E:\\SteamLibrary could not be read: Access is denied.' };
+  return library;
+}
+
 for (const theme of ['dark', 'light']) {
   for (const mode of ['desktop', 'browser']) {
-    test(`${theme} theme, ${mode}: the dashboard and the shelf pass axe`, async () => {
+    test(`${theme} theme, ${mode}: the dashboard, Reclaim, the shelf and the dialogs pass axe`, async () => {
       const ctx = await b.context({ viewport: { width: 1380, height: 900 } });
-      const library = desktopLibrary({
-        shelf: [KEYS.orbit2, KEYS.lantern],
-        meta: {
-          [KEYS.orbit2]: {
-            source: 'steam',
-            steamAppId: '1002',
-            name: 'Orbit Racer 2',
-            genres: ['Racing'],
-            fetchedAt: 'x',
-          },
-        },
-      });
       const page = await newPage(ctx, {
-        library,
+        library: filledLibrary(),
         theme,
         ...(mode === 'desktop' ? { host: hostStandIn({ scan_pc: { pending: true } }) } : {}),
       });
       await page.goto(b.url);
       await page.locator('#tbody tr').first().waitFor();
+      await page.locator('#roots .rrow .good').first().waitFor();
+      await page.locator('#locs .lnote').first().waitFor();
+      assert.deepEqual(await violations(page), []);
+      // In the browser Reclaim is a panel of the one page; the host shows it as a page of its own.
+      if (mode === 'desktop') await page.click('#tabs [data-page="reclaim"]');
+      await page.locator('#reclaimBody .rcitem').first().waitFor();
       assert.deepEqual(await violations(page), []);
       if (mode === 'desktop') {
         await page.click('#tabs [data-page="shelf"]');
         await page.locator('#shelfGrid .gcard').first().waitFor();
+        assert.deepEqual(await violations(page), []);
+        await page.click('#settingsBtn');
+        await page.locator('#settingsBody .unseen li').first().waitFor();
+        assert.deepEqual(await violations(page), []);
+      } else {
+        await page.click('#scriptBtn');
+        await page.locator('#scriptDlg').waitFor();
         assert.deepEqual(await violations(page), []);
       }
     });

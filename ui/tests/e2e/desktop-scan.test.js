@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { expectToast, newPage, openBrowser, stored } from './harness.js';
 import { fakeDrives, scanHost } from './scan-host.js';
 import { DRIVE, LOOSE, PROGRAM_FILES, treeSize } from '../fixtures/folder-layouts.mjs';
+import { fmtBytes } from '../../src/library/format.js';
 
 let b;
 let drives;
@@ -59,12 +60,15 @@ const settle = (page) =>
     }
   });
 
+/** Every drive the tests' reports put games on, each with a size as the scanner reports it. */
+const DRIVES = ['C:', 'D:', 'E:', 'F:', 'G:'].map((drive) => ({ drive, label: '', total: 2 ** 40, free: 2 ** 39 }));
+
 /** A scan report: [client, path, game names] per location. */
 const report = (locs, extra = {}) =>
   JSON.stringify({
     generatedAt: '2025-06-01T09:00:00Z',
     roots: [],
-    drives: [],
+    drives: DRIVES,
     locations: locs.map(([client, path, names]) => ({
       client,
       path,
@@ -177,6 +181,48 @@ describe('folder scan in the desktop host', () => {
     );
     assert.equal(lib.locations[3].games[0].bytes, treeSize(DRIVE.SteamLibrary.steamapps.common.hl).bytes);
     assert.match(await text(page, '#hintText'), /names 1 other library: E:\\SteamLibrary\./);
+  });
+
+  test('a folder that cannot be read is no empty folder: named when it fails mid-walk, and a rescan changes nothing', async () => {
+    const page = await open();
+    await firstScanFails(page);
+    try {
+      // Riot's folder lies below D:\a, which cannot be listed: the other layouts are found.
+      drives.deny('D:\\a');
+      await page.evaluate(() => {
+        window.__pick = 'D:\\';
+      });
+      await page.click('#scanBtn');
+      await page.locator('#scanDlg').waitFor();
+      assert.equal(await text(page, '#scanTitle'), '4 libraries found in "D:\\"');
+      await page.press('#rootPath', 'Enter');
+      const bytes = [DRIVE['GOG Games'], DRIVE.Games, DRIVE.SteamLibrary.steamapps.common]
+        .map((t) => treeSize(t).bytes)
+        .reduce((a, n) => a + n, 0);
+      await expectToast(page, `Added 4 locations, 5 games, ${fmtBytes(bytes)}; 1 folder could not be read: D:\\a`);
+      const before = await stored(page);
+      const steam = before.locations.find((l) => l.client === 'steam');
+
+      // The whole drive is gone now: a rescan says so before any dialog and keeps the location.
+      drives.deny('D:\\');
+      await page.click(`.loc[data-loc="${steam.id}"] [data-act="rescan"]`);
+      await expectToast(page, 'Could not read D:\\: Access is denied. (os error 5)');
+      assert.equal(await page.evaluate(() => document.getElementById('scanDlg').open), false);
+      assert.deepEqual(await stored(page), before);
+      assert.equal(await visible(page, '#progress'), false);
+
+      // A folder that does not exist is said to be unreadable too, not offered as empty.
+      await page.evaluate(() => {
+        window.__pick = 'F:\\Gone';
+      });
+      await page.click('#settingsBtn');
+      await page.click('#settingsBody [data-act="manual"]');
+      await expectToast(page, 'Could not read F:\\Gone: The system cannot find the path specified. (os error 3)');
+      assert.deepEqual(await stored(page), before);
+      assert.deepEqual(page.errors, []);
+    } finally {
+      drives.deny();
+    }
   });
 
   test('a single game described by hand is named by its full path and lives in its parent', async () => {
@@ -359,6 +405,112 @@ describe('the full-scan schedule', () => {
       ],
     );
     assert.equal(await visible(page, '#scanFail'), false, 'a check that worked clears the failure');
+  });
+});
+
+describe('a check that cannot see everything keeps what it missed', () => {
+  const MISSED = /^Checked at \d\d\D\d\d( [AP]M)? · 1 library could not be read$/;
+  const STEAM_E = 'E:\\SteamLibrary\\steamapps\\common';
+  /** The "not checked" note of the card for `path`, or null when it has none. */
+  const note = (page, path) =>
+    page.evaluate(
+      (p) =>
+        [...document.querySelectorAll('#locs .loc')]
+          .find((c) => c.querySelector('input[data-act="path"]').value === p)
+          ?.querySelector('.lnote')?.textContent ?? null,
+      path,
+    );
+  const paths = async (page) => (await stored(page)).locations.map((l) => [l.client, l.path]);
+  async function checkNow(page, n) {
+    await page.click('#settingsBtn');
+    await page.click('#settingsBody [data-act="check"]');
+    await waitScans(page, n);
+  }
+
+  test('an unreadable library and a missing drive keep their games, once said; a clean check retires them', async () => {
+    const page = await open({ clock: true });
+    await page.clock.runFor(600);
+    await waitScans(page, 1);
+    await answer(
+      page,
+      report([
+        ['steam', 'C:\\Steam', ['A']],
+        ['steam', STEAM_E, ['B']],
+        ['epic', 'D:\\Epic', ['Uninstalled']],
+      ]),
+    );
+    await page.waitForFunction(() => (window.__stored() ?? { locations: [] }).locations.length === 3);
+
+    // Steam's library on E: cannot be listed, and the Epic game was uninstalled meanwhile.
+    await checkNow(page, 2);
+    const unreadable = [{ client: 'steam', path: 'E:\\SteamLibrary', reason: 'Access is denied.' }];
+    await answer(page, report([['steam', 'C:\\Steam', ['A']]], { unreadable }));
+    await page.waitForFunction(() => window.__stored().locations.length === 2);
+    assert.deepEqual(await paths(page), [
+      ['steam', STEAM_E],
+      ['steam', 'C:\\Steam'],
+    ]);
+    assert.equal(await note(page, STEAM_E), 'Not checked E:\\SteamLibrary could not be read: Access is denied.');
+    assert.equal(await note(page, 'C:\\Steam'), null);
+    assert.match(await text(page, '#scanStat'), MISSED);
+    assert.match(
+      await text(page, '#settingsBody .stext small'),
+      /· 1 library could not be read · next in about 15 min$/,
+    );
+    assert.deepEqual(await page.$$eval('#settingsBody .unseen li', (li) => li.map((x) => x.textContent)), [
+      'Steam E:\\SteamLibraryE:\\SteamLibrary could not be read: Access is denied.',
+      `Steam ${STEAM_E}Not checked: E:\\SteamLibrary could not be read: Access is denied.`,
+    ]);
+    await page.keyboard.press('Escape');
+
+    // The next check does not get to the drive at all: still kept, for that reason, and no toast
+    // says anything about it.
+    await page.clock.runFor(15 * 60000 + 60000);
+    await waitScans(page, 3);
+    await answer(page, report([['steam', 'C:\\Steam', ['A']]], { drives: DRIVES.filter((d) => d.drive !== 'E:') }));
+    await page.waitForFunction(
+      (p) =>
+        window
+          .__stored()
+          .locations.find((l) => l.path === p)
+          ?.notChecked?.reason.startsWith('E:'),
+      STEAM_E,
+    );
+    assert.equal(await note(page, STEAM_E), 'Not checked E: was not connected or not ready at the last check');
+    assert.match(await text(page, '#scanStat'), STAT);
+    await settle(page);
+    assert.equal(await page.locator('#toast').getAttribute('class'), null, 'kept games are never toasted back');
+
+    // The first check that sees the drive and reads Steam cleanly retires the library.
+    await page.clock.runFor(15 * 60000 + 60000);
+    await waitScans(page, 4);
+    await answer(page, report([['steam', 'C:\\Steam', ['A']]]));
+    await page.waitForFunction(() => window.__stored().locations.length === 1);
+    assert.deepEqual(await paths(page), [['steam', 'C:\\Steam']]);
+    assert.deepEqual(page.errors, []);
+  });
+
+  test('a check that finds no location at all retires nothing; the second in a row does', async () => {
+    const page = await open({ clock: true, library: ownGogLibrary() });
+    await page.clock.runFor(600);
+    await waitScans(page, 1);
+    await answer(page, report([['steam', 'C:\\Steam', ['A']]]));
+    await page.waitForFunction(() => window.__stored().locations.length === 2);
+    await checkNow(page, 2);
+    await answer(page, report([]));
+    await page.waitForFunction(() => window.__stored().locations.some((l) => l.notChecked));
+    assert.deepEqual(await paths(page), [
+      ['gog', 'G:\\GOG'],
+      ['steam', 'C:\\Steam'],
+    ]);
+    assert.match(await note(page, 'C:\\Steam'), /^Not checked The last check found no games at all/);
+    assert.equal(await text(page, '#tabInstalledN'), '2');
+    await page.keyboard.press('Escape');
+    await page.clock.runFor(15 * 60000 + 60000);
+    await waitScans(page, 3);
+    await answer(page, report([]));
+    await page.waitForFunction(() => window.__stored().locations.length === 1);
+    assert.deepEqual(await paths(page), [['gog', 'G:\\GOG']]);
   });
 });
 

@@ -311,6 +311,43 @@ describe('location cards', () => {
     assert.equal(await page.locator('.loc[data-loc="L2"]').count(), 0);
   });
 
+  test('a folder gone while scanning is named and keeps its game; a rescan of a gone folder changes nothing', async () => {
+    const page = await open();
+    await pickerAnswers(page, 'd', { 'EA Games': { Sims: { 's.exe': 'sss' }, Bf: { 'b.exe': 'bbbb' } } });
+    await page.click('#scanBtn');
+    await measureBtn(page).click();
+    await expectToast(page, 'Added 1 location, 2 games, 7.00 B.');
+    const first = (await stored(page)).locations[0];
+    const drop = (path) =>
+      page.evaluate(async (names) => {
+        let dir = await navigator.storage.getDirectory();
+        for (const n of names.slice(0, -1)) dir = await dir.getDirectoryHandle(n);
+        await dir.removeEntry(names.at(-1), { recursive: true });
+      }, path);
+
+    // One game's folder goes away while the plan dialog is open.
+    await page.click(`.loc[data-loc="${first.id}"] [data-act="rescan"]`);
+    await page.locator('#scanDlg').waitFor();
+    await drop(['d', 'EA Games', 'Bf']);
+    await measureBtn(page).click();
+    await expectToast(page, 'Added 1 location, 2 games, 3.00 B; 1 folder could not be read: D:\\EA Games\\Bf');
+    const second = (await stored(page)).locations;
+    assert.deepEqual(
+      second.map((l) => l.games.map((g) => `${g.path} ${g.bytes}`).sort()),
+      [['D:\\EA Games\\Bf 4', 'D:\\EA Games\\Sims 3']],
+      'the game that could not be read keeps what was known of it',
+    );
+
+    // The whole folder is gone: the rescan ends before its dialog, and nothing changes.
+    await drop(['d']);
+    await page.click(`.loc[data-loc="${second[0].id}"] [data-act="rescan"]`);
+    await page.waitForFunction(() => document.getElementById('toast').textContent.startsWith('Could not read'));
+    assert.match(await page.locator('#toast').textContent(), /^Could not read d: \S/);
+    assert.equal(await page.evaluate(() => document.getElementById('scanDlg').open), false);
+    assert.deepEqual((await stored(page)).locations, second);
+    assert.deepEqual(page.errors, []);
+  });
+
   test('rescan uses the stored handle and replaces the location by id; without one it asks for the folder', async () => {
     const page = await open();
     await pickerAnswers(page, 'd', { 'EA Games': { Sims: { 's.exe': 'sss' } } });

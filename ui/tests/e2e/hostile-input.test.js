@@ -4,7 +4,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { expectToast, hostStandIn, importByInput, newPage, openBrowser } from './harness.js';
-import { HOSTILE_ICON, hostileInfo, hostileReport, hostileWeb } from '../fixtures/hostile.mjs';
+import { HOSTILE_ICON, bad, hostileInfo, hostileReport, hostileWeb } from '../fixtures/hostile.mjs';
 import { desktopHost } from './desktop-host.js';
 
 let b;
@@ -25,6 +25,8 @@ function hostileLibrary() {
       id: `h${i}`,
       source: 'import',
       scannedAt: r.generatedAt,
+      // What a full scan says of a location it could not see comes from the report too.
+      ...(i === 0 ? { fullScan: true, notChecked: { reason: bad('unseen') } } : {}),
     })),
     roots: [],
     drives: r.drives,
@@ -202,5 +204,8 @@ test('desktop mode: records looked up from hostile web answers stay text in the 
   for (const t of targets)
     assert.match(t, /^https:\/\/(store\.steampowered\.com\/app\/|www\.wikidata\.org\/wiki\/)[^"<>\s]+$/);
   assert.equal(await page.locator('#shelfGrid .gcard.missing .tn').textContent(), 'gone');
+  assert.match(await page.locator('#locs .lnote').textContent(), /^Not checked <img src=x data-injected="unseen"/);
+  await page.click('#settingsBtn');
+  assert.match(await page.locator('#settingsBody .unseen small').textContent(), /^Not checked: <img src=x/);
   await assertInert(page);
 });

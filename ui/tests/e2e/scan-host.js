@@ -15,9 +15,16 @@ export function writeTree(dir, tree) {
 
 /**
  * A temporary folder standing in for the PC's drives: "D:\Games" lives at <base>/D/Games.
- * `drives` maps a drive letter to its tree.
+ * `drives` maps a drive letter to its tree. Folders named in `denied` (Windows paths) cannot be
+ * listed, as a folder without read access or a drive gone offline: `list_dir` fails with the
+ * system's text and `measure_dir` leaves them out, as the host does.
  */
 export function fakeDrives(drives) {
+  const denied = new Set();
+  const key = (path) => String(path).toLowerCase().replace(/\\+$/, '');
+  const deny = (path) => {
+    if (denied.has(key(path))) throw Object.assign(new Error('Access is denied. (os error 5)'), { code: 'EACCES' });
+  };
   const base = mkdtempSync(join(tmpdir(), 'stowly-drives-'));
   for (const [letter, tree] of Object.entries(drives)) writeTree(join(base, letter), tree);
   const local = (path) => {
@@ -28,6 +35,7 @@ export function fakeDrives(drives) {
   const byName = (a, b) => (a.toLowerCase() < b.toLowerCase() ? -1 : a.toLowerCase() > b.toLowerCase() ? 1 : 0);
   const commands = {
     list_dir({ path }) {
+      deny(path);
       const entries = readdirSync(local(path), { withFileTypes: true });
       return {
         dirs: entries
@@ -47,20 +55,21 @@ export function fakeDrives(drives) {
       let newest = null;
       const stack = [];
       try {
-        stack.push(local(path));
+        stack.push([local(path), path]);
       } catch {
         return { bytes: 0, files: 0, lastModifiedMs: null };
       }
       while (stack.length) {
-        const dir = stack.pop();
+        const [dir, win] = stack.pop();
         let entries;
         try {
+          deny(win);
           entries = readdirSync(dir, { withFileTypes: true });
         } catch {
           continue;
         }
         for (const e of entries) {
-          if (e.isDirectory()) stack.push(join(dir, e.name));
+          if (e.isDirectory()) stack.push([join(dir, e.name), `${win.replace(/\\+$/, '')}\\${e.name}`]);
           else if (e.isFile()) {
             const st = statSync(join(dir, e.name));
             bytes += st.size;
@@ -80,9 +89,16 @@ export function fakeDrives(drives) {
       try {
         return { ok: commands[name](args) };
       } catch (err) {
-        const text = err.code ? `${args.path}: ${err.message}` : String(err.message ?? err);
+        // The host's texts are the system's: a missing folder reads as Windows says it.
+        const system = err.code === 'ENOENT' ? 'The system cannot find the path specified. (os error 3)' : err.message;
+        const text = err.code ? `${args.path}: ${system}` : String(err.message ?? err);
         return { error: text };
       }
+    },
+    /** Makes the folders unreadable (none when called without any). */
+    deny(...paths) {
+      denied.clear();
+      for (const p of paths) denied.add(key(p));
     },
     remove: () => rmSync(base, { recursive: true, force: true }),
   };

@@ -334,6 +334,10 @@ test('a full scan marks its locations in the same save, so stale ones go even af
     const report = (...paths) =>
       JSON.stringify({
         generatedAt: '2026-01-01T00:00:00Z',
+        drives: [
+          { drive: 'C:', total: 9, free: 1 },
+          { drive: 'D:', total: 9, free: 1 },
+        ],
         locations: paths.map((p) => ({ client: 'steam', path: p, games: [{ name: 'G', path: `${p}\\G` }] })),
       });
     replaceState({
@@ -343,6 +347,7 @@ test('a full scan marks its locations in the same save, so stale ones go even af
     assert.deepEqual(importJson(report('C:\\A', 'D:\\B'), { silent: true, fullScan: true }), {
       locations: 2,
       games: 2,
+      unreadable: [],
     });
     // A restart: the page reads back only what was saved.
     replaceState(defaultLibrary());
@@ -361,11 +366,22 @@ test('a full scan marks its locations in the same save, so stale ones go even af
       state.locations.map((l) => l.path),
       ['G:\\GOG', 'C:\\A'],
     );
-    // A report that lists nothing is a PC without games: the marked ones go, the user's stay.
-    assert.deepEqual(importJson(JSON.stringify({ locations: [] }), { silent: true, fullScan: true }), {
+    // A report that lists nothing has far more likely failed than found a PC without games: the
+    // marked ones stay, marked, through a restart; a second such report in a row removes them.
+    assert.deepEqual(importJson(report(), { silent: true, fullScan: true }), {
       locations: 0,
       games: 0,
+      unreadable: [],
     });
+    load(globalThis.localStorage);
+    assert.deepEqual(
+      state.locations.map((l) => [l.path, !!l.notChecked]),
+      [
+        ['G:\\GOG', false],
+        ['C:\\A', true],
+      ],
+    );
+    importJson(report(), { silent: true, fullScan: true });
     load(globalThis.localStorage);
     assert.deepEqual(
       state.locations.map((l) => l.path),

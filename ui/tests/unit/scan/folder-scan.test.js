@@ -226,6 +226,16 @@ describe('locations and games of a scan', () => {
     assert.equal(logText(1536, 'A'), '   1.50 KB  A');
     assert.equal(addedText(1, 1, 0), 'Added 1 location, 1 games, 0 B.');
     assert.equal(addedText(2, 7, 2048), 'Added 2 locations, 7 games, 2.00 KB.');
+    const failed = (...paths) => paths.map((path) => ({ path, reason: 'Access is denied.' }));
+    const table = [
+      [failed('D:\\A'), 'Added 1 location, 12 games, 0 B; 1 folder could not be read: D:\\A'],
+      [failed('D:\\A', 'd:\\B', 'D:\\A'), 'Added 1 location, 12 games, 0 B; 2 folders could not be read: D:\\A, d:\\B'],
+      [
+        failed('D:\\A', 'D:\\B', 'D:\\C', 'D:\\D'),
+        'Added 1 location, 12 games, 0 B; 4 folders could not be read: D:\\A, D:\\B and 2 more',
+      ],
+    ];
+    for (const [list, want] of table) assert.equal(addedText(1, 12, 0, list), want);
   });
 
   test('commit: the rescanned location goes by id, new ones replace their client at the same path', () => {
