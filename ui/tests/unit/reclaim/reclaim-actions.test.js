@@ -2,7 +2,8 @@ import { afterEach, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { contentsLine, confirmText, staleMoveReason } from '../../../src/reclaim/reclaim-actions.js';
 import { markLatestScan, nameLeftovers, leftoverName, readLeftovers } from '../../../src/library/leftovers.js';
-import { mergeImport, parseImport, retireStale } from '../../../src/library/import-core.js';
+import { mergeImport, parseImport } from '../../../src/library/import-core.js';
+import { retireUnseen } from '../../../src/library/unseen.js';
 
 const GB = 1024 ** 3;
 const PATH = 'D:\\SteamLibrary\\steamapps\\common\\Half-Life 2';
@@ -196,16 +197,23 @@ test('a full scan that drops a game and finds its leftovers names them for it', 
   const parsed = parseImport(
     JSON.stringify({
       generatedAt: '2026-07-01T10:00:00Z',
-      locations: [],
+      // The check saw drive D: and another game, so the one it no longer lists is gone.
+      drives: [{ drive: 'D:', label: 'Games', total: 2e12, free: 1e12 }],
+      locations: [
+        { client: 'epic', path: 'D:\\Epic', games: [{ name: 'Other', path: 'D:\\Epic\\Other', bytes: 1, files: 1 }] },
+      ],
       leftovers: [
         { client: 'steam', path: 'D:\\S\\steamapps\\shadercache\\553420', kind: 'cache', bytes: 9, files: 1 },
       ],
     }),
     { newId: () => 'b', allowEmpty: true },
   );
-  const before = new Set(lib.locations.map((l) => l.id));
+  const before = [...lib.locations];
   mergeImport(lib, parsed);
-  retireStale(lib, before);
-  assert.deepEqual(lib.locations, []);
+  retireUnseen(lib, before, parsed);
+  assert.deepEqual(
+    lib.locations.map((l) => l.client),
+    ['epic'],
+  );
   assert.equal(leftoverName(lib.leftovers[0], lib), 'Tunic');
 });
