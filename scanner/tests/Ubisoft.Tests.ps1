@@ -1,20 +1,22 @@
 BeforeAll {
     Import-Module (Join-Path $PSScriptRoot 'harness/FixturePC.psm1') -Force
+    Import-Module (Join-Path $PSScriptRoot 'harness/UbisoftCache.psm1') -Force
 }
 
 Describe 'Ubisoft Connect' {
     BeforeAll {
-        $utf8 = [Text.Encoding]::UTF8
-        $junk = [byte[]](0x00, 0xFF, 0xFE, 0x12, 0x80)
-        $cache = [Collections.Generic.List[byte]]::new()
-        foreach ($part in @(
-                "version: 2.0`nroot:`n  name: FC5`n  shortcut_name: Far Cry® 5  `r`n  thumb_image: x.jpg`n",
-                $junk,
-                "  register: HKEY_LOCAL_MACHINE\SOFTWARE\Ubisoft\Launcher\Installs\1803\InstallDir`n",
-                "  shortcut_name: Far Cry 5 Again`n  register: HKEY_LOCAL_MACHINE\SOFTWARE\Ubisoft\Launcher\Installs\1803\InstallDir`n",
-                "  shortcut_name: Too Far Away`n" + ('x' * 600) + "Installs\4311\InstallDir`n")) {
-            if ($part -is [string]) { $cache.AddRange($utf8.GetBytes($part)) } else { $cache.AddRange([byte[]]$part) }
-        }
+        $register = 'HKEY_LOCAL_MACHINE\SOFTWARE\Ubisoft\Launcher\Installs\{0}\InstallDir'
+        # The first executable's title wins; a title in an executable that registers nothing
+        # names no install, even one registered by the next executable.
+        $fc5 = "version: 2.0`nroot:`n  name: FC5`n  start_game:`n    online:`n      executables:`n" +
+            "      - shortcut_name: Far Cry® 5  `r`n        working_directory:`n          register: $($register -f 1803)`n" +
+            "      - shortcut_name: Far Cry 5 Again`n        working_directory:`n          register: $($register -f 1803)`n"
+        $aco = "version: 2.0`nroot:`n  name: NAME`n  start_game:`n    online:`n      executables:`n" +
+            "      - shortcut_name: Too Far Away`n        working_directory:`n          append: x`n" +
+            "      - working_directory:`n          register: $($register -f 4311)`n"
+        # Fields of the file other than records (a varint, a fixed 32-bit value) are passed over.
+        $cache = New-UbisoftCache @(
+            @{ Id = 1803; Yaml = $fc5 }, [byte[]](0x28, 0x96, 0x01, 0x35, 0x00, 0xFF, 0xFE, 0x12), @{ Id = 4311; Yaml = $aco; Loose = $true })
         $key = 'HKLM:\SOFTWARE\WOW6432Node\Ubisoft\Launcher\Installs'
         $pc = New-FixturePC -Path (Join-Path $TestDrive 'pc') -Machine @{
             Drives   = @('C', 'D', 'E')
@@ -24,7 +26,7 @@ Describe 'Ubisoft Connect' {
                 "$key\5000" = @{ InstallDir = '' }
             }
             Files    = @{
-                'C:\Users\Player\AppData\Local\Ubisoft Game Launcher\cache\configuration\configurations' = $cache.ToArray()
+                'C:\Users\Player\AppData\Local\Ubisoft Game Launcher\cache\configuration\configurations' = $cache
                 'C:\Users\Player\AppData\Local\Ubisoft Game Launcher\settings.yml' = "misc:`n  game_installation_path: `"E:/Ubi Games`"  `n"
                 'D:\Ubisoft\FC5\fc5.exe' = 'x'
                 'D:\Ubisoft\ACO\aco.exe' = 'x'
@@ -64,7 +66,7 @@ Describe 'Ubisoft Connect' {
 
 Describe 'Ubisoft Connect titles in a real configuration cache' {
     BeforeAll {
-        # One cache record: a binary header, then YAML whose titles may be localization keys.
+        # One cache record, YAML whose titles may be localization keys.
         function Record([int]$Id, [string]$Shortcut, [string]$Name, [string]$Identifier, [hashtable]$Texts) {
             $yaml = "version: 2.0`nroot:`n  name: $Name`n  thumb_image: THUMBIMAGE`n  start_game:`n    online:`n      executables:`n" +
                 "      - shortcut_name: $Shortcut`n        working_directory:`n" +
@@ -73,17 +75,14 @@ Describe 'Ubisoft Connect titles in a real configuration cache' {
             $yaml += "localizations:`n  default:`n"
             foreach ($k in $Texts.Keys) { $yaml += "    ${k}: $($Texts[$k])`n" }
             $yaml += "  fr-FR:`n    NAME: Titre`n"
-            $out = [Collections.Generic.List[byte]]::new()
-            $out.AddRange([byte[]](0x08, ($Id % 128), 0x10, 0x00, 0x1A, 0x8F, 0x03))
-            $out.AddRange([Text.Encoding]::UTF8.GetBytes($yaml))
-            , $out.ToArray()
+            @{ Id = $Id; LaunchId = 0; Yaml = $yaml }
         }
-        $cache = [Collections.Generic.List[byte]]::new()
-        $cache.AddRange((Record 100 'EXE_SHORTCUT_NAME_1' 'NAME' 'far_cry_6' @{ NAME = 'Far Cry® 6'; EXE_SHORTCUT_NAME_1 = '"Far Cry® 6"' }))
-        $cache.AddRange((Record 200 'EXE_SHORTCUT_NAME_1' 'The Crew 2' '' @{ OTHER = 'x' }))
-        $cache.AddRange((Record 300 'EXE_SHORTCUT_NAME_1' 'NAME' 'Rayman Legends' @{}))
-        $cache.AddRange((Record 400 'EXE_SHORTCUT_NAME_2' 'NAME' 'GAME_ID_400' @{}))
-        $cache.AddRange((Record 500 'EXE_SHORTCUT_NAME_1' 'NAME' '' @{}))
+        $cache = New-UbisoftCache @(
+            (Record 100 'EXE_SHORTCUT_NAME_1' 'NAME' 'far_cry_6' @{ NAME = 'Far Cry® 6'; EXE_SHORTCUT_NAME_1 = '"Far Cry® 6"' })
+            (Record 200 'EXE_SHORTCUT_NAME_1' 'The Crew 2' '' @{ OTHER = 'x' })
+            (Record 300 'EXE_SHORTCUT_NAME_1' 'NAME' 'Rayman Legends' @{})
+            (Record 400 'EXE_SHORTCUT_NAME_2' 'NAME' 'GAME_ID_400' @{})
+            (Record 500 'EXE_SHORTCUT_NAME_1' 'NAME' '' @{}))
         $launcher = 'C:\Program Files (x86)\Ubisoft\Ubisoft Game Launcher'
         $key = 'HKLM:\SOFTWARE\WOW6432Node\Ubisoft\Launcher'
         $pc = New-FixturePC -Path (Join-Path $TestDrive 'pc') -Machine @{
@@ -99,7 +98,7 @@ Describe 'Ubisoft Connect titles in a real configuration cache' {
                     DisplayName = 'Trackmania'; UninstallString = '"C:\Program Files (x86)\Ubisoft\Ubisoft Game Launcher\upc.exe" uplay://uninstall/400' }
             }
             Files    = @{
-                "$launcher\cache\configuration\configurations" = $cache.ToArray()
+                "$launcher\cache\configuration\configurations" = $cache
                 'C:\Users\Player\AppData\Local\Ubisoft Game Launcher\settings.yaml' = "misc:`n  game_installation_path: E:\Ubisoft Games`n"
                 'D:\Ubisoft\FC6\fc6.exe' = 'x'
                 'D:\Ubisoft\Crew2\crew.exe' = 'x'
