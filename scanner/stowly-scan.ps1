@@ -8,7 +8,7 @@ Where install locations come from:
   Epic Games: GameUserSettings.ini, Manifests\*.item, LauncherInstalled.dat, "Epic Games" folders
   GOG Galaxy: registry GOG.com\Games, Galaxy config.json, "GOG Galaxy\Games" and "GOG Games" folders
   Ubisoft Connect: registry Ubisoft\Launcher\Installs, titles from the configuration cache, settings.yml, "games" folders
-  EA app / Origin: registry EA Games / Electronic Arts / Origin Games, LocalContent *.mfst, "EA Games" and "Origin Games" folders
+  EA app / Origin: registry EA Games / Electronic Arts / Origin Games, LocalContent *.mfst, titles from __Installer\installerdata.xml, "EA Games" and "Origin Games" folders
   Battle.net: Battle.net.config, Agent product.db
   Xbox / Game Pass: Get-AppxPackage, MicrosoftGame.config in "XboxGames" folders
   Rockstar: registry Rockstar Games, "Rockstar Games" folders
@@ -913,8 +913,8 @@ function Read-UbisoftYaml([string]$Text) {
     $stack = New-Object System.Collections.Generic.List[object]
     $blockColumn = -1
     foreach ($line in ($Text -split '\n')) {
-        $line = $line.TrimEnd("`r")
-        $body = $line.TrimStart(' ')
+        $line = $line.TrimEnd([char]13)
+        $body = $line.TrimStart([char]32)
         $column = $line.Length - $body.Length
         if ($blockColumn -ge 0) {
             if ($body -eq '' -or $column -gt $blockColumn) { continue }
@@ -935,7 +935,7 @@ function Read-UbisoftYaml([string]$Text) {
                 $index = $parent[3]
                 $parent[3] = $index + 1
             }
-            $rest = $body.Substring(1).TrimStart(' ')
+            $rest = $body.Substring(1).TrimStart([char]32)
             $column = $line.Length - $rest.Length
             if ($body -eq '-') { $column = $line.Length + 1 }
             $stack.Add(@('i', $column, [string]$index, 0))
@@ -943,7 +943,7 @@ function Read-UbisoftYaml([string]$Text) {
             if ($body -eq '') { continue }
         }
         $kv = [regex]::Match($body, '^(?:"((?:[^"\\]|\\.)*)"|''((?:[^'']|'''')*)''|([^\s"''#:][^:]*?))[ \t]*:(?:[ \t]+(.*))?$')
-        $path = @($stack | ForEach-Object { $_[2] }) -join '/'
+        $path = @(foreach ($open in $stack) { $open[2] }) -join '/'
         if (-not $kv.Success) {
             if ($isItem) { $values.Add(@($path, $body)) }
             continue
@@ -955,7 +955,7 @@ function Read-UbisoftYaml([string]$Text) {
                     $stack.RemoveAt($stack.Count - 1)
                 } else { break }
             }
-            $path = @($stack | ForEach-Object { $_[2] }) -join '/'
+            $path = @(foreach ($open in $stack) { $open[2] }) -join '/'
         }
         $name = $kv.Groups[3].Value
         if ($kv.Groups[1].Success) { $name = Yaml-Value ('"' + $kv.Groups[1].Value + '"') }
@@ -1114,14 +1114,14 @@ function Ea-Dir($Values) {
 function Get-EaInstallerTitle([string]$Dir) {
     $text = Read-Text (Join-Win $Dir '__Installer\installerdata.xml')
     if (-not $text) { return $null }
+    # A document type in the file is neither fetched nor expanded.
     $doc = New-Object System.Xml.XmlDocument
+    $reader = New-Object System.Xml.XmlTextReader (New-Object System.IO.StringReader $text)
     try {
-        $settings = New-Object System.Xml.XmlReaderSettings
-        $settings.DtdProcessing = [System.Xml.DtdProcessing]::Ignore
-        $settings.XmlResolver = $null
-        $reader = [System.Xml.XmlReader]::Create((New-Object System.IO.StringReader $text), $settings)
-        try { $doc.Load($reader) } finally { $reader.Dispose() }
-    } catch { return $null }
+        $reader.DtdProcessing = [System.Xml.DtdProcessing]::Ignore
+        $reader.XmlResolver = $null
+        $doc.Load($reader)
+    } catch { return $null } finally { $reader.Close() }
     foreach ($node in @($doc.SelectNodes('/DiPManifest/gameTitles/gameTitle'))) {
         if ((Same-Text $node.GetAttribute('locale') 'en_US') -and $node.InnerText.Trim()) { return $node.InnerText.Trim() }
     }
