@@ -14,9 +14,10 @@ Describe 'Ubisoft Connect' {
         $aco = "version: 2.0`nroot:`n  name: NAME`n  start_game:`n    online:`n      executables:`n" +
             "      - shortcut_name: Too Far Away`n        working_directory:`n          append: x`n" +
             "      - working_directory:`n          register: $($register -f 4311)`n"
-        # Fields of the file other than records (a varint, a fixed 32-bit value) are passed over.
+        # A record's fields without the enclosing field read the same; fields of the file other
+        # than records (a varint, a fixed 32-bit value) are passed over.
         $cache = New-UbisoftCache @(
-            @{ Id = 1803; Yaml = $fc5 }, [byte[]](0x28, 0x96, 0x01, 0x35, 0x00, 0xFF, 0xFE, 0x12), @{ Id = 4311; Yaml = $aco; Loose = $true })
+            @{ Id = 1803; Yaml = $fc5; Loose = $true }, [byte[]](0x28, 0x96, 0x01, 0x35, 0x00, 0xFF, 0xFE, 0x12), @{ Id = 4311; Yaml = $aco })
         $key = 'HKLM:\SOFTWARE\WOW6432Node\Ubisoft\Launcher\Installs'
         $pc = New-FixturePC -Path (Join-Path $TestDrive 'pc') -Machine @{
             Drives   = @('C', 'D', 'E')
