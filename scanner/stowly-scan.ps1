@@ -8,7 +8,7 @@ Where install locations come from:
   Epic Games: GameUserSettings.ini, Manifests\*.item, LauncherInstalled.dat, "Epic Games" folders
   GOG Galaxy: registry GOG.com\Games, Galaxy config.json, "GOG Galaxy\Games" and "GOG Games" folders
   Ubisoft Connect: registry Ubisoft\Launcher\Installs, titles from the configuration cache, settings.yml, "games" folders
-  EA app / Origin: registry EA Games / Electronic Arts / Origin Games, LocalContent *.mfst, "EA Games" and "Origin Games" folders
+  EA app / Origin: registry EA Games / Electronic Arts / Origin Games, LocalContent *.mfst, titles from __Installer\installerdata.xml, "EA Games" and "Origin Games" folders
   Battle.net: Battle.net.config, Agent product.db
   Xbox / Game Pass: Get-AppxPackage, MicrosoftGame.config in "XboxGames" folders
   Rockstar: registry Rockstar Games, "Rockstar Games" folders
@@ -839,47 +839,209 @@ function Find-GogGames {
 # ---------------------------------------------------------------------------------------------
 # Ubisoft Connect
 # ---------------------------------------------------------------------------------------------
-# Install folders carry terse names; the launcher's binary configuration cache holds the real
-# titles. It is a run of records, each a binary header followed by YAML that starts with a
-# "version:" line. A record's shortcut_name sits shortly before the registry path of its install
-# id, but is often a key (EXE_SHORTCUT_NAME_1, NAME) whose text is under the record's
+# Install folders carry terse names; the launcher's configuration cache holds the real titles.
+# The cache is a protocol buffer: a run of length-delimited records, each holding the product's
+# ids as varints and its configuration, a YAML text, as a length-delimited string (field 3).
+# The text "version:" is no record boundary: it also starts lines inside a record, and the
+# length before a record's text can itself be a letter. Titles (shortcut_name, name) are often
+# keys (EXE_SHORTCUT_NAME_1, GAMENAME) whose text is under the record's own
 # "localizations: default:"; a key is never a name.
 function Yaml-Value([string]$Raw) {
     $v = $Raw.Trim()
-    if ($v.Length -ge 2 -and (($v[0] -eq '"' -and $v[$v.Length - 1] -eq '"') -or ($v[0] -eq "'" -and $v[$v.Length - 1] -eq "'"))) {
+    if ($v.Length -ge 2 -and $v[0] -eq '"' -and $v[$v.Length - 1] -eq '"') {
         $v = $v.Substring(1, $v.Length - 2)
+        # Double-quoted YAML escapes (\", \\, \u00AE) are the ones .NET unescapes.
+        try { $v = [regex]::Unescape($v) } catch { }
+    } elseif ($v.Length -ge 2 -and $v[0] -eq "'" -and $v[$v.Length - 1] -eq "'") {
+        $v = $v.Substring(1, $v.Length - 2).Replace("''", "'")
     }
     return $v
 }
 
-function Ubi-Localizations([string]$Record) {
-    $map = New-Object 'System.Collections.Generic.Dictionary[string,string]'
-    $m = [regex]::Match($Record, '(?m)^localizations:[ \t]*\r?$')
-    if (-not $m.Success) { return , $map }
-    $rest = $Record.Substring($m.Index + $m.Length)
-    $d = [regex]::Match($rest, '(?m)^([ \t]+)default:[ \t]*\r?$')
-    if (-not $d.Success) { return , $map }
-    $indent = $d.Groups[1].Value.Length
-    foreach ($line in ($rest.Substring($d.Index + $d.Length) -split '\r?\n')) {
-        if ($line.Trim() -eq '') { continue }
-        if ($line.Length - $line.TrimStart().Length -le $indent) { break }
-        $kv = [regex]::Match($line, '^\s+([A-Za-z0-9_.-]+):[ \t]*(.*)$')
-        if ($kv.Success -and -not $map.ContainsKey($kv.Groups[1].Value)) { $map[$kv.Groups[1].Value] = Yaml-Value $kv.Groups[2].Value }
-    }
-    return , $map
+# The records of the cache as (ids, YAML text): each record is field 1 of the file, its ids
+# fields 1 and 2, its text field 3. A file that holds the record fields themselves one after
+# another, without the enclosing field, reads the same. A record that does not parse is
+# skipped; a framing that breaks off (a cache being rewritten) ends the list with the records
+# before it.
+function Get-UbisoftRecords([byte[]]$B) {
+    $records = New-Object System.Collections.Generic.List[object]
+    $loose = New-Object System.Collections.Generic.List[string]
+    $pos = 0
+    try {
+        while ($pos -lt $B.Length) {
+            $key = Pb-Varint $B ([ref]$pos) $B.Length
+            $wire = [int]($key -band 7)
+            $field = $key -shr 3
+            if ($wire -eq 0) {
+                $n = Pb-Varint $B ([ref]$pos) $B.Length
+                if ($field -eq 1 -or $field -eq 2) { $loose.Add([string]$n) }
+                continue
+            }
+            if ($wire -eq 1) { $pos += 8; continue }
+            if ($wire -eq 5) { $pos += 4; continue }
+            if ($wire -ne 2) { break }
+            $length = Pb-Varint $B ([ref]$pos) $B.Length
+            if ($length -lt 0 -or $pos + $length -gt $B.Length) { break }
+            $start = $pos
+            $pos += [int]$length
+            if ($field -eq 3) {
+                $records.Add(@(, $loose.ToArray()) + @([Text.Encoding]::UTF8.GetString($B, $start, $pos - $start)))
+                $loose.Clear()
+                continue
+            }
+            $fields = $null
+            try { $fields = Pb-Read $B $start $pos } catch { continue }
+            $ids = New-Object System.Collections.Generic.List[string]
+            $yaml = $null
+            foreach ($f in $fields) {
+                if ($f[1] -eq 0 -and ($f[0] -eq 1 -or $f[0] -eq 2)) { $ids.Add([string]$f[2]) }
+                if ($f[1] -eq 2 -and $f[0] -eq 3) { $yaml = [Text.Encoding]::UTF8.GetString($B, $f[2], $f[3] - $f[2]) }
+            }
+            if ($yaml) { $records.Add(@(, $ids.ToArray()) + @($yaml)) }
+        }
+    } catch { }
+    return , $records
 }
 
+# The scalar values of a YAML text as (path, raw value), the path made of the keys and list
+# positions above the value ("root/start_game/online/executables/0/shortcut_name"). Enough
+# YAML for the cache's block style: mappings, lists (indented or not), quoted keys and block
+# texts, whose lines are never read as keys.
+function Read-UbisoftYaml([string]$Text) {
+    $values = New-Object System.Collections.Generic.List[object]
+    # Open nodes: @(kind, column, name, items) for a key ('k') or a list item ('i').
+    $stack = New-Object System.Collections.Generic.List[object]
+    $blockColumn = -1
+    foreach ($line in ($Text -split '\n')) {
+        $line = $line.TrimEnd([char]13)
+        $body = $line.TrimStart([char]32)
+        $column = $line.Length - $body.Length
+        if ($blockColumn -ge 0) {
+            if ($body -eq '' -or $column -gt $blockColumn) { continue }
+            $blockColumn = -1
+        }
+        if ($body -eq '' -or $body.StartsWith('#', [StringComparison]::Ordinal)) { continue }
+        $isItem = ($body -eq '-' -or $body.StartsWith('- ', [StringComparison]::Ordinal))
+        if ($isItem) {
+            while ($stack.Count -gt 0) {
+                $top = $stack[$stack.Count - 1]
+                if (($top[0] -eq 'i' -and $top[1] - 2 -ge $column) -or ($top[0] -eq 'k' -and $top[1] -gt $column)) {
+                    $stack.RemoveAt($stack.Count - 1)
+                } else { break }
+            }
+            $index = 0
+            if ($stack.Count -gt 0) {
+                $parent = $stack[$stack.Count - 1]
+                $index = $parent[3]
+                $parent[3] = $index + 1
+            }
+            $rest = $body.Substring(1).TrimStart([char]32)
+            $column = $line.Length - $rest.Length
+            if ($body -eq '-') { $column = $line.Length + 1 }
+            $stack.Add(@('i', $column, [string]$index, 0))
+            $body = $rest
+            if ($body -eq '') { continue }
+        }
+        $kv = [regex]::Match($body, '^(?:"((?:[^"\\]|\\.)*)"|''((?:[^'']|'''')*)''|([^\s"''#:][^:]*?))[ \t]*:(?:[ \t]+(.*))?$')
+        $path = @(foreach ($open in $stack) { $open[2] }) -join '/'
+        if (-not $kv.Success) {
+            if ($isItem) { $values.Add(@($path, $body)) }
+            continue
+        }
+        if (-not $isItem) {
+            while ($stack.Count -gt 0) {
+                $top = $stack[$stack.Count - 1]
+                if (($top[0] -eq 'k' -and $top[1] -ge $column) -or ($top[0] -eq 'i' -and $top[1] -gt $column)) {
+                    $stack.RemoveAt($stack.Count - 1)
+                } else { break }
+            }
+            $path = @(foreach ($open in $stack) { $open[2] }) -join '/'
+        }
+        $name = $kv.Groups[3].Value
+        if ($kv.Groups[1].Success) { $name = Yaml-Value ('"' + $kv.Groups[1].Value + '"') }
+        if ($kv.Groups[2].Success) { $name = $kv.Groups[2].Value.Replace("''", "'") }
+        if ($path) { $path = $path + '/' + $name } else { $path = $name }
+        $value = $kv.Groups[4].Value.Trim()
+        if ($value -eq '') {
+            $stack.Add(@('k', $column, $name, 0))
+        } elseif ($value -match '^[|>][-+0-9]*$') {
+            $blockColumn = $column
+        } else {
+            $values.Add(@($path, $value))
+        }
+    }
+    return , $values
+}
+
+# A title value: a localization key becomes its text; a key without a text, or a value that
+# only looks like one (capitals, digits and underscores), is no title.
 function Ubi-Text([string]$Raw, $Localizations) {
     if ($null -eq $Raw) { return $null }
     $v = Yaml-Value $Raw
-    if ($Localizations.ContainsKey($v)) { $v = $Localizations[$v].Trim() }
-    if (-not $v -or $v -cmatch '^(NAME|[A-Z][A-Z0-9]*_[A-Z0-9_]*)$') { return $null }
+    if ($Localizations.ContainsKey($v)) { return $Localizations[$v].Trim() }
+    if (-not $v -or $v -cmatch '^[A-Z][A-Z0-9_]*$') { return $null }
     return $v
+}
+
+# Install id -> title. Each executable's shortcut_name names the install its own
+# working_directory registers, else the record's name, display name or game identifier does.
+# A record whose ids include the install's is that install's own and wins over another
+# record that only registers the same folder (an add-on); otherwise the first title wins.
+function Get-UbisoftTitles([byte[]]$Cache, $Wanted) {
+    $own = @{}
+    $other = @{}
+    foreach ($record in (Get-UbisoftRecords $Cache)) {
+        $ids = $record[0]
+        $yaml = $record[1]
+        $registers = [regex]::Matches($yaml, 'Installs\\(\d+)\\InstallDir')
+        $needed = $false
+        foreach ($m in $registers) { if ($Wanted.ContainsKey($m.Groups[1].Value)) { $needed = $true } }
+        if (-not $needed) { continue }
+        $values = Read-UbisoftYaml $yaml
+        $loc = New-Object 'System.Collections.Generic.Dictionary[string,string]'
+        $shortcuts = @{}
+        $top = @{}
+        foreach ($v in $values) {
+            $m = [regex]::Match($v[0], '^localizations/default/([^/]+)$')
+            if ($m.Success) {
+                if (-not $loc.ContainsKey($m.Groups[1].Value)) { $loc[$m.Groups[1].Value] = Yaml-Value $v[1] }
+            } elseif ($v[0] -match '^(.*)/shortcut_name$') {
+                if (-not $shortcuts.ContainsKey($Matches[1])) { $shortcuts[$Matches[1]] = $v[1] }
+            } elseif ($v[0] -eq 'root/name' -or $v[0] -eq 'root/display_name' -or $v[0] -eq 'root/installer/game_identifier') {
+                if (-not $top.ContainsKey($v[0])) { $top[$v[0]] = $v[1] }
+            }
+        }
+        $recordTitle = $null
+        foreach ($k in @('root/name', 'root/display_name', 'root/installer/game_identifier')) {
+            $recordTitle = Ubi-Text $top[$k] $loc
+            if ($recordTitle) { break }
+        }
+        foreach ($v in $values) {
+            $m = [regex]::Match([string]$v[1], 'Installs\\(\d+)\\InstallDir')
+            if (-not $m.Success) { continue }
+            $id = $m.Groups[1].Value
+            # The shortcut of the innermost node that holds both, its executable's own.
+            $title = $null
+            $nearest = $null
+            foreach ($item in @($shortcuts.Keys)) {
+                if ($v[0].StartsWith($item + '/', [StringComparison]::Ordinal) -and ($null -eq $nearest -or $item.Length -gt $nearest.Length)) {
+                    $nearest = $item
+                }
+            }
+            if ($null -ne $nearest) { $title = Ubi-Text $shortcuts[$nearest] $loc }
+            if (-not $title) { $title = $recordTitle }
+            if (-not $title) { continue }
+            $into = $other
+            if ($ids -contains $id) { $into = $own }
+            if (-not $into.ContainsKey($id)) { $into[$id] = $title }
+        }
+    }
+    foreach ($id in @($other.Keys)) { if (-not $own.ContainsKey($id)) { $own[$id] = $other[$id] } }
+    return $own
 }
 
 function Find-UbisoftGames {
     # The cache lives under LOCALAPPDATA; older launchers kept it in their own folder.
-    $titles = @{}
     $cache = Join-Win $env:LOCALAPPDATA 'Ubisoft Game Launcher\cache\configuration\configurations'
     if (-not (Test-File $cache)) {
         foreach ($key in @('HKLM:\SOFTWARE\WOW6432Node\Ubisoft\Launcher', 'HKLM:\SOFTWARE\Ubisoft\Launcher')) {
@@ -890,32 +1052,25 @@ function Find-UbisoftGames {
             }
         }
     }
-    $bytes = Read-Bytes $cache
-    if ($bytes) {
-        $text = [Text.Encoding]::UTF8.GetString($bytes)
-        foreach ($record in [regex]::Split($text, '(?<![A-Za-z0-9_])(?=version:[ \t])')) {
-            $loc = Ubi-Localizations $record
-            foreach ($m in [regex]::Matches($record, 'shortcut_name:[ \t]*([^\r\n]+)[\s\S]{0,500}?Installs\\(\d+)\\InstallDir')) {
-                $id = $m.Groups[2].Value
-                $title = Ubi-Text $m.Groups[1].Value $loc
-                if ($title -and -not $titles.ContainsKey($id)) { $titles[$id] = $title }
-            }
-            # Without a usable shortcut name the record's own name, display name or game identifier
-            # names the install it registers.
-            $first = [regex]::Match($record, 'Installs\\(\d+)\\InstallDir')
-            if (-not $first.Success -or $titles.ContainsKey($first.Groups[1].Value)) { continue }
-            foreach ($pattern in @('(?m)^[ \t]+name:[ \t]*([^\r\n]+)', '(?m)^[ \t]+display_name:[ \t]*([^\r\n]+)', 'game_identifier:[ \t]*([^\r\n]+)')) {
-                $title = Ubi-Text (First-Match $record $pattern) $loc
-                if ($title) { $titles[$first.Groups[1].Value] = $title; break }
-            }
-        }
-    }
 
     $ubiKey = 'HKLM:\SOFTWARE\WOW6432Node\Ubisoft\Launcher\Installs'
+    $installs = New-Object System.Collections.Generic.List[object]
+    $wanted = @{}
     foreach ($sub in (Get-RegChildren $ubiKey)) {
         $id = [string]$sub.PSChildName
         $v = Get-Reg ($ubiKey + '\' + $id)
         if (-not $v -or -not $v.InstallDir) { continue }
+        $installs.Add(@($id, [string]$v.InstallDir))
+        $wanted[$id] = $true
+    }
+    # Only the records of installed products are read through: the cache holds every product
+    # the account owns.
+    $titles = @{}
+    $bytes = Read-Bytes $cache
+    if ($bytes -and $wanted.Count) { $titles = Get-UbisoftTitles $bytes $wanted }
+
+    foreach ($install in $installs) {
+        $id = $install[0]
         $title = $titles[$id]
         if (-not $title) {
             # The launcher's uninstall entry for the install carries the title too.
@@ -923,7 +1078,7 @@ function Find-UbisoftGames {
                 if ((Same-Text $u.key ('Uplay Install ' + $id)) -and $u.name) { $title = $u.name; break }
             }
         }
-        Add-Game 'ubisoft' $title ([string]$v.InstallDir) 'registry: Ubisoft\Launcher\Installs' ([ordered]@{
+        Add-Game 'ubisoft' $title $install[1] 'registry: Ubisoft\Launcher\Installs' ([ordered]@{
             appId = $id
             launch = (Uri-Spec ('uplay://launch/' + $id + '/0'))
             uninstall = (Uri-Spec ('uplay://uninstall/' + $id))
@@ -953,19 +1108,47 @@ function Ea-Dir($Values) {
     return $null
 }
 
-function Add-EaTitle($Values, [string]$Dir, [string]$From) {
+# The title an installed game's own installer data gives, in English: gameTitle (en_US) of
+# DiPManifest\gameTitles, or the title of game\metadata\localeInfo (en_US) in older files.
+# Folder names drop what Windows forbids in them ("The Sims 2 Ultimate Collection").
+function Get-EaInstallerTitle([string]$Dir) {
+    $text = Read-Text (Join-Win $Dir '__Installer\installerdata.xml')
+    if (-not $text) { return $null }
+    # A document type in the file is neither fetched nor expanded.
+    $doc = New-Object System.Xml.XmlDocument
+    $reader = New-Object System.Xml.XmlTextReader (New-Object System.IO.StringReader $text)
+    try {
+        $reader.DtdProcessing = [System.Xml.DtdProcessing]::Ignore
+        $reader.XmlResolver = $null
+        $doc.Load($reader)
+    } catch { return $null } finally { $reader.Close() }
+    foreach ($node in @($doc.SelectNodes('/DiPManifest/gameTitles/gameTitle'))) {
+        if ((Same-Text $node.GetAttribute('locale') 'en_US') -and $node.InnerText.Trim()) { return $node.InnerText.Trim() }
+    }
+    foreach ($node in @($doc.SelectNodes('/game/metadata/localeInfo'))) {
+        $title = $node.SelectSingleNode('title')
+        if ((Same-Text $node.GetAttribute('locale') 'en_US') -and $title -and $title.InnerText.Trim()) { return $title.InnerText.Trim() }
+    }
+    return $null
+}
+
+# $Parent: the values of the title's own key when its folder sits in a subkey of it
+# (EA Games\<title>\Setup); they stand in for a name or uninstaller the subkey lacks.
+function Add-EaTitle($Values, [string]$Dir, [string]$From, $Parent) {
     $nd = Norm $Dir
     # The EA app, EA Desktop and Origin keep their own folders under the same keys.
     if (-not $nd -or (Leaf-Name $nd) -match $launcherNames) { return }
     $displayName = $null
     $uninstall = $null
-    if ($Values) {
-        $displayName = [string]$Values.DisplayName
-        if ($Values.'Uninstall Program') {
-            $target = ('"' + ([string]$Values.'Uninstall Program').Trim('"') + '" ' + [string]$Values.'Uninstall Arguments').Trim()
+    foreach ($keyValues in @($Values, $Parent)) {
+        if (-not $keyValues) { continue }
+        if (-not $displayName) { $displayName = [string]$keyValues.DisplayName }
+        if (-not $uninstall -and $keyValues.'Uninstall Program') {
+            $target = ('"' + ([string]$keyValues.'Uninstall Program').Trim('"') + '" ' + [string]$keyValues.'Uninstall Arguments').Trim()
             $uninstall = [ordered]@{ kind = 'cmd'; target = $target }
         }
     }
+    if (-not $displayName) { $displayName = Get-EaInstallerTitle $nd }
     Add-Game 'ea' $displayName $Dir $From ([ordered]@{ uninstall = $uninstall })
 }
 
@@ -1003,7 +1186,11 @@ function Find-EaGames {
             # Without a folder of its own the key is either a title whose folder sits under a
             # per-locale key (digits, such as 1033), or a group of titles one level deeper
             # (Electronic Arts\EA Games\<title>), each its own game even when they share a folder.
+            # A key of its own with one such subkey is that title's (EA Games\<title>\Setup): its
+            # name and uninstaller stay the title's. Under a key holding several, an uninstaller
+            # would belong to none of them in particular.
             $localeDir = $null
+            $titles = New-Object System.Collections.Generic.List[object]
             foreach ($inner in (Get-RegChildren $subPath)) {
                 $iv = Get-Reg ($subPath + '\' + $inner.PSChildName)
                 $innerDir = Ea-Dir $iv
@@ -1011,10 +1198,13 @@ function Find-EaGames {
                 if ([string]$inner.PSChildName -match '^\d+$') {
                     if (-not $localeDir) { $localeDir = $innerDir }
                 } else {
-                    Add-EaTitle $iv $innerDir $from
+                    $titles.Add(@($iv, $innerDir))
                 }
             }
-            if ($localeDir) { Add-EaTitle $v $localeDir $from }
+            $parent = $null
+            if ($titles.Count -eq 1) { $parent = $v }
+            foreach ($t in $titles) { Add-EaTitle $t[0] $t[1] $from $parent }
+            if ($localeDir) { Add-EaTitle $v $localeDir $from $null }
         }
     }
 
@@ -1033,7 +1223,7 @@ function Find-EaGames {
         if ($offer) {
             $launch = Uri-Spec ('origin2://game/launch?offerIds=' + [uri]::EscapeDataString($offer) + '&autoDownload=1')
         }
-        Add-Game 'ea' $null $dir 'Origin LocalContent .mfst' ([ordered]@{ appId = $offer; launch = $launch })
+        Add-Game 'ea' (Get-EaInstallerTitle $dir) $dir 'Origin LocalContent .mfst' ([ordered]@{ appId = $offer; launch = $launch })
     }
 
     Find-DefaultFolderGames 'ea'

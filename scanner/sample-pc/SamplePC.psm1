@@ -9,6 +9,7 @@ machine without any of these launchers. Everything is generated; nothing here is
 #>
 
 Import-Module (Join-Path $PSScriptRoot '../tests/harness/FixturePC.psm1')
+Import-Module (Join-Path $PSScriptRoot '../tests/harness/UbisoftCache.psm1')
 
 $script:Steam = 'C:\Program Files (x86)\Steam'
 $script:Local = 'C:\Users\Player\AppData\Local'
@@ -202,9 +203,10 @@ function Get-SamplePC {
 
     # Ubisoft Connect: the configuration cache with titles, the registry and settings.yml.
     $ac = Get-SampleGame "Assassin's Creed Valhalla"
-    $files["$script:Local\Ubisoft Game Launcher\cache\configuration\configurations"] = @{ Bytes = (New-Blob @(
-                [byte[]](0x0A, 0x8F, 0x03), "version: 2.0`nroot:`n  name: ACV`n  shortcut_name: $($ac.name)`n", [byte[]](0x12, 0xFF, 0x00),
-                "  start_game:`n    register: HKEY_LOCAL_MACHINE\SOFTWARE\Ubisoft\Launcher\Installs\$($ac.id)\InstallDir`n", [byte[]](0x00))) }
+    $files["$script:Local\Ubisoft Game Launcher\cache\configuration\configurations"] = @{ Bytes = (New-UbisoftCache @(@{ Id = [int]$ac.id; Yaml = (
+                    "version: 2.0`nroot:`n  name: NAME`n  start_game:`n    online:`n      executables:`n      - shortcut_name: EXE_SHORTCUT_NAME_1`n" +
+                    "        working_directory:`n          register: HKEY_LOCAL_MACHINE\SOFTWARE\Ubisoft\Launcher\Installs\$($ac.id)\InstallDir`n" +
+                    "localizations:`n  default:`n    NAME: ACV`n    EXE_SHORTCUT_NAME_1: `"$($ac.name)`"`n") })) }
     $registry["$script:Wow\Ubisoft\Launcher\Installs\$($ac.id)"] = @{ InstallDir = ($ac.path.Replace('\', '/') + '/') }
     $files["$script:Local\Ubisoft Game Launcher\settings.yml"] = "misc:`n  game_installation_path: `"E:/Ubisoft Games`"`n"
     $registry['HKLM:\SOFTWARE\Classes\uplay\shell\open\command'] = @{ '(default)' = "`"$($script:Launchers.ubisoft)`" `"%1`"" }

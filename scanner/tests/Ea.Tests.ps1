@@ -94,7 +94,7 @@ Describe 'EA app and Origin records as real PCs write them' {
     BeforeAll {
         $ea = 'HKLM:\SOFTWARE\WOW6432Node\Electronic Arts'
         $content = 'C:\ProgramData\Origin\LocalContent'
-        $installed = '<DiPManifest version="4.0"><gameTitles><gameTitle locale="en_US">x</gameTitle></gameTitles></DiPManifest>'
+        $installed = '<DiPManifest version="4.0"><gameTitles><gameTitle locale="en_US">Battlefield 1</gameTitle></gameTitles></DiPManifest>'
         $pc = New-FixturePC -Path (Join-Path $TestDrive 'pc') -Machine @{
             Drives   = @('C', 'E')
             Registry = [ordered]@{
@@ -123,7 +123,7 @@ Describe 'EA app and Origin records as real PCs write them' {
         @($script:Games | ForEach-Object { "$($_.name) | $($_.path) | $($_.from)" }) | Should -Be @(
             'Battlefield™ V | E:\EA\Battlefield V | registry: Electronic Arts'
             'Mass Effect | E:\EA\Mass Effect | registry: Electronic Arts'
-            'BF1 | E:\Games\BF1 | Origin LocalContent .mfst'
+            'Battlefield 1 | E:\Games\BF1 | Origin LocalContent .mfst'
         )
     }
 
@@ -131,5 +131,73 @@ Describe 'EA app and Origin records as real PCs write them' {
         $g = $script:Games | Where-Object { $_.path -eq 'E:\Games\BF1' }
         $g.appId | Should -BeExactly 'OFB-EAST:12345'
         $g.launch.target | Should -BeExactly 'origin2://game/launch?offerIds=OFB-EAST%3A12345&autoDownload=1'
+    }
+}
+
+Describe 'EA titles from installer data and older registry layouts' {
+    BeforeAll {
+        $wow = 'HKLM:\SOFTWARE\WOW6432Node'
+        $dip = { param($titles) '<?xml version="1.0" encoding="utf-8"?><DiPManifest version="4.0"><gameTitles>' + $titles + '</gameTitles></DiPManifest>' }
+        $bom = [byte[]](@(0xEF, 0xBB, 0xBF) + [Text.Encoding]::UTF8.GetBytes(
+            '<game><metadata><localeInfo locale="fr_FR"><title>Mass Effect 2 (FR)</title></localeInfo>' +
+            '<localeInfo locale="en_US"><title>Mass Effect™ 2</title></localeInfo></metadata></game>'))
+        $pc = New-FixturePC -Path (Join-Path $TestDrive 'pc') -Machine @{
+            Drives   = @('C', 'E')
+            Registry = [ordered]@{
+                "$wow\EA Games\The Sims 2 Ultimate Collection" = @{ 'Install Dir' = 'E:\EA Games\The Sims 2 Ultimate Collection\' }
+                "$wow\EA Games\Named" = @{ 'Install Dir' = 'E:\EA Games\Named'; DisplayName = 'Named In The Registry' }
+                "$wow\EA Games\Command and Conquer 3" = @{ DisplayName = 'Command & Conquer™ 3 Tiberium Wars'
+                    'Uninstall Program' = 'E:\EA Games\CC3\EAUninstall.exe'; 'Uninstall Arguments' = '/x' }
+                "$wow\EA Games\Command and Conquer 3\Setup" = @{ 'Install Dir' = 'E:\EA Games\CC3' }
+                "$wow\EA Games\Red Alert 3\Setup" = @{ 'Install Dir' = 'E:\EA Games\RA3'; 'Uninstall Program' = 'E:\EA Games\RA3\own.exe' }
+                "$wow\EA Games\Red Alert 3" = @{ 'Uninstall Program' = 'E:\EA Games\RA3\parent.exe' }
+                "$wow\Electronic Arts\Bundle" = @{ DisplayName = 'Bundle'; 'Uninstall Program' = 'E:\Bundle\unins.exe' }
+                "$wow\Electronic Arts\Bundle\Game A" = @{ InstallDir = 'E:\Bundle\A' }
+                "$wow\Electronic Arts\Bundle\Game B" = @{ InstallDir = 'E:\Bundle\B' }
+                "$wow\Origin Games\71001" = @{ InstallDir = 'E:\Origin Games\ME2' }
+                "$wow\Origin Games\71002" = @{ InstallDir = 'E:\Origin Games\Damaged' }
+                "$wow\Origin Games\71003" = @{ InstallDir = 'E:\Origin Games\French Only' }
+            }
+            Files    = @{
+                'E:\EA Games\The Sims 2 Ultimate Collection\__Installer\installerdata.xml' = (& $dip (
+                    '<gameTitle locale="de_DE">Die Sims 2: Ultimate Collection</gameTitle><gameTitle locale="en_US">The Sims 2: Ultimate Collection</gameTitle>'))
+                'E:\EA Games\Named\__Installer\installerdata.xml' = (& $dip '<gameTitle locale="en_US">Named In Its Files</gameTitle>')
+                'E:\EA Games\CC3\cnc3.exe' = 'x'
+                'E:\EA Games\RA3\ra3.exe' = 'x'
+                'E:\Bundle\A\a.exe' = 'x'
+                'E:\Bundle\B\b.exe' = 'x'
+                'E:\Origin Games\ME2\__Installer\installerdata.xml' = $bom
+                'E:\Origin Games\Damaged\__Installer\installerdata.xml' = '<DiPManifest><gameTitles><gameTitle locale="en_US">Cut'
+                'E:\Origin Games\French Only\__Installer\installerdata.xml' = (& $dip '<gameTitle locale="fr_FR">Seulement</gameTitle><gameTitle locale="en_US"> </gameTitle>')
+            }
+        }
+        $script:ByPath = @{}
+        foreach ($g in @(Get-ReportGames (Invoke-FixtureScan -Fixture $pc -NoClipboard).Report)) { $script:ByPath[$g.path] = $g }
+    }
+
+    It 'names <path> <name>: <case>' -TestCases @(
+        @{ case = 'no registry name, the installer data''s English title'; path = 'E:\EA Games\The Sims 2 Ultimate Collection'; name = 'The Sims 2: Ultimate Collection' }
+        @{ case = 'the registry''s name before the installer data''s'; path = 'E:\EA Games\Named'; name = 'Named In The Registry' }
+        @{ case = 'the older layout''s English title, after a byte-order mark'; path = 'E:\Origin Games\ME2'; name = 'Mass Effect™ 2' }
+        @{ case = 'installer data that does not parse, the folder'; path = 'E:\Origin Games\Damaged'; name = 'Damaged' }
+        @{ case = 'installer data without an English title, the folder'; path = 'E:\Origin Games\French Only'; name = 'French Only' }
+        @{ case = 'a folder in a Setup subkey, the title key''s name'; path = 'E:\EA Games\CC3'; name = 'Command & Conquer™ 3 Tiberium Wars' }
+        @{ case = 'titles in subkeys of a key with values, their folders'; path = 'E:\Bundle\A'; name = 'A' }
+    ) {
+        param($case, $path, $name)
+        $script:ByPath[$path].name | Should -BeExactly $name
+    }
+
+    It 'uninstalls <path> with <target>: <case>' -TestCases @(
+        @{ case = 'a Setup subkey without one takes its title key''s'; path = 'E:\EA Games\CC3'; target = '"E:\EA Games\CC3\EAUninstall.exe" /x' }
+        @{ case = 'a Setup subkey''s own comes first'; path = 'E:\EA Games\RA3'; target = '"E:\EA Games\RA3\own.exe"' }
+    ) {
+        param($case, $path, $target)
+        $script:ByPath[$path].uninstall.kind | Should -Be 'cmd'
+        $script:ByPath[$path].uninstall.target | Should -BeExactly $target
+    }
+
+    It 'gives titles that share a key with values none of its uninstaller: <_>' -ForEach @('E:\Bundle\A', 'E:\Bundle\B') {
+        $script:ByPath[$_].PSObject.Properties.Name | Should -Not -Contain 'uninstall'
     }
 }
