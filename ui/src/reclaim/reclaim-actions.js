@@ -38,7 +38,8 @@ export async function moveToRecycleBin(leftover) {
   }
   refresh();
   try {
-    const answer = await invoke('recycle_path', { path: leftover.path });
+    // The host measures the folder again and moves it only if it still has the size shown.
+    const answer = await invoke('recycle_path', { path: leftover.path, bytes: leftover.bytes, files: leftover.files });
     // The folder is gone from its place: it leaves the list and every total at once.
     commit((lib) => dropLeftover(lib, leftover.path), { parts: ['leftovers'] });
     toast(`Moved to ${answer?.movedTo || 'the Recycle Bin'}: ${leftover.path}`);

@@ -165,7 +165,7 @@ describe('desktop', () => {
     await expectToast(page, 'Moved to the Recycle Bin: D:\\SteamLibrary\\steamapps\\common\\Half-Life 2');
     assert.deepEqual(
       (await hostCalls(page, 'recycle_path')).map((c) => c.args),
-      [{ path: 'D:\\SteamLibrary\\steamapps\\common\\Half-Life 2' }],
+      [{ path: 'D:\\SteamLibrary\\steamapps\\common\\Half-Life 2', bytes: 3 * GB, files: 40 }],
     );
     assert.equal(await page.locator('#confirmDlg[open]').count(), 0);
     assert.equal(await item(page, 'Half-Life 2').count(), 0);
