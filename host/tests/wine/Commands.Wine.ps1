@@ -144,8 +144,8 @@ Describe 'stowly.exe --invoke with the prefix''s Windows PowerShell' {
             ,@('C:\USERS', 'Refusing to move the folder of the users'' profiles: C:\USERS')
             ,@('C:\Tools\..\Windows', 'Refusing to move a path with a ".." part: C:\Tools\..\Windows')
             ,@('Tools', 'Refusing to move a relative path: Tools')
-            ,@('C:\Tools', $notLeftover + 'C:\Tools')
-            ,@('C:\Users\Player\Documents', $notLeftover + 'C:\Users\Player\Documents')
+            ,@('C:\Tools', ($notLeftover + 'C:\Tools'))
+            ,@('C:\Users\Player\Documents', ($notLeftover + 'C:\Users\Player\Documents'))
             ,@('C:\Lane Library\steamapps\common\No Such Folder', 'Not an existing folder: C:\Lane Library\steamapps\common\No Such Folder')
         )
         foreach ($c in $cases) {
