@@ -213,7 +213,8 @@ Result<Unit> move_to_recycle_bin(std::string_view folder) {
     IFileOperation* raw = nullptr;
     HRESULT result = make_file_operation(&raw);
     if (FAILED(result) || !raw)
-        return fail("The Recycle Bin cannot be reached (" + win::hresult_text(result) + "): nothing was moved");
+        return fail("The Recycle Bin cannot be reached (" + win::hresult_text(result) +
+                    "): nothing was moved. Open the folder to remove it yourself.");
     ComPtr<IFileOperation> operation(raw);
     ComPtr<IShellItem> item;
     result = SHCreateItemFromParsingName(win::to_wide(folder).c_str(), nullptr, IID_PPV_ARGS(&item));
@@ -225,13 +226,15 @@ Result<Unit> move_to_recycle_bin(std::string_view folder) {
     DWORD flags = FOF_ALLOWUNDO | FOFX_RECYCLEONDELETE | FOF_NOCONFIRMATION | FOF_SILENT;
     if (!owner) flags |= FOF_NOERRORUI;
     if (FAILED(result = operation->SetOperationFlags(flags)))
-        return fail("The Recycle Bin cannot be used (" + win::hresult_text(result) + "): nothing was moved");
+        return fail("The Recycle Bin cannot be used (" + win::hresult_text(result) +
+                    "): nothing was moved. Open the folder to remove it yourself.");
     if (owner) operation->SetOwnerWindow(owner);
     ComPtr<RecycleOnly> sink;
     sink.Attach(new RecycleOnly);
     DWORD cookie = 0;
     if (FAILED(result = operation->Advise(sink.Get(), &cookie)))
-        return fail("The Recycle Bin cannot be used (" + win::hresult_text(result) + "): nothing was moved");
+        return fail("The Recycle Bin cannot be used (" + win::hresult_text(result) +
+                    "): nothing was moved. Open the folder to remove it yourself.");
     result = operation->DeleteItem(item.Get(), nullptr);
     if (SUCCEEDED(result)) result = operation->PerformOperations();
     BOOL aborted = FALSE;
@@ -244,7 +247,8 @@ Result<Unit> move_to_recycle_bin(std::string_view folder) {
     if (FAILED(result)) return fail(name + ": " + win::hresult_text(result));
     if (aborted) return fail("The move of " + name + " to the Recycle Bin was cancelled");
     // Only an item the shell says is now in the bin was recycled; anything else is no move.
-    if (!sink->recycled) return fail("The shell did not say that " + name + " reached the Recycle Bin");
+    if (!sink->recycled)
+        return fail("The shell did not say that " + name + " reached the Recycle Bin: look for it there");
     return Unit{};
 }
 
