@@ -60,6 +60,20 @@ Result<Job> decode_process_running(const Args& args) {
     return Job([names = names.value()]() -> Result<Json> { return answer(process_running(names)); });
 }
 
+// The sizes are optional here so that recycle_path itself says why a call without them moves
+// nothing.
+Result<Job> decode_recycle_path(const Args& args) {
+    auto path = args.text("path");
+    TRY(path);
+    auto bytes = args.optional_whole("bytes");
+    TRY(bytes);
+    auto files = args.optional_whole("files");
+    TRY(files);
+    return Job([request = RecycleRequest{path.value(), bytes.value(), files.value()}]() -> Result<Json> {
+        return recycle_path(request);
+    });
+}
+
 // Lives as long as the command table, which the host drops when its window has closed: a
 // scan still running then is ended with it rather than left to run on unseen.
 struct EndScansWithTheTable {
@@ -111,7 +125,7 @@ std::vector<Command> command_table(HostContext context) {
         {"open_folder", RunsOn::Worker, with_path([](const std::string& path) {
              return answer(open_folder(path), [](const Unit&) { return Json(nullptr); });
          })},
-        {"recycle_path", RunsOn::Worker, with_path([](const std::string& path) { return recycle_path(path); })},
+        {"recycle_path", RunsOn::Worker, decode_recycle_path},
         scan_command(context),
         app_ready(context),
     };

@@ -1,6 +1,7 @@
 #include "commands/recycle_rules.h"
 
 #include <cctype>
+#include <cstdio>
 
 #include "support/text.h"
 
@@ -64,6 +65,48 @@ std::string comparable(std::string_view path, PathStyle style) {
     return style == PathStyle::Windows ? unicode_lower(out) : out;
 }
 
+// The length of the control character (C0, DEL or C1) at `i`, or 0. Names never hold one, and a
+// NUL would end the path early for the system while the rules saw all of it.
+std::size_t control_at(std::string_view path, std::size_t i) {
+    auto byte = static_cast<unsigned char>(path[i]);
+    if (byte < 0x20 || byte == 0x7f) return 1;
+    if (byte == 0xc2 && i + 1 < path.size()) {
+        auto next = static_cast<unsigned char>(path[i + 1]);
+        if (next >= 0x80 && next <= 0x9f) return 2;
+    }
+    return 0;
+}
+
+bool has_control(std::string_view path) {
+    for (std::size_t i = 0; i < path.size(); ++i)
+        if (control_at(path, i)) return true;
+    return false;
+}
+
+// The path with each control character written as \xNN, so the text shows where it was.
+std::string shown(std::string_view path) {
+    std::string out;
+    for (std::size_t i = 0; i < path.size();) {
+        std::size_t length = control_at(path, i);
+        if (!length) {
+            out += path[i++];
+            continue;
+        }
+        unsigned code = length == 1 ? static_cast<unsigned char>(path[i]) : static_cast<unsigned char>(path[i + 1]);
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", code);
+        out += escaped;
+        i += length;
+    }
+    return out;
+}
+
+bool has_part(const std::vector<std::string_view>& parts, std::string_view name) {
+    for (std::string_view part : parts)
+        if (part == name) return true;
+    return false;
+}
+
 struct Check {
     bool (*refuses)(std::string_view path, Form form, const std::vector<std::string_view>& parts);
     const char* what;
@@ -71,20 +114,63 @@ struct Check {
 
 // Asked in order; the first that applies gives the text.
 constexpr Check CHECKS[] = {
+    {[](std::string_view path, Form, const auto&) { return has_control(path); }, "a path with a control character"},
     {[](std::string_view path, Form, const auto&) { return path.empty(); }, "an empty path"},
     {[](std::string_view, Form form, const auto&) { return form == Form::Device; }, "a device path"},
     {[](std::string_view, Form form, const auto&) { return form == Form::Relative; }, "a relative path"},
-    {[](std::string_view, Form, const auto& parts) {
-         for (std::string_view part : parts)
-             if (part == "..") return true;
-         return false;
-     },
-     "a path with a \"..\" part"},
+    {[](std::string_view, Form, const auto& parts) { return has_part(parts, "."); }, "a path with a \".\" part"},
+    {[](std::string_view, Form, const auto& parts) { return has_part(parts, ".."); }, "a path with a \"..\" part"},
     {[](std::string_view, Form form, const auto& parts) { return parts.size() <= root_parts(form); }, "a drive root"},
 };
 
 std::string refusal_text(std::string_view what, std::string_view path) {
-    return "Refusing to move " + std::string(what) + ": " + std::string(path);
+    return "Refusing to move " + std::string(what) + ": " + shown(path);
+}
+
+bool same_name(std::string_view a, std::string_view b, PathStyle style) {
+    return style == PathStyle::Windows ? ascii_lower(a) == ascii_lower(b) : a == b;
+}
+
+// How many of the path's last parts lie inside a launcher's library when the path has a
+// leftover's shape, else 0: Steam's steamapps\common\<name> and its kin, itch's downloads\<name>.
+std::size_t leftover_depth(const std::vector<std::string_view>& parts, std::size_t root, PathStyle style) {
+    std::size_t inner = parts.size() - root;
+    auto from_end = [&](std::size_t back) { return parts[parts.size() - 1 - back]; };
+    if (inner >= 3 && same_name(from_end(2), "steamapps", style))
+        for (std::string_view kind : {"common", "downloading", "temp", "shadercache"})
+            if (same_name(from_end(1), kind, style)) return 3;
+    if (inner >= 4 && same_name(from_end(3), "steamapps", style) && same_name(from_end(2), "workshop", style) &&
+        same_name(from_end(1), "content", style))
+        return 4;
+    if (inner >= 2 && same_name(from_end(1), "downloads", style)) return 2;
+    return 0;
+}
+
+std::string shape_rule(PathStyle style) {
+    std::string text =
+        "a folder that is not one level below a Steam library's steamapps\\common, steamapps\\downloading, "
+        "steamapps\\temp, steamapps\\shadercache or steamapps\\workshop\\content, or an itch install location's "
+        "downloads";
+    if (style == PathStyle::Linux)
+        for (char& c : text)
+            if (c == '\\') c = '/';
+    return text;
+}
+
+char separator_for(Form form, PathStyle style) {
+    return style == PathStyle::Windows || form == Form::DriveAbsolute ? '\\' : '/';
+}
+
+std::string joined(const std::vector<std::string_view>& parts, std::size_t count, Form form, PathStyle style) {
+    char separator = separator_for(form, style);
+    std::string out = form == Form::Share ? "\\\\" : form == Form::Posix ? "/" : "";
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) out += separator;
+        out += parts[i];
+    }
+    // A drive alone is "D:\", not the drive's current folder "D:".
+    if (count == 1 && form == Form::DriveAbsolute) out += separator;
+    return out;
 }
 
 }  // namespace
@@ -95,11 +181,38 @@ std::optional<std::string> recycle_refusal(std::string_view path, const RecycleR
     for (const Check& check : CHECKS)
         if (check.refuses(path, form, parts)) return refusal_text(check.what, path);
     std::string mine = comparable(path, rules.style);
-    for (const ProtectedFolder& folder : rules.folders) {
-        if (folder.path.empty()) continue;
-        if (comparable(folder.path, rules.style) == mine) return refusal_text(folder.what, path);
-    }
+    for (const ProtectedFolder& folder : rules.folders)
+        if (!folder.path.empty() && comparable(folder.path, rules.style) == mine)
+            return refusal_text(folder.what, path);
+    // Moving a folder moves everything in it: the folder that holds the users' homes is as
+    // much the user's as their own home.
+    for (const ProtectedFolder& folder : rules.folders)
+        if (!folder.path.empty() && comparable(folder.path, rules.style).starts_with(mine + '/'))
+            return refusal_text("a folder that holds " + folder.what, path);
+    std::size_t depth = leftover_depth(parts, root_parts(form), rules.style);
+    if (depth == 0) return refusal_text(shape_rule(rules.style), path);
+    std::string above = comparable(joined(parts, parts.size() - 1, form, rules.style), rules.style);
+    for (const std::string& downloads : rules.downloads)
+        if (!downloads.empty() && comparable(downloads, rules.style) == above)
+            return refusal_text("a folder in the user's Downloads folder", path);
     return std::nullopt;
+}
+
+std::string normal_path(std::string_view path, PathStyle style) {
+    std::vector<std::string_view> parts = parts_of(path);
+    return joined(parts, parts.size(), form_of(path, style), style);
+}
+
+std::vector<std::string> folders_inside_library(std::string_view path, PathStyle style) {
+    Form form = form_of(path, style);
+    std::vector<std::string_view> parts = parts_of(path);
+    std::size_t root = root_parts(form);
+    if (parts.size() <= root) return {};
+    std::size_t depth = leftover_depth(parts, root, style);
+    std::vector<std::string> folders;
+    for (std::size_t count = parts.size() - depth + 1; depth > 0 && count <= parts.size(); ++count)
+        folders.push_back(joined(parts, count, form, style));
+    return folders;
 }
 
 std::string not_a_folder_text(std::string_view path) { return "Not an existing folder: " + std::string(path); }

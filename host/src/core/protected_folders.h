@@ -13,7 +13,7 @@ namespace stowly {
 // "D:\…" path through its drive map on Linux too.
 enum class PathStyle { Windows, Linux };
 
-// A folder that is never moved itself (what lies inside it may be).
+// A folder that is never moved itself, nor any folder that holds it (what lies inside it may be).
 struct ProtectedFolder {
     std::string path;
     std::string what;  // "the Windows folder", "the home folder", …
@@ -22,6 +22,9 @@ struct ProtectedFolder {
 struct RecycleRules {
     PathStyle style = PathStyle::Windows;
     std::vector<ProtectedFolder> folders;
+    // The user's own Downloads folders: a folder directly inside one is the user's download,
+    // never taken for a launcher's, however the folder above is named.
+    std::vector<std::string> downloads;
 };
 
 }  // namespace stowly

@@ -83,21 +83,27 @@ stand_in files-stand-in ''
 printf '[Desktop Entry]\nType=Application\nName=Files\nExec=%s %%u\nMimeType=inode/directory;\n' "$work/bin/files-stand-in" \
     > "$work/data/applications/files.desktop"
 printf 'inode/directory=files.desktop;\n' >> "$work/data/applications/mimeinfo.cache"
-mkdir -p "$work/tree/Left over/save"
-printf 'slot' > "$work/tree/Left over/save/1.sav"
-expect open_folder 0 'null' '' "{\"path\":\"$work/tree/Left over\"}"
+mkdir -p "$work/tree/Shown"
+expect open_folder 0 'null' '' "{\"path\":\"$work/tree/Shown\"}"
 for _ in $(seq 50); do [ -e "$work/files-stand-in.args" ] && break; sleep 0.1; done
 # GIO hands a local folder to its handler as a plain path.
-grep -qxF "$work/tree/Left over" "$work/files-stand-in.args" 2>/dev/null || {
+grep -qxF "$work/tree/Shown" "$work/files-stand-in.args" 2>/dev/null || {
     echo "FAIL open_folder: the folder's handler got $(cat "$work/files-stand-in.args" 2>/dev/null)"; failures=$((failures + 1)); }
 expect open_folder 1 '' "Not an existing folder: $work/tree/Game/b.txt" "{\"path\":\"$work/tree/Game/b.txt\"}"
-LD_DEBUG=libs "$stowly" --invoke recycle_path "{\"path\":\"$work/tree/Left over\"}" >"$work/out" 2>"$work/libs"
+# Only a leftover that still has the size the check measured (4 bytes in 1 file) is moved.
+left="$work/tree/steamapps/common/Left over"
+mkdir -p "$left/save"
+printf 'slot' > "$left/save/1.sav"
+expect recycle_path 1 '' "Refusing to move $left without the size the check measured (bytes and files), as nothing shows it is still the folder the check saw; nothing was moved" "{\"path\":\"$left\"}"
+expect recycle_path 1 '' "$left changed since the check: now 4 B in 1 file, then 3 B in 1 file; nothing was moved" "{\"path\":\"$left\",\"bytes\":3,\"files\":1}"
+LD_DEBUG=libs "$stowly" --invoke recycle_path "{\"path\":\"$left\",\"bytes\":4,\"files\":1}" >"$work/out" 2>"$work/libs"
 grep -qxF '{"movedTo":"the trash"}' "$work/out" || { echo "FAIL recycle_path: $(cat "$work/out")"; failures=$((failures + 1)); }
-[ -f "$work/data/Trash/files/Left over/save/1.sav" ] && [ ! -e "$work/tree/Left over" ] || {
+[ -f "$work/data/Trash/files/Left over/save/1.sav" ] && [ ! -e "$left" ] || {
     echo "FAIL recycle_path: the folder is not in the trash"; failures=$((failures + 1)); }
 ! grep -q 'libgtk\|libwebkit' "$work/libs" || { echo "FAIL recycle_path loaded the window toolkit"; failures=$((failures + 1)); }
-expect recycle_path 1 '' 'Refusing to move a drive root: /' '{"path":"/"}'
-expect recycle_path 1 '' "Refusing to move a path with a \"..\" part: $work/tree/Game/.." "{\"path\":\"$work/tree/Game/..\"}"
+expect recycle_path 1 '' 'Refusing to move a drive root: /' '{"path":"/","bytes":0,"files":0}'
+expect recycle_path 1 '' "Refusing to move a path with a \"..\" part: $work/tree/Game/.." "{\"path\":\"$work/tree/Game/..\",\"bytes\":0,\"files\":0}"
+expect recycle_path 1 '' 'invalid args `bytes` for command `recycle_path`: invalid type: string "4", expected a whole number' "{\"path\":\"$left\",\"bytes\":\"4\",\"files\":1}"
 
 [ "$failures" = 0 ] && echo "all --invoke cases passed"
 exit "$failures"

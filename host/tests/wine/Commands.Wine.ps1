@@ -134,23 +134,41 @@ Describe 'stowly.exe --invoke with the prefix''s Windows PowerShell' {
         Wait-File $marker | Should -BeTrue
     }
 
-    It 'recycle_path refuses the system''s own folders, as the shell names them, before moving anything' {
+    It 'recycle_path refuses the system''s own folders, as the shell names them, and all but a leftover''s shape, before moving anything' {
+        $notLeftover = 'Refusing to move a folder that is not one level below a Steam library''s steamapps\common, steamapps\downloading, steamapps\temp, steamapps\shadercache or steamapps\workshop\content, or an itch install location''s downloads: '
         $cases = @(
             ,@('C:\', 'Refusing to move a drive root: C:\')
             ,@('c:\WINDOWS\', 'Refusing to move the Windows folder: c:\WINDOWS\')
             ,@('C:\Program Files', 'Refusing to move the Program Files folder: C:\Program Files')
             ,@('C:\Program Files (x86)', 'Refusing to move the Program Files (x86) folder: C:\Program Files (x86)')
+            ,@('C:\USERS', 'Refusing to move the folder of the users'' profiles: C:\USERS')
             ,@('C:\Tools\..\Windows', 'Refusing to move a path with a ".." part: C:\Tools\..\Windows')
             ,@('Tools', 'Refusing to move a relative path: Tools')
-            ,@('C:\No Such Folder', 'Not an existing folder: C:\No Such Folder')
+            ,@('C:\Tools', ($notLeftover + 'C:\Tools'))
+            ,@('C:\Users\Player\Documents', ($notLeftover + 'C:\Users\Player\Documents'))
+            ,@('C:\Lane Library\steamapps\common\No Such Folder', 'Not an existing folder: C:\Lane Library\steamapps\common\No Such Folder')
         )
         foreach ($c in $cases) {
-            $r = Invoke-Stowly recycle_path (JsonArg @{ path = $c[0] })
+            $r = Invoke-Stowly recycle_path (JsonArg @{ path = $c[0]; bytes = 0; files = 0 })
             # Wine may add notes of its own on standard error; the host's text is one line.
             $text = @($r.Err -split "`r?`n" | Where-Object { $_ -match '^(Refusing|Not an existing)' })
             "$($r.ExitCode) $text" | Should -BeExactly "1 $($c[1])"
         }
         Test-Path -LiteralPath (ConvertTo-FixturePath $script:Pc 'C:\Tools\LaneIdle.exe') | Should -BeTrue
+    }
+
+    It 'recycle_path moves nothing of a leftover that changed since the check, or without its size' {
+        $leftover = 'C:\Lane Library\steamapps\common\Grown Game'
+        $real = ConvertTo-FixturePath $script:Pc $leftover
+        New-Item -ItemType Directory -Force -Path (Join-Path $real 'save') | Out-Null
+        [IO.File]::WriteAllText((Join-Path $real 'save/slot1.sav'), 'progress')
+        $grown = Invoke-Stowly recycle_path (JsonArg @{ path = $leftover; bytes = 5; files = 1 })
+        $text = @($grown.Err -split "`r?`n" | Where-Object { $_ -like "$leftover *" })
+        "$($grown.ExitCode) $text" | Should -BeExactly "1 $leftover changed since the check: now 8 B in 1 file, then 5 B in 1 file; nothing was moved"
+        $unsized = Invoke-Stowly recycle_path (JsonArg @{ path = $leftover })
+        $text = @($unsized.Err -split "`r?`n" | Where-Object { $_ -match '^Refusing' })
+        "$($unsized.ExitCode) $text" | Should -BeExactly "1 Refusing to move $leftover without the size the check measured (bytes and files), as nothing shows it is still the folder the check saw; nothing was moved"
+        [IO.File]::ReadAllText((Join-Path $real 'save/slot1.sav')) | Should -BeExactly 'progress'
     }
 
     It 'exe_icon draws the packaged stowly.exe''s own icon (group 32512) as a PNG of the size asked' {

@@ -3,9 +3,12 @@
 #include <gio/gio.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include "platform/linux/drive_map.h"
 #include "platform/shell.h"
@@ -36,11 +39,19 @@ GObjectPtr<GFile> file_for(std::string_view folder) {
 }  // namespace
 
 RecycleRules recycle_rules() {
-    RecycleRules rules{PathStyle::Linux, {}};
+    RecycleRules rules{PathStyle::Linux, {}, {}};
     const char* home = std::getenv("HOME");
     if (home && *home) rules.folders.push_back({home, "the home folder"});
     // GLib's own idea of home comes from the password database when HOME is unset or differs.
     rules.folders.push_back({g_get_home_dir(), "the home folder"});
+    // Unset, the desktop's Downloads folder is the home folder itself or absent.
+    const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+    if (downloads && std::string_view(downloads) != g_get_home_dir()) {
+        rules.folders.push_back({downloads, "the Downloads folder"});
+        rules.downloads.push_back(downloads);
+    }
+    for (const char* base : {home, g_get_home_dir()})
+        if (base && *base) rules.downloads.push_back(std::string(base) + "/Downloads");
     return rules;
 }
 
@@ -50,6 +61,17 @@ std::optional<std::string> resolved_folder(std::string_view path) {
     char resolved[PATH_MAX];
     if (!::realpath(native_path(std::string(path)).c_str(), resolved)) return std::nullopt;
     return std::string(resolved);
+}
+
+std::optional<bool> is_link(std::string_view path) {
+    std::filesystem::path native = native_path(std::string(path));
+    struct stat self {};
+    if (::lstat(native.c_str(), &self) != 0) return std::nullopt;
+    if (S_ISLNK(self.st_mode)) return true;
+    // A folder on another file system than the one above it is mounted there, as a walk sees it.
+    struct stat above {};
+    if (!native.has_relative_path() || ::lstat(native.parent_path().c_str(), &above) != 0) return std::nullopt;
+    return S_ISDIR(self.st_mode) && self.st_dev != above.st_dev;
 }
 
 Result<Unit> show_in_file_manager(std::string_view folder) {

@@ -2,9 +2,16 @@
 #include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <shobjidl.h>
 #include <windows.h>
+#include <wrl/client.h>
+
+#include <atomic>
+#include <mutex>
+#include <utility>
 
 #include "platform/shell.h"
+#include "platform/windows/file_operation.h"
 #include "platform/windows/handle.h"
 #include "platform/windows/text.h"
 
@@ -28,6 +35,116 @@ struct ComApartment {
     }
 };
 
+using Microsoft::WRL::ComPtr;
+
+constexpr const char* NO_RECYCLE_BIN =
+    "This drive has no Recycle Bin, or the folder is larger than it may hold: nothing was deleted. Open the folder "
+    "to remove it yourself.";
+
+std::mutex maker_lock;
+win::FileOperationMaker maker;
+
+HRESULT make_file_operation(IFileOperation** out) {
+    {
+        std::lock_guard lock(maker_lock);
+        if (maker) return maker(out);
+    }
+    return CoCreateInstance(CLSID_FileOperation, nullptr, CLSCTX_ALL, IID_PPV_ARGS(out));
+}
+
+// The window the class of main_window.cpp makes in this process; none when run without one.
+HWND main_window() {
+    struct Search {
+        DWORD process = GetCurrentProcessId();
+        HWND found = nullptr;
+    } search;
+    EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL {
+            auto* search = reinterpret_cast<Search*>(param);
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            wchar_t name[64] = {};
+            if (process != search->process || !GetClassNameW(window, name, 64) ||
+                std::wstring_view(name) != L"StowlyMainWindow")
+                return TRUE;
+            search->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Watches a move to the Recycle Bin item by item. The shell decides per item whether the bin
+// can take it (a drive without one, a folder larger than it may hold); an item it would destroy
+// instead is cancelled before anything of it goes.
+class RecycleOnly final : public IFileOperationProgressSink {
+public:
+    bool would_delete = false;  // an item the shell meant to delete for good was stopped
+    bool deleted = false;       // an item went without reaching the bin
+    bool recycled = false;      // an item is now in the bin
+    HRESULT failure = S_OK;     // the first item the shell could not move
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+        if (!out) return E_POINTER;
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IFileOperationProgressSink)) {
+            *out = static_cast<IFileOperationProgressSink*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        ULONG left = --m_refs;
+        if (left == 0) delete this;
+        return left;
+    }
+
+    HRESULT STDMETHODCALLTYPE PreDeleteItem(DWORD flags, IShellItem*) override {
+        if (flags & TSF_DELETE_RECYCLE_IF_POSSIBLE) return S_OK;
+        would_delete = true;
+        return HRESULT_FROM_WIN32(ERROR_CANCELLED);
+    }
+    HRESULT STDMETHODCALLTYPE PostDeleteItem(DWORD, IShellItem*, HRESULT result, IShellItem* in_bin) override {
+        if (FAILED(result)) {
+            if (SUCCEEDED(failure) && result != HRESULT_FROM_WIN32(ERROR_CANCELLED)) failure = result;
+        } else if (in_bin) {
+            recycled = true;
+        } else {
+            deleted = true;
+        }
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE StartOperations() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE FinishOperations(HRESULT) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE PreRenameItem(DWORD, IShellItem*, LPCWSTR) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE PostRenameItem(DWORD, IShellItem*, LPCWSTR, HRESULT, IShellItem*) override {
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE PreMoveItem(DWORD, IShellItem*, IShellItem*, LPCWSTR) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE PostMoveItem(DWORD, IShellItem*, IShellItem*, LPCWSTR, HRESULT, IShellItem*) override {
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE PreCopyItem(DWORD, IShellItem*, IShellItem*, LPCWSTR) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE PostCopyItem(DWORD, IShellItem*, IShellItem*, LPCWSTR, HRESULT, IShellItem*) override {
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE PreNewItem(DWORD, IShellItem*, LPCWSTR) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE PostNewItem(DWORD, IShellItem*, LPCWSTR, LPCWSTR, DWORD, HRESULT, IShellItem*) override {
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE UpdateProgress(UINT, UINT) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE ResetTimer() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE PauseTimer() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE ResumeTimer() override { return S_OK; }
+
+private:
+    ~RecycleOnly() = default;
+    std::atomic<ULONG> m_refs{1};
+};
+
 }  // namespace
 
 RecycleRules recycle_rules() {
@@ -36,8 +153,11 @@ RecycleRules recycle_rules() {
                 {known_folder_text(FOLDERID_Windows), "the Windows folder"},
                 {known_folder_text(FOLDERID_ProgramFiles), "the Program Files folder"},
                 {known_folder_text(FOLDERID_ProgramFilesX86), "the Program Files (x86) folder"},
+                {known_folder_text(FOLDERID_UserProfiles), "the folder of the users' profiles"},
                 {known_folder_text(FOLDERID_Profile), "the user's profile folder"},
-            }};
+                {known_folder_text(FOLDERID_Downloads), "the Downloads folder"},
+            },
+            {known_folder_text(FOLDERID_Downloads), known_folder_text(FOLDERID_Profile) + "\\Downloads"}};
 }
 
 std::string recycle_bin_name() { return "the Recycle Bin"; }
@@ -67,6 +187,12 @@ std::optional<std::string> resolved_folder(std::string_view path) {
     return win::to_utf8(final);
 }
 
+std::optional<bool> is_link(std::string_view path) {
+    DWORD attributes = GetFileAttributesW(win::to_wide(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+    return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 Result<Unit> show_in_file_manager(std::string_view folder) {
     ComApartment com;
     std::wstring wide = win::to_wide(folder);
@@ -83,27 +209,56 @@ Result<Unit> show_in_file_manager(std::string_view folder) {
 
 Result<Unit> move_to_recycle_bin(std::string_view folder) {
     ComApartment com;
-    // The operation takes a list ended by an empty name: two terminating zeros.
-    std::wstring from = win::to_wide(folder);
-    from.push_back(L'\0');
-    SHFILEOPSTRUCTW op{};
-    op.wFunc = FO_DELETE;
-    op.pFrom = from.c_str();
-    // Undo makes it a move to the Recycle Bin. Where the bin cannot take the folder (too large,
-    // a drive without one) the shell would delete it for good; the nuke warning asks the user
-    // first, overriding "no confirmation" for exactly that case.
-    op.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_WANTNUKEWARNING;
-    int code = SHFileOperationW(&op);
-    if (op.fAnyOperationsAborted) return fail("The move to the Recycle Bin was cancelled: " + std::string(folder));
-    if (code != 0) {
-        char hex[16];
-        wsprintfA(hex, "0x%X", code);
-        return fail("The shell could not move the folder to the Recycle Bin (error " + std::string(hex) +
-                    "): " + std::string(folder));
-    }
-    if (GetFileAttributesW(win::to_wide(folder).c_str()) != INVALID_FILE_ATTRIBUTES)
-        return fail("The folder is still in its place after the move: " + std::string(folder));
+    std::string name(folder);
+    IFileOperation* raw = nullptr;
+    HRESULT result = make_file_operation(&raw);
+    if (FAILED(result) || !raw)
+        return fail("The Recycle Bin cannot be reached (" + win::hresult_text(result) +
+                    "): nothing was moved. Open the folder to remove it yourself.");
+    ComPtr<IFileOperation> operation(raw);
+    ComPtr<IShellItem> item;
+    result = SHCreateItemFromParsingName(win::to_wide(folder).c_str(), nullptr, IID_PPV_ARGS(&item));
+    if (FAILED(result)) return fail(name + ": " + win::hresult_text(result) + "; nothing was moved");
+
+    // The shell asks nothing (the page has asked), shows no progress and recycles; what it
+    // still has to say, a file in use, it says over the main window, or not at all without one.
+    HWND owner = main_window();
+    DWORD flags = FOF_ALLOWUNDO | FOFX_RECYCLEONDELETE | FOF_NOCONFIRMATION | FOF_SILENT;
+    if (!owner) flags |= FOF_NOERRORUI;
+    if (FAILED(result = operation->SetOperationFlags(flags)))
+        return fail("The Recycle Bin cannot be used (" + win::hresult_text(result) +
+                    "): nothing was moved. Open the folder to remove it yourself.");
+    if (owner) operation->SetOwnerWindow(owner);
+    ComPtr<RecycleOnly> sink;
+    sink.Attach(new RecycleOnly);
+    DWORD cookie = 0;
+    if (FAILED(result = operation->Advise(sink.Get(), &cookie)))
+        return fail("The Recycle Bin cannot be used (" + win::hresult_text(result) +
+                    "): nothing was moved. Open the folder to remove it yourself.");
+    result = operation->DeleteItem(item.Get(), nullptr);
+    if (SUCCEEDED(result)) result = operation->PerformOperations();
+    BOOL aborted = FALSE;
+    operation->GetAnyOperationsAborted(&aborted);
+    operation->Unadvise(cookie);
+
+    if (sink->would_delete) return fail(NO_RECYCLE_BIN);
+    if (sink->deleted) return fail("The shell deleted part of " + name + " instead of moving it to the Recycle Bin");
+    if (FAILED(sink->failure)) return fail(name + ": " + win::hresult_text(sink->failure));
+    if (FAILED(result)) return fail(name + ": " + win::hresult_text(result));
+    if (aborted) return fail("The move of " + name + " to the Recycle Bin was cancelled");
+    // Only an item the shell says is now in the bin was recycled; anything else is no move.
+    if (!sink->recycled)
+        return fail("The shell did not say that " + name + " reached the Recycle Bin: look for it there");
     return Unit{};
 }
 
 }  // namespace stowly::os
+
+namespace stowly::win {
+
+void set_file_operation_maker(FileOperationMaker replacement) {
+    std::lock_guard lock(os::maker_lock);
+    os::maker = std::move(replacement);
+}
+
+}  // namespace stowly::win
