@@ -7,12 +7,6 @@ namespace stowly {
 
 namespace {
 
-bool has_control_character(std::string_view text) {
-    for (unsigned char c : text)
-        if (c < 0x20 || c == 0x7F) return true;
-    return false;
-}
-
 void fetch(const Json& message, const BridgeServices& services, const Reply& answer) {
     Result<FetchRequest> request = fetch_request_from(message);
     if (!request) return answer(std::move(request).take_error());
