@@ -63,11 +63,11 @@ expect launch_game 1 '' 'unknown launch kind Exe' '{"spec":{"kind":"Exe","target
 stand_in powershell.exe ''
 expect launch_game 0 "\"Started $work/tree/Game/Game.exe\"" '' "{\"spec\":{\"kind\":\"exe\",\"target\":\"$work/tree/Game/Game.exe\",\"args\":\"  \",\"cwd\":null}}"
 stand_in powershell.exe 'echo 0'
-expect uninstall_game 0 '"Windows Installer finished"' '' '{"spec":{"kind":"cmd","target":"MsiExec.exe /X{AB-12}","args":null,"cwd":null}}'
-tail -n 1 "$work/powershell.exe.args" | grep -qxF "\$p = Start-Process -FilePath 'msiexec.exe' -ArgumentList '/X{AB-12}' -Wait -PassThru -ErrorAction Stop; \$p.ExitCode" || {
+expect uninstall_game 0 '"Windows Installer finished"' '' '{"spec":{"kind":"cmd","target":"MsiExec.exe /X{1A2B3C4D-0000-1111-2222-ABCDEF012345}","args":null,"cwd":null}}'
+tail -n 1 "$work/powershell.exe.args" | grep -qxF "\$p = Start-Process -FilePath 'msiexec.exe' -ArgumentList '/x {1A2B3C4D-0000-1111-2222-ABCDEF012345}' -Wait -PassThru -ErrorAction Stop; \$p.ExitCode" || {
     echo "FAIL uninstall_game: Windows Installer command"; failures=$((failures + 1)); }
 stand_in powershell.exe 'echo 1602'
-expect uninstall_game 1 '' 'Windows Installer: the removal was cancelled' '{"spec":{"kind":"cmd","target":"MsiExec.exe /X{AB-12}","args":null,"cwd":null}}'
+expect uninstall_game 1 '' 'Windows Installer: the removal was cancelled' '{"spec":{"kind":"cmd","target":"MsiExec.exe /X{1A2B3C4D-0000-1111-2222-ABCDEF012345}","args":null,"cwd":null}}'
 expect uninstall_game 1 '' 'bad package name' '{"spec":{"kind":"appx","target":"a b"}}'
 
 stand_in powershell.exe 'cmd=$(for a in "$@"; do last="$a"; done; printf "%s" "$last")
