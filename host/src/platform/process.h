@@ -44,7 +44,7 @@ struct RunError {
 struct RunOutcome {
     std::optional<RunError> error;  // set when the process could not be started or waited for
     ExitStatus status;
-    std::string stderr_bytes;          // everything it wrote to standard error, as bytes
+    std::string stderr_bytes;          // what it wrote to standard error, as bytes (see keep_stderr)
     Ending ending = Ending::Normally;  // TimedOut or Stopped: the host ended it
 };
 
@@ -56,6 +56,24 @@ struct RunLimits {
     std::shared_ptr<StopSignal> stop;         // may be empty
     bool any() const { return time_limit.count() > 0 || stop; }
 };
+
+// How much of a program's standard error is kept: a program that writes without end there
+// must not grow the host without end. What comes after is drained and dropped, and the kept
+// text ends with STDERR_CUT_NOTE.
+inline constexpr std::size_t STDERR_LIMIT = 1024 * 1024;
+inline constexpr std::string_view STDERR_CUT_NOTE = "\n[standard error cut at 1 MiB]\n";
+
+// Adds a chunk of standard error to what is kept, within STDERR_LIMIT.
+inline void keep_stderr(std::string& kept, std::string_view bytes) {
+    if (kept.size() > STDERR_LIMIT) return;  // already cut
+    std::size_t room = STDERR_LIMIT - kept.size();
+    if (bytes.size() <= room) {
+        kept.append(bytes);
+        return;
+    }
+    kept.append(bytes.substr(0, room));
+    kept.append(STDERR_CUT_NOTE);
+}
 
 // Receives standard output as it arrives, in chunks of at most 8 KiB, on the calling thread.
 using OutputSink = std::function<void(std::string_view bytes)>;

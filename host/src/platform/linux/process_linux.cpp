@@ -143,7 +143,7 @@ RunOutcome run_process(const ProcessSpec& spec, const OutputSink& on_stdout, con
     if (limits.any()) watchdog.emplace(limits.time_limit, limits.stop, [pid] { ::kill(-pid, SIGKILL); });
 
     std::jthread stderr_reader([&outcome, fd = err_read.get()] {
-        drain(fd, [&](std::string_view bytes) { outcome.stderr_bytes.append(bytes); });
+        drain(fd, [&](std::string_view bytes) { keep_stderr(outcome.stderr_bytes, bytes); });
     });
     drain(out_read.get(), on_stdout);
     stderr_reader.join();

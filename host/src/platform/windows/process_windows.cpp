@@ -189,7 +189,7 @@ RunOutcome run_process(const ProcessSpec& spec, const OutputSink& on_stdout, con
         char buffer[CHUNK];
         DWORD read = 0;
         while (ReadFile(err_read.get(), buffer, CHUNK, &read, nullptr) && read > 0)
-            outcome.stderr_bytes.append(buffer, read);
+            keep_stderr(outcome.stderr_bytes, std::string_view(buffer, read));
     });
     char buffer[CHUNK];
     DWORD read = 0;
