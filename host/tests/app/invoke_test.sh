@@ -77,6 +77,19 @@ expect scan_pc 0 '"{}"' 'scan-line "Steam: 1 game"
 scan-line ""' ''
 [ -z "$(ls "$work/cache/com.tarnwick.stowly")" ] || { echo "FAIL scan_pc left its report behind"; failures=$((failures + 1)); }
 
+# A host that dies takes its scanner with it.
+stand_in powershell.exe "echo \$\$ > '$work/scanner.pid'; exec sleep 1000"
+"$stowly" --invoke scan_pc 2>/dev/null & host=$!
+for _ in $(seq 100); do [ -s "$work/scanner.pid" ] && break; sleep 0.05; done
+kill -9 "$host"; wait "$host" 2>/dev/null
+scanner=$(cat "$work/scanner.pid" 2>/dev/null)
+gone=no
+for _ in $(seq 100); do
+    if [ -z "$scanner" ] || ! kill -0 "$scanner" 2>/dev/null || grep -q '^State:.*Z' "/proc/$scanner/status" 2>/dev/null; then gone=yes; break; fi
+    sleep 0.05
+done
+[ -n "$scanner" ] && [ "$gone" = yes ] || { echo "FAIL scan_pc: the scanner ran on after the host died"; failures=$((failures + 1)); kill -9 "$scanner" 2>/dev/null; }
+
 # Folders: shown through the desktop's handler for folders, moved to the trash of this desktop
 # (XDG_DATA_HOME above), never loading the window toolkit.
 stand_in files-stand-in ''

@@ -312,6 +312,33 @@ TEST(ScanPc, AScanThatEndsInTimeIsUntouched) {
     stop->stop();  // after the scan: nothing left to end
 }
 
+TEST(ScanPc, WhatTheScannerLeftRunningEndsWithTheScan) {
+    Scanner s;
+    s.powershell("sleep 1000 >/dev/null 2>&1 & echo $! > \"$(dirname \"$0\")/child.pid\"\nprintf '{}' > \"$report\"");
+    auto report =
+        scan_pc(s.places, [](const std::string&) {}, {std::chrono::seconds(30), std::make_shared<StopSignal>()});
+    ASSERT_TRUE(report.ok()) << report.error();
+    EXPECT_EQ(report.value(), "{}");
+    EXPECT_TRUE(within(std::chrono::seconds(5), [&] { return !process_alive(s.dir().path() / "bin" / "child.pid"); }))
+        << "the scanner's child runs on";
+}
+
+TEST(ScanPc, AScannerThatCannotStartSaysWhy) {
+    Scanner s;
+    os::RunLimits limits{std::chrono::seconds(30), std::make_shared<StopSignal>()};
+    s.powershell("printf '{}' > \"$report\"");
+    std::filesystem::permissions(s.dir().path() / "bin" / "powershell.exe", std::filesystem::perms::owner_read);
+    EXPECT_EQ(scan_pc(
+                  s.places, [](const std::string&) {}, limits)
+                  .error(),
+              "could not start PowerShell: Permission denied (os error 13)");
+    ::setenv("PATH", s.dir().str().c_str(), 1);
+    EXPECT_EQ(scan_pc(
+                  s.places, [](const std::string&) {}, limits)
+                  .error(),
+              "could not start PowerShell: No such file or directory (os error 2)");
+}
+
 TEST(ScanPc, TheTimeLimitSetting) {
     struct Case {
         const char* setting;
