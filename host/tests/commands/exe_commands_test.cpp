@@ -238,3 +238,27 @@ TEST(ExeIcon, NotAFileAndFilesWithoutAnIcon) {
         EXPECT_EQ(exe_icon(path, 32).error(), "no icon") << c.name;
     }
 }
+
+TEST(ExeIcon, APngClaimingAHugeSizeIsNeverDecoded) {
+    using namespace stowly::testing;
+    // A real 1-pixel PNG whose header then claims 16000 pixels a side: decoded, it would make
+    // a gigabyte of pixels before failing. The bitmap beside it is drawn instead.
+    std::string huge = solid_png(1, 0xff0000ff);
+    for (int at : {16, 20}) put32(huge, at, 0x803e0000);  // 16000, big-endian
+    TempDir dir;
+    std::string with_fallback =
+        dir.file("game.exe", executable({{RT_GROUP_ICON, 1, icon_group({{256, 32, 1}, {32, 32, 2}})},
+                                         {RT_ICON, 1, huge},
+                                         {RT_ICON, 2, solid_bitmap(32, std::string("\0\xff\0\xff", 4))}}))
+            .string();
+    auto icon = exe_icon(with_fallback, 128);
+    ASSERT_TRUE(icon.ok()) << icon.error();
+    auto picture = picture_of_data_url(icon.value());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->at(64, 64), "00ff00ff");
+
+    std::string alone =
+        dir.file("alone.exe", executable({{RT_GROUP_ICON, 1, icon_group({{256, 32, 1}})}, {RT_ICON, 1, huge}}))
+            .string();
+    EXPECT_EQ(exe_icon(alone, 128).error(), "no icon");
+}
