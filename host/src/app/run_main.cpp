@@ -14,6 +14,12 @@ using namespace stowly;
 
 namespace {
 
+#ifdef STOWLY_DEVELOPMENT_BUILD
+constexpr bool DEVELOPMENT_BUILD = true;
+#else
+constexpr bool DEVELOPMENT_BUILD = false;
+#endif
+
 constexpr const char* USAGE =
     "usage: stowly                          open the window\n"
     "       stowly --invoke NAME [JSON]     run one command and print its JSON result\n"
@@ -31,7 +37,8 @@ int run_window(bool automation) {
     setup.page_html = std::move(page).value();
     setup.page_policy = page_content_security_policy();
     setup.automation = automation;
-    setup.devtools = std::getenv("STOWLY_DEVTOOLS") != nullptr;
+    // The inspector runs any script in the page with the bridge's reach: never in a shipped build.
+    setup.devtools = DEVELOPMENT_BUILD && std::getenv("STOWLY_DEVTOOLS") != nullptr;
     setup.commands = [](EventSink& events, WindowControl* window) { return command_table({events, window}); };
     Result<int> status = run_app(setup);
     if (!status) return fail_to_run(status.error());

@@ -1,8 +1,9 @@
 #pragma once
 
 // Starting other programs. The host starts the same programs on every system
-// ("powershell.exe", "rundll32.exe", "explorer.exe"), by bare name through the search path,
-// with arguments as a vector. On Windows the vector becomes one command line through
+// ("powershell.exe", "rundll32.exe", "explorer.exe"), by bare name through the search path
+// (on Windows the system folder first), with arguments as a vector; PowerShell on Windows by
+// its full path (powershell_program()). On Windows the vector becomes one command line through
 // windows_command_line() (support/win_cmdline.h), and every process is created with
 // CREATE_NO_WINDOW (0x08000000) so no console window opens.
 
@@ -83,6 +84,12 @@ using OutputSink = std::function<void(std::string_view bytes)>;
 // of its own (so a program that writes much there never stalls on a full pipe) and returned
 // whole.
 RunOutcome run_process(const ProcessSpec& spec, const OutputSink& on_stdout, const RunLimits& limits = {});
+
+// The PowerShell the host runs. Windows: <system folder>\WindowsPowerShell\v1.0\powershell.exe,
+// never looked up, so that a powershell.exe on the search path or in the current folder never
+// runs in its place. Linux: "powershell.exe" on the search path, where the run command and the
+// tests put their stand-in.
+std::string powershell_program();
 
 // Which standard streams a detached program gets.
 enum class StdStreams { NullDevice, Inherited };

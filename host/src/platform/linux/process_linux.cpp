@@ -242,6 +242,8 @@ RunOutcome run_process(const ProcessSpec& spec, const OutputSink& on_stdout, con
     return outcome;
 }
 
+std::string powershell_program() { return "powershell.exe"; }
+
 Result<Unit> start_detached(const ProcessSpec& spec, StdStreams streams) {
     FileActions actions;
     if (streams == StdStreams::NullDevice) {

@@ -209,6 +209,13 @@ RunOutcome run_process(const ProcessSpec& spec, const OutputSink& on_stdout, con
     return outcome;
 }
 
+std::string powershell_program() {
+    wchar_t buffer[MAX_PATH];
+    UINT n = GetSystemDirectoryW(buffer, MAX_PATH);
+    std::wstring system = n && n < MAX_PATH ? std::wstring(buffer, n) : std::wstring(L"C:\\Windows\\System32");
+    return win::to_utf8(system + L"\\WindowsPowerShell\\v1.0\\powershell.exe");
+}
+
 Result<Unit> start_detached(const ProcessSpec& spec, StdStreams streams) {
     // Inherited streams are the ones the system gives a child by itself; a graphical host
     // has no console of its own to pass on.

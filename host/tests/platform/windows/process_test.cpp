@@ -133,6 +133,20 @@ TEST(RunProcess, BareNamesAreNotTakenFromTheCurrentFolder) {
     EXPECT_EQ(ran.outcome.error->text, win::system_error_text(ERROR_FILE_NOT_FOUND));
 }
 
+TEST(RunProcess, PowerShellIsTheOneInTheSystemFolderWhateverThePathHolds) {
+    // A powershell.exe planted on the search path and in the current folder is never the one.
+    TempFolder temp;
+    ASSERT_TRUE(CopyFileW(win::to_wide(child()).c_str(), (temp.path() / L"powershell.exe").c_str(), FALSE));
+    wchar_t previous[32767];
+    DWORD length = GetEnvironmentVariableW(L"PATH", previous, 32767);
+    SetEnvironmentVariableW(L"PATH", (temp.path().native() + L";" + std::wstring(previous, length)).c_str());
+    wchar_t system[MAX_PATH];
+    UINT n = GetSystemDirectoryW(system, MAX_PATH);
+    std::string program = os::powershell_program();
+    SetEnvironmentVariableW(L"PATH", std::wstring(previous, length).c_str());
+    EXPECT_EQ(program, win::to_utf8(std::wstring(system, n) + L"\\WindowsPowerShell\\v1.0\\powershell.exe"));
+}
+
 TEST(RunProcess, AMissingProgramFailsToStartWithTheSystemText) {
     TempFolder temp;
     Ran ran = run(win::to_utf8((temp.path() / L"missing.exe").native()), {});
