@@ -9,6 +9,7 @@
 #include "core/config.h"
 #include "core/page.h"
 #include "platform/app_host.h"
+#include "platform/os.h"
 
 using namespace stowly;
 
@@ -31,6 +32,7 @@ int fail_to_run(const std::string& why) {
 }
 
 int run_window(bool automation) {
+    if (Result<Unit> folders = os::user_folders_known(); !folders) return fail_to_run(folders.error());
     Result<std::string> page = embedded_page();
     if (!page) return fail_to_run(page.error());
     AppSetup setup;

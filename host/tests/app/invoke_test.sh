@@ -112,5 +112,12 @@ grep -qxF '{"movedTo":"the trash"}' "$work/out" || { echo "FAIL recycle_path: $(
 expect recycle_path 1 '' 'Refusing to move a drive root: /' '{"path":"/"}'
 expect recycle_path 1 '' "Refusing to move a path with a \"..\" part: $work/tree/Game/.." "{\"path\":\"$work/tree/Game/..\"}"
 
+# Without HOME there is no folder of the user's own: the window refuses to start, before it
+# writes anything (into the shared temporary folder, say) or opens the display.
+out=$(env -u HOME -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME -u DISPLAY -u WAYLAND_DISPLAY \
+    TMPDIR="$work/tmp" "$stowly" 2>&1); status=$?
+[ "$status" = 101 ] && [ "$out" = "error while running Stowly: HOME is not set (nor XDG_CONFIG_HOME), so there is no folder of your own to keep Stowly's library and window in; start Stowly from your desktop session, or set HOME to your home folder" ] || {
+    printf 'FAIL start without HOME: status %s: %s\n' "$status" "$out"; failures=$((failures + 1)); }
+
 [ "$failures" = 0 ] && echo "all --invoke cases passed"
 exit "$failures"

@@ -275,8 +275,16 @@ gboolean LinuxApp::decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
     return FALSE;
 }
 
-void LinuxApp::apply_state(const WindowState& state) {
+void LinuxApp::apply_state(const WindowState& remembered) {
     GtkWindow* window = GTK_WINDOW(m_window);
+    std::vector<ScreenArea> screens;
+    GdkDisplay* display = gtk_widget_get_display(m_window);
+    for (int i = 0, n = gdk_display_get_n_monitors(display); i < n; ++i) {
+        GdkRectangle area{};
+        gdk_monitor_get_workarea(gdk_display_get_monitor(display, i), &area);
+        screens.push_back({area.x, area.y, area.width, area.height});
+    }
+    WindowState state = fit_to_screens(remembered, screens, m_setup.window.min_width, m_setup.window.min_height);
     m_state = state;
     gtk_window_resize(window, state.width, state.height);
     if (state.x && state.y) gtk_window_move(window, *state.x, *state.y);
