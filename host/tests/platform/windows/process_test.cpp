@@ -74,8 +74,8 @@ TEST(RunProcess, MuchOnStandardErrorNeverStallsStandardOutput) {
     Ran ran = run(child(), {"streams", "3000000"});
     ASSERT_FALSE(ran.outcome.error) << ran.outcome.error->text;
     EXPECT_EQ(ran.out, "out");
-    EXPECT_EQ(ran.outcome.stderr_bytes.size(), 3000000u);
-    EXPECT_EQ(ran.outcome.stderr_bytes.find_first_not_of('e'), std::string::npos);
+    // What is kept stops at 1 MiB, with a note; the rest was read and dropped.
+    EXPECT_EQ(ran.outcome.stderr_bytes, std::string(os::STDERR_LIMIT, 'e') + "\n[standard error cut at 1 MiB]\n");
 }
 
 TEST(RunProcess, StandardInputIsTheNullDevice) {
