@@ -59,6 +59,9 @@ std::string start_process_command(std::string_view program, std::string_view wor
 
 Result<Unit> check_launch_program(std::string_view program, PathStyle style) {
     std::string shown(program);
+    // The long form of a drive path ("\\\\?\\C:\\…") is still one on the drive.
+    if (program.starts_with("\\\\?\\") && program.size() >= 7 && is_drive_letter(program[4]) && program[5] == ':')
+        program.remove_prefix(4);
     if (program.size() >= 2 && is_separator(program[0]) && is_separator(program[1]))
         return fail("refusing to start " + shown + ": games are started only from a local drive");
     bool on_drive = program.size() >= 3 && is_drive_letter(program[0]) && program[1] == ':' && is_separator(program[2]);

@@ -109,6 +109,8 @@ TEST(LaunchGame, OnlyProgramsOnALocalDriveAreStarted) {
         {"d:/Games/GAME.EXE", PathStyle::Windows, ""},
         {"C:\\Games\\My.bat.d\\game.Exe", PathStyle::Windows, ""},
         {"/home/me/Games/game.exe", PathStyle::Linux, ""},
+        {"\\\\?\\C:\\Games\\game.exe", PathStyle::Windows, ""},
+        {"\\\\?\\C:\\Games\\start.bat", PathStyle::Windows, "only programs (.exe) are started as games"},
         {"C:\\Games\\start.bat", PathStyle::Windows, "only programs (.exe) are started as games"},
         {"C:\\Games\\start.cmd", PathStyle::Windows, "only programs (.exe) are started as games"},
         {"C:\\Games\\app.hta", PathStyle::Windows, "only programs (.exe) are started as games"},
