@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands/exe_commands.h"
+#include "powershell_icon.h"
 
 using namespace stowly;
 using Clock = std::chrono::steady_clock;
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
 
     // The PowerShell route: one PowerShell start and one script compilation per icon.
     auto start = Clock::now();
-    Result<std::string> reference = exe_icon_by_powershell(files.front(), 128);
+    Result<std::string> reference = bench::exe_icon_by_powershell(files.front(), 128);
     double reference_ms = ms_since(start);
     if (reference)
         std::printf("PowerShell route: %.0f ms per icon; host / PowerShell = %.4f\n", reference_ms,

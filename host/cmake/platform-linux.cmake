@@ -33,7 +33,11 @@ set_target_properties(stowly_window PROPERTIES PREFIX "" OUTPUT_NAME stowly-wind
 
 add_library(stowly_window_loader STATIC src/platform/linux/window_loader.cpp)
 target_link_libraries(stowly_window_loader PUBLIC stowly_os ${CMAKE_DL_LIBS})
-target_compile_definitions(stowly_window_loader PRIVATE STOWLY_WINDOW_MODULE_BUILD_PATH="$<TARGET_FILE:stowly_window>")
+# Only a development build also looks where the module was built; a release build holds no
+# path of the build machine and loads the module from beside the executable alone.
+if(STOWLY_DEVELOPMENT_PATHS)
+  target_compile_definitions(stowly_window_loader PRIVATE STOWLY_WINDOW_MODULE_BUILD_PATH="$<TARGET_FILE:stowly_window>")
+endif()
 
 stowly_page_library(stowly_page ${STOWLY_PAGE_HTML})
 

@@ -3,19 +3,17 @@
 #include <iostream>
 #include <memory>
 
+#include "core/redirect.h"
+
 namespace stowly {
 
 namespace {
 
-bool has_control_character(std::string_view text) {
-    for (unsigned char c : text)
-        if (c < 0x20 || c == 0x7F) return true;
-    return false;
-}
-
 void fetch(const Json& message, const BridgeServices& services, const Reply& answer) {
     Result<FetchRequest> request = fetch_request_from(message);
     if (!request) return answer(std::move(request).take_error());
+    if (Result<Unit> allowed = check_fetch_request(request.value()); !allowed)
+        return answer(std::move(allowed).take_error());
     // Refuse before any work is queued: a refused address never reaches the network.
     if (Result<CheckedUrl> checked = check_fetch_url(request->url, services.sites); !checked)
         return answer(std::move(checked).take_error());

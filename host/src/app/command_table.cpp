@@ -30,7 +30,7 @@ Result<Json> answer(Result<T> result) {
 template <class Work>
 std::function<Result<Job>(const Args&)> with_path(Work work) {
     return [work](const Args& args) -> Result<Job> {
-        auto path = args.text("path");
+        auto path = args.path("path");
         TRY(path);
         return Job([work, path = path.value()]() -> Result<Json> { return work(path); });
     };
@@ -47,7 +47,7 @@ std::function<Result<Job>(const Args&)> with_spec(Work work) {
 }
 
 Result<Job> decode_exe_icon(const Args& args) {
-    auto path = args.text("path");
+    auto path = args.path("path");
     TRY(path);
     auto size = args.optional_whole("size");
     TRY(size);

@@ -9,10 +9,17 @@
 #include "core/config.h"
 #include "core/page.h"
 #include "platform/app_host.h"
+#include "platform/os.h"
 
 using namespace stowly;
 
 namespace {
+
+#ifdef STOWLY_DEVELOPMENT_BUILD
+constexpr bool DEVELOPMENT_BUILD = true;
+#else
+constexpr bool DEVELOPMENT_BUILD = false;
+#endif
 
 constexpr const char* USAGE =
     "usage: stowly                          open the window\n"
@@ -25,13 +32,15 @@ int fail_to_run(const std::string& why) {
 }
 
 int run_window(bool automation) {
+    if (Result<Unit> folders = os::user_folders_known(); !folders) return fail_to_run(folders.error());
     Result<std::string> page = embedded_page();
     if (!page) return fail_to_run(page.error());
     AppSetup setup;
     setup.page_html = std::move(page).value();
     setup.page_policy = page_content_security_policy();
     setup.automation = automation;
-    setup.devtools = std::getenv("STOWLY_DEVTOOLS") != nullptr;
+    // The inspector runs any script in the page with the bridge's reach: never in a shipped build.
+    setup.devtools = DEVELOPMENT_BUILD && std::getenv("STOWLY_DEVTOOLS") != nullptr;
     setup.commands = [](EventSink& events, WindowControl* window) { return command_table({events, window}); };
     Result<int> status = run_app(setup);
     if (!status) return fail_to_run(status.error());

@@ -53,11 +53,6 @@ unsigned icon_size(std::optional<std::uint64_t> size);
 // read, "no icon" when it has none.
 Result<std::string> exe_icon(const std::string& path, std::optional<std::uint64_t> size);
 
-// The same picture drawn by a PowerShell script instead, one PowerShell start and one script
-// compilation per icon: the route the benchmark measures the host's own against.
-std::string icon_script(std::string_view path, unsigned size);
-Result<std::string> exe_icon_by_powershell(const std::string& path, std::optional<std::uint64_t> size);
-
 Json to_json(const std::vector<ExeEntry>& entries);
 
 }  // namespace stowly

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -69,9 +70,33 @@ Result<DirListing> list_dir(const std::string& path) {
 
 namespace {
 
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+// A path in the system's device space ("\\.\pipe\x", "\\.\COM1", "\\?\GLOBALROOT\…") or a
+// network computer's pipes ("\\server\pipe\x"). Opening one already connects to a pipe's
+// server, before its type could be checked; a drive or a share in the long form
+// ("\\?\C:\…", "\\?\UNC\…") is a file path like any other.
+bool is_device_path(std::string_view path) {
+    if (path.size() < 4 || !is_separator(path[0]) || !is_separator(path[1])) return false;
+    if (path[2] == '.' && is_separator(path[3])) return true;
+    if (path[2] == '?' && is_separator(path[3])) {
+        std::string_view rest = path.substr(4);
+        bool drive = rest.size() >= 3 && std::isalpha(static_cast<unsigned char>(rest[0])) && rest[1] == ':' &&
+                     is_separator(rest[2]);
+        bool share = rest.size() >= 4 && ascii_lower(rest.substr(0, 3)) == "unc" && is_separator(rest[3]);
+        return !drive && !share;
+    }
+    std::size_t host_end = path.find_first_of("\\/", 2);
+    if (host_end == std::string_view::npos) return false;
+    std::string_view share = path.substr(host_end + 1);
+    return share.size() >= 4 && ascii_lower(share.substr(0, 4)) == "pipe" &&
+           (share.size() == 4 || is_separator(share[4]));
+}
+
 // The size check comes first, so an oversized file is never loaded; a file that grows past
 // the limit after that check is caught by the bounded read.
 Result<std::string> read_limited(const std::string& path, std::uint64_t limit, const std::string& too_large) {
+    if (is_device_path(path)) return fail(path + ": " + os::NOT_A_DISK_FILE_TEXT);
     std::filesystem::path native = path_from_text(path);
     auto size = os::file_size(native);
     if (!size) return fail(path + ": " + size.error());

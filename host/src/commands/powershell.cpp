@@ -36,7 +36,7 @@ std::string status_text(const os::ExitStatus& status) {
 }
 
 os::ProcessSpec powershell_process(std::string command_text) {
-    return {"powershell.exe",
+    return {os::powershell_program(),
             {"-NoProfile", "-NonInteractive", "-ExecutionPolicy", "Bypass", "-Command", std::move(command_text)}};
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "commands/powershell.h"
+#include "core/args.h"
 #include "core/uri_policy.h"
 #include "platform/fs.h"
 #include "platform/os.h"
@@ -11,8 +12,27 @@
 
 namespace stowly {
 
+namespace {
+
+#ifdef _WIN32
+constexpr PathStyle NATIVE_PATH_STYLE = PathStyle::Windows;
+#else
+constexpr PathStyle NATIVE_PATH_STYLE = PathStyle::Linux;
+#endif
+
+bool has_white_space(std::string_view text) {
+    std::u32string codes = to_code_points(text);
+    return std::any_of(codes.begin(), codes.end(), [](char32_t c) { return is_white_space(c); });
+}
+
+bool is_drive_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+}  // namespace
+
 Result<Unit> open_uri(const std::string& uri) {
-    if (uri.find_first_of("\"\n") != std::string::npos) return fail("refusing a URI with quotes or line breaks");
+    if (uri.find('"') != std::string::npos || has_control_character(uri) || has_white_space(uri))
+        return fail("refusing a URI with quotes, blanks or control characters");
     auto scheme = openable_scheme(uri);
     TRY(scheme);
     // The shell would answer a scheme nobody registered with a dialog of its own, and the page
@@ -35,6 +55,24 @@ std::string start_process_command(std::string_view program, std::string_view wor
         "$s.UseShellExecute = $true; try { [void][System.Diagnostics.Process]::Start($s) } catch { "
         "[Console]::Error.WriteLine($_.Exception.Message); exit 1 }";
     return command;
+}
+
+Result<Unit> check_launch_program(std::string_view program, PathStyle style) {
+    std::string shown(program);
+    // The long form of a drive path ("\\\\?\\C:\\…") is still one on the drive.
+    if (program.starts_with("\\\\?\\") && program.size() >= 7 && is_drive_letter(program[4]) && program[5] == ':')
+        program.remove_prefix(4);
+    if (program.size() >= 2 && is_separator(program[0]) && is_separator(program[1]))
+        return fail("refusing to start " + shown + ": games are started only from a local drive");
+    bool on_drive = program.size() >= 3 && is_drive_letter(program[0]) && program[1] == ':' && is_separator(program[2]);
+    bool rooted = style == PathStyle::Linux && program.starts_with('/');
+    if (!on_drive && !rooted) return fail("refusing to start " + shown + ": not a full path on a local drive");
+    std::size_t name = program.find_last_of("\\/");
+    std::string_view file = name == std::string_view::npos ? program : program.substr(name + 1);
+    std::size_t dot = file.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || ascii_lower(file.substr(dot + 1)) != "exe")
+        return fail("refusing to start " + shown + ": only programs (.exe) are started as games");
+    return Unit{};
 }
 
 Result<Unit> start_exe(const std::string& program, const std::optional<std::string>& args,
@@ -65,6 +103,7 @@ Result<std::string> launch_game(const Spec& spec) {
         return "Opened " + spec.target;
     }
     if (spec.kind == "exe") {
+        TRY(check_launch_program(spec.target, NATIVE_PATH_STYLE));
         TRY(start_exe(spec.target, spec.args, spec.cwd));
         return "Started " + spec.target;
     }

@@ -6,14 +6,24 @@
 #include <vector>
 
 #include "core/args.h"
+#include "core/protected_folders.h"
 #include "core/result.h"
 
 namespace stowly {
 
 // Opens a launcher's link, a web page or a settings page with the handler the system has
-// registered for its scheme, without waiting. Refuses a URI with a double quote or a line
-// feed, any other scheme (core/uri_policy.h), and a launcher's scheme no program registered.
+// registered for its scheme, without waiting. Refuses a URI with a double quote, white space
+// or a control character (the links scans record have none; the shell would read such a text
+// as more than one argument), any other scheme (core/uri_policy.h), and a launcher's scheme no
+// program registered.
 Result<Unit> open_uri(const std::string& uri);
+
+// Whether a program may be started as a game: a path on a local drive ("C:\…"; on Linux an
+// absolute path, or a drive path read through STOWLY_DRIVES) to a file named "*.exe" (any ASCII case).
+// Scripts, shortcuts and links (".bat", ".cmd", ".hta", ".lnk", ".url"), relative paths and
+// network or device paths ("\\server\share", "\\?\UNC\…", "\\.\…") would have the shell
+// run something other than a game, or run it from another computer. The error says why.
+Result<Unit> check_launch_program(std::string_view program, PathStyle style);
 
 // The PowerShell command that starts a program detached in `working_folder`, with the
 // trimmed argument text as its argument string when it is not blank. Every text is a

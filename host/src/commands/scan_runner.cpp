@@ -1,5 +1,6 @@
 #include "commands/scan_runner.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <chrono>
@@ -17,26 +18,49 @@
 
 namespace stowly {
 
+void LineSplitter::take(std::string_view bytes) {
+    // One byte past the limit is kept, to tell a cut line from one of exactly the limit.
+    std::size_t room = m_limit + 1 - std::min(m_partial.size(), m_limit + 1);
+    if (bytes.size() > room) m_cut = true;
+    m_partial.append(bytes.substr(0, room));
+}
+
+void LineSplitter::deliver() {
+    if (!m_partial.empty() && m_partial.back() == '\r') m_partial.pop_back();
+    if (m_partial.size() > m_limit || m_cut) {
+        std::size_t end = std::min(m_partial.size(), m_limit);
+        // Back off to the start of a character the cut would split.
+        std::size_t start = end;
+        while (start > 0 && (static_cast<unsigned char>(m_partial[start - 1]) & 0xC0) == 0x80) --start;
+        if (start > 0 && static_cast<unsigned char>(m_partial[start - 1]) >= 0xC0) {
+            unsigned char lead = static_cast<unsigned char>(m_partial[start - 1]);
+            std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+            if (start - 1 + length > end) end = start - 1;
+        }
+        m_partial.resize(end);
+        m_partial.append(LINE_CUT_NOTE);
+    }
+    m_sink(m_partial);
+    m_partial.clear();
+    m_cut = false;
+}
+
 void LineSplitter::feed(std::string_view bytes) {
     while (!bytes.empty()) {
         std::size_t end = bytes.find('\n');
         if (end == std::string_view::npos) {
-            m_partial.append(bytes);
+            take(bytes);
             return;
         }
-        m_partial.append(bytes.substr(0, end));
+        take(bytes.substr(0, end));
         bytes.remove_prefix(end + 1);
-        if (!m_partial.empty() && m_partial.back() == '\r') m_partial.pop_back();
-        m_sink(m_partial);
-        m_partial.clear();
+        deliver();
     }
 }
 
 void LineSplitter::finish() {
     if (m_partial.empty()) return;
-    if (m_partial.back() == '\r') m_partial.pop_back();
-    m_sink(m_partial);
-    m_partial.clear();
+    deliver();
 }
 
 std::string valid_lines(std::string_view bytes) {
@@ -102,6 +126,12 @@ Result<std::string> scan_pc(const ScannerPlaces& places, const ScanLineSink& on_
     auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
     std::filesystem::path report =
         cache / report_file_name(now.count(), os::current_process_id(), g_scan_sequence.fetch_add(1) + 1);
+    // However the scan ends, its report is not left behind: a scanner that was stopped may
+    // have written part of one, and each failed scan would leave another in the cache.
+    struct RemoveReport {
+        const std::filesystem::path& report;
+        ~RemoveReport() { os::remove_file(report); }
+    } remove_report{report};
 
     LineSplitter lines([&](std::string_view line) {
         if (first_invalid_utf8(line)) return;
@@ -136,7 +166,6 @@ Result<std::string> scan_pc(const ScannerPlaces& places, const ScanLineSink& on_
     if (auto bad = first_invalid_utf8(text.value()))
         return fail("report not written: stream did not contain valid UTF-8 (invalid byte at offset " +
                     std::to_string(*bad) + ")");
-    os::remove_file(report);
     return std::move(text).value();
 }
 

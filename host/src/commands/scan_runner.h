@@ -12,19 +12,30 @@
 
 namespace stowly {
 
+// The longest line kept whole; the scanner's lines are a few dozen characters.
+inline constexpr std::size_t LINE_LIMIT = 64 * 1024;
+inline constexpr std::string_view LINE_CUT_NOTE = " [line cut at 64 KiB]";
+
 // Splits a byte stream into lines as it arrives: a line ends at a line feed, and loses it
 // and a carriage return before it. The last line is delivered by finish() even without a
-// line feed.
+// line feed. A line longer than `limit` bytes keeps its first `limit` bytes (less the end of
+// a character cut in two) followed by LINE_CUT_NOTE; the rest, up to its line feed, is dropped
+// as it arrives, so a stream without line feeds never grows the splitter.
 class LineSplitter {
 public:
     using LineSink = std::function<void(std::string_view line)>;
-    explicit LineSplitter(LineSink sink) : m_sink(std::move(sink)) {}
+    explicit LineSplitter(LineSink sink, std::size_t limit = LINE_LIMIT) : m_sink(std::move(sink)), m_limit(limit) {}
     void feed(std::string_view bytes);
     void finish();
 
 private:
+    void take(std::string_view bytes);
+    void deliver();
+
     LineSink m_sink;
+    std::size_t m_limit;
     std::string m_partial;
+    bool m_cut = false;
 };
 
 // Each valid UTF-8 line of the scanner's error output followed by a line feed; invalid lines

@@ -1,7 +1,10 @@
 #include "commands/uninstall_commands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "commands/powershell.h"
 #include "commands/process_commands.h"
@@ -18,13 +21,18 @@ CommandLineParts split_uninstall_command(std::string_view command_line, const Is
             return {std::string(line.substr(1, close - 1)), std::string(trim(line.substr(close + 1)))};
     }
     std::string lower = ascii_lower(line);
-    std::size_t first_exe = lower.find(".exe");
-    for (std::size_t exe = first_exe; exe != std::string::npos; exe = lower.find(".exe", exe + 1)) {
-        if (is_file(line.substr(0, exe + 4)))
-            return {std::string(line.substr(0, exe + 4)), std::string(trim(line.substr(exe + 4)))};
+    // Where a program may end: just past an ".exe" that ends a word.
+    std::vector<std::size_t> ends;
+    for (std::size_t exe = lower.find(".exe"); exe != std::string::npos; exe = lower.find(".exe", exe + 1)) {
+        std::size_t end = exe + 4;
+        if (end == line.size() || line[end] == ' ' || line[end] == '\t' || line[end] == '"') ends.push_back(end);
     }
-    if (first_exe != std::string::npos)
-        return {std::string(line.substr(0, first_exe + 4)), std::string(trim(line.substr(first_exe + 4)))};
+    auto split_at = [&](std::size_t end) -> CommandLineParts {
+        return {std::string(line.substr(0, end)), std::string(trim(line.substr(end)))};
+    };
+    for (auto end = ends.rbegin(); end != ends.rend(); ++end)
+        if (is_file(line.substr(0, *end))) return split_at(*end);
+    if (!ends.empty()) return split_at(ends.front());
     std::size_t blank = line.find(' ');
     if (blank != std::string_view::npos)
         return {std::string(line.substr(0, blank)), std::string(line.substr(blank + 1))};
@@ -34,6 +42,69 @@ CommandLineParts split_uninstall_command(std::string_view command_line, const Is
 bool is_windows_installer(std::string_view program) {
     std::string lower = ascii_lower(program);
     return lower.ends_with("msiexec.exe") || lower == "msiexec";
+}
+
+namespace {
+
+bool is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", hexadecimal digits in any case.
+bool is_product_code(std::string_view word) {
+    static constexpr std::string_view SHAPE = "{00000000-0000-0000-0000-000000000000}";
+    if (word.size() != SHAPE.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (SHAPE[i] == '0' ? !is_hex(word[i]) : word[i] != SHAPE[i]) return false;
+    }
+    return true;
+}
+
+constexpr std::string_view QUIET_FLAGS[] = {"/quiet", "/passive", "/norestart", "/q",    "/qn", "/qn+", "/qb",
+                                            "/qb+",   "/qb-",     "/qb!",       "/qb!-", "/qr", "/qf"};
+
+std::vector<std::string_view> words_of(std::string_view text) {
+    std::vector<std::string_view> words;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t start = text.find_first_not_of(" \t", at);
+        if (start == std::string_view::npos) break;
+        std::size_t end = text.find_first_of(" \t", start);
+        if (end == std::string_view::npos) end = text.size();
+        words.push_back(text.substr(start, end - start));
+        at = end;
+    }
+    return words;
+}
+
+}  // namespace
+
+Result<std::string> windows_installer_arguments(std::string_view args) {
+    auto refuse = [&] {
+        return fail("refusing to run Windows Installer with \"" + std::string(trim(args)) +
+                    "\": only the removal of a product (/x and its code in braces) is started here; remove the game "
+                    "in Windows Settings, Apps");
+    };
+    std::vector<std::string_view> words = words_of(args);
+    std::optional<std::string> product;
+    std::vector<std::string> flags;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        std::string word = ascii_lower(words[i]);
+        std::string_view removal;
+        for (std::string_view form : {std::string_view("/uninstall"), std::string_view("/x")})
+            if (word.starts_with(form)) removal = form;
+        if (!removal.empty()) {
+            std::string_view code = words[i].substr(removal.size());
+            if (code.empty() && i + 1 < words.size()) code = words[++i];
+            if (product || !is_product_code(code)) return refuse();
+            product = std::string(code);
+            continue;
+        }
+        if (std::find(std::begin(QUIET_FLAGS), std::end(QUIET_FLAGS), word) == std::end(QUIET_FLAGS)) return refuse();
+        flags.push_back(word);
+    }
+    if (!product) return refuse();
+    std::string rebuilt = "/x " + *product;
+    for (const std::string& flag : flags) rebuilt += " " + flag;
+    return rebuilt;
 }
 
 std::string windows_installer_command(std::string_view args) {
@@ -94,7 +165,9 @@ Result<std::string> uninstall_game(const Spec& spec) {
             return os::path_kind(path_from_text(path)) == os::PathKind::File;
         });
         if (is_windows_installer(parts.program)) {
-            auto ran = run_powershell(windows_installer_command(parts.args));
+            auto args = windows_installer_arguments(parts.args);
+            TRY(args);
+            auto ran = run_powershell(windows_installer_command(args.value()));
             TRY(ran);
             return windows_installer_outcome(ran.value());
         }

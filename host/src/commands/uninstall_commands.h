@@ -18,14 +18,22 @@ struct CommandLineParts {
 using IsFile = std::function<bool(std::string_view path)>;
 
 // Splits an uninstall command line (trimmed first) into the program and its argument text:
-// a quoted program; else the shortest prefix ending in ".exe" (any ASCII case) that names an
-// existing file, or, when none does, the prefix up to the first ".exe"; else up to the first
-// blank; else the whole text. A folder such as "D:\Tools.exe.bak" must not end the program.
+// a quoted program; else, among the prefixes ending in ".exe" (any ASCII case) that a blank,
+// a quote or the end of the line follows, the longest that names an existing file, or, when
+// none does, the shortest; else up to the first blank; else the whole text. A folder such as
+// "D:\Tools.exe.bak" never ends the program, even beside a real "D:\Tools.exe".
 CommandLineParts split_uninstall_command(std::string_view command_line, const IsFile& is_file);
 
 // Whether the program is Windows Installer: ends with "msiexec.exe" or is "msiexec" (any
 // ASCII case).
 bool is_windows_installer(std::string_view program);
+
+// The arguments Windows Installer is run with, rebuilt from the checked parts: one removal,
+// "/x" or "/uninstall" (any ASCII case) with a product code in braces (joined to it or the
+// next word), and otherwise only the flags that keep it quiet or its restart in hand
+// ("/quiet", "/passive", "/norestart", "/qn" and the other "/q" levels). Anything else
+// (an install, a repair, a package file, properties, a log file) is refused with a text.
+Result<std::string> windows_installer_arguments(std::string_view args);
 
 // Runs Windows Installer with the arguments, waits for it and prints its exit code.
 std::string windows_installer_command(std::string_view args);

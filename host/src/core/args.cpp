@@ -14,6 +14,18 @@ Error Args::invalid(std::string_view key, std::string_view reason) const {
     return fail("invalid args `" + std::string(key) + "` for command `" + m_command + "`: " + std::string(reason));
 }
 
+bool has_control_character(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F) return true;
+        // U+0080 to U+009F are encoded as C2 80 to C2 9F.
+        if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F &&
+            static_cast<unsigned char>(text[i + 1]) >= 0x80)
+            return true;
+    }
+    return false;
+}
+
 std::string describe_json(const Json& value) {
     switch (value.type()) {
         case Json::value_t::null:
@@ -50,6 +62,14 @@ Result<std::string> Args::text(std::string_view key) const {
     return v->get<std::string>();
 }
 
+Result<std::string> Args::path(std::string_view key) const {
+    auto value = text(key);
+    TRY(value);
+    if (has_control_character(value.value()))
+        return invalid(key, "the path holds a control character, which no file or folder name has");
+    return value;
+}
+
 Result<std::optional<std::uint64_t>> Args::optional_whole(std::string_view key) const {
     const Json* v = find(key);
     if (!v || v->is_null()) return std::optional<std::uint64_t>{};
@@ -79,6 +99,8 @@ Result<Spec> Args::spec(std::string_view key) const {
         if (it == v->end()) return invalid(key, std::string("missing field `") + field + "`");
         if (!it->is_string()) return invalid(key, std::string("field `") + field + "`: " + wrong_type(*it, "a string"));
         *out = it->get<std::string>();
+        if (field == std::string_view("target") && has_control_character(*out))
+            return invalid(key, "field `target` holds a control character, which no path, command or link has");
     }
     for (auto [field, out] : {std::pair{"args", &spec.args}, std::pair{"cwd", &spec.cwd}}) {
         auto it = v->find(field);
@@ -86,6 +108,9 @@ Result<Spec> Args::spec(std::string_view key) const {
         if (!it->is_string())
             return invalid(key, std::string("field `") + field + "`: " + wrong_type(*it, "a string or null"));
         *out = it->get<std::string>();
+        if (has_control_character(**out))
+            return invalid(
+                key, std::string("field `") + field + "` holds a control character, which no path or command line has");
     }
     return spec;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "core/allow_list.h"
+#include "core/fetch_request.h"
 
 namespace stowly {
 
@@ -31,6 +33,7 @@ inline std::vector<AllowedSite> default_fetch_sites() {
 struct FetchConfig {
     std::vector<AllowedSite> sites = default_fetch_sites();
     std::string extra_ca_file;  // a test server's certificate authority, trusted besides the system's
+    std::chrono::milliseconds deadline = FETCH_DEADLINE;  // shorter in tests
 };
 
 }  // namespace stowly

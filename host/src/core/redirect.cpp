@@ -2,6 +2,33 @@
 
 namespace stowly {
 
+namespace {
+
+std::string ascii_lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+constexpr std::string_view REFUSED_HEADERS[] = {
+    "host", "content-length", "transfer-encoding", "connection", "keep-alive", "te", "trailer", "upgrade", "expect"};
+
+}  // namespace
+
+Result<Unit> check_fetch_request(const FetchRequest& request) {
+    if (request.method != "GET" && request.method != "HEAD")
+        return fail("fetch: the method " + request.method + " is refused; only GET and HEAD requests are made");
+    if (request.has_body) return fail("fetch: a GET or HEAD request carries no body");
+    for (const auto& [name, value] : request.headers) {
+        std::string lower = ascii_lower(name);
+        bool refused = lower.starts_with("proxy-");
+        for (std::string_view header : REFUSED_HEADERS) refused = refused || lower == header;
+        if (refused) return fail("fetch: the header " + name + " is set by the host itself and may not be sent");
+    }
+    return Unit{};
+}
+
 bool is_redirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -14,7 +41,7 @@ Result<FetchHop> follow_redirect(const FetchHop& from, int status, std::string_v
     FetchHop next = from;
     next.url = checked.value();
     next.redirects = from.redirects + 1;
-    if (status == 303 || ((status == 301 || status == 302) && from.method == "POST")) {
+    if ((status == 303 && from.method != "HEAD") || ((status == 301 || status == 302) && from.method == "POST")) {
         next.method = "GET";
         next.send_body = false;
     }
@@ -22,11 +49,14 @@ Result<FetchHop> follow_redirect(const FetchHop& from, int status, std::string_v
 }
 
 Result<FetchResponse> follow_redirects(const FetchRequest& request, const std::vector<AllowedSite>& sites,
-                                       const SendHop& send) {
+                                       const SendHop& send, std::chrono::milliseconds deadline) {
+    TRY(check_fetch_request(request));
     Result<CheckedUrl> url = check_fetch_url(request.url, sites);
     TRY(url);
     FetchHop hop{url.value(), request.method, request.has_body};
+    hop.deadline = std::chrono::steady_clock::now() + deadline;
     for (;;) {
+        if (std::chrono::steady_clock::now() >= hop.deadline) return fail(deadline_text(request.url, deadline));
         Result<HopAnswer> answer = send(hop);
         TRY(answer);
         if (!answer->redirect_to) return std::move(answer->response);

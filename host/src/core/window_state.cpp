@@ -1,5 +1,7 @@
 #include "core/window_state.h"
 
+#include <algorithm>
+
 #include "core/json.h"
 
 namespace stowly {
@@ -27,6 +29,24 @@ std::optional<WindowState> parse_window_state(const std::string& text, const std
     state.fullscreen = flag("fullscreen", false);
     state.decorations = flag("decorations", true);
     state.visible = flag("visible", false);
+    return state;
+}
+
+WindowState fit_to_screens(WindowState state, const std::vector<ScreenArea>& screens, int min_width, int min_height) {
+    if (screens.empty()) return state;
+    int widest = 0, tallest = 0;
+    for (const ScreenArea& s : screens) widest = std::max(widest, s.width), tallest = std::max(tallest, s.height);
+    state.width = std::max(std::min(state.width, widest), min_width);
+    state.height = std::max(std::min(state.height, tallest), min_height);
+    if (state.x && state.y) {
+        constexpr long long GRIP_WIDTH = 64, GRIP_HEIGHT = 32;
+        const long long left = *state.x, top = *state.y, right = left + state.width;
+        bool shows = std::any_of(screens.begin(), screens.end(), [&](const ScreenArea& s) {
+            long long overlap = std::min<long long>(right, 0LL + s.x + s.width) - std::max<long long>(left, s.x);
+            return overlap >= GRIP_WIDTH && top >= s.y && top + GRIP_HEIGHT <= 0LL + s.y + s.height;
+        });
+        if (!shows) state.x = state.y = std::nullopt;
+    }
     return state;
 }
 

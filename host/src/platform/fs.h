@@ -52,7 +52,10 @@ Result<std::uint64_t> file_size(const std::filesystem::path& path);
 
 // Reads the file at `path` from its start, stopping after `limit` + 1 bytes so that a file
 // that grew past the caller's limit since its size was read is noticed without loading it.
-// Error: the file cannot be opened or read (a folder fails here).
+// Only a file on a disk is read: a pipe, a socket or a device is refused as soon as it is
+// opened, without waiting for a writer or reading from it, with NOT_A_DISK_FILE_TEXT.
+// Error: the file cannot be opened or read (a folder fails here with the system's text).
+inline constexpr const char* NOT_A_DISK_FILE_TEXT = "not a file on a disk (a pipe or a device), so it is not read";
 Result<std::string> read_file(const std::filesystem::path& path, std::uint64_t limit);
 
 // Deletes a file; failures are ignored by the callers, so none is reported.

@@ -9,10 +9,15 @@
 namespace stowly::os {
 
 // The per-user folders the platform keeps for the application, named by its identifier.
-// Each is created on first use.
+// Each is created on first use, once user_folders_known() has passed.
 std::filesystem::path config_dir();  // the window-state file
 std::filesystem::path cache_dir();   // the web view's cache
 std::filesystem::path data_dir();    // the web view's storage
+
+// Whether the system names the per-user folders above. Linux: each comes from its XDG variable
+// or else from HOME; without both there is no folder of the user's own, and the shared temporary
+// folder is no place for a library and a web view's storage. Error: what is unset and what to do.
+Result<Unit> user_folders_known();
 
 // The folder holding the running executable.
 std::filesystem::path executable_dir();

@@ -1,8 +1,9 @@
 #pragma once
 
 // Starting other programs. The host starts the same programs on every system
-// ("powershell.exe", "rundll32.exe", "explorer.exe"), by bare name through the search path,
-// with arguments as a vector. On Windows the vector becomes one command line through
+// ("powershell.exe", "rundll32.exe", "explorer.exe"), by bare name through the search path
+// (on Windows the system folder first), with arguments as a vector; PowerShell on Windows by
+// its full path (powershell_program()). On Windows the vector becomes one command line through
 // windows_command_line() (support/win_cmdline.h), and every process is created with
 // CREATE_NO_WINDOW (0x08000000) so no console window opens.
 
@@ -44,7 +45,7 @@ struct RunError {
 struct RunOutcome {
     std::optional<RunError> error;  // set when the process could not be started or waited for
     ExitStatus status;
-    std::string stderr_bytes;          // everything it wrote to standard error, as bytes
+    std::string stderr_bytes;          // what it wrote to standard error, as bytes (see keep_stderr)
     Ending ending = Ending::Normally;  // TimedOut or Stopped: the host ended it
 };
 
@@ -57,6 +58,24 @@ struct RunLimits {
     bool any() const { return time_limit.count() > 0 || stop; }
 };
 
+// How much of a program's standard error is kept: a program that writes without end there
+// must not grow the host without end. What comes after is drained and dropped, and the kept
+// text ends with STDERR_CUT_NOTE.
+inline constexpr std::size_t STDERR_LIMIT = 1024 * 1024;
+inline constexpr std::string_view STDERR_CUT_NOTE = "\n[standard error cut at 1 MiB]\n";
+
+// Adds a chunk of standard error to what is kept, within STDERR_LIMIT.
+inline void keep_stderr(std::string& kept, std::string_view bytes) {
+    if (kept.size() > STDERR_LIMIT) return;  // already cut
+    std::size_t room = STDERR_LIMIT - kept.size();
+    if (bytes.size() <= room) {
+        kept.append(bytes);
+        return;
+    }
+    kept.append(bytes.substr(0, room));
+    kept.append(STDERR_CUT_NOTE);
+}
+
 // Receives standard output as it arrives, in chunks of at most 8 KiB, on the calling thread.
 using OutputSink = std::function<void(std::string_view bytes)>;
 
@@ -65,6 +84,12 @@ using OutputSink = std::function<void(std::string_view bytes)>;
 // of its own (so a program that writes much there never stalls on a full pipe) and returned
 // whole.
 RunOutcome run_process(const ProcessSpec& spec, const OutputSink& on_stdout, const RunLimits& limits = {});
+
+// The PowerShell the host runs. Windows: <system folder>\WindowsPowerShell\v1.0\powershell.exe,
+// never looked up, so that a powershell.exe on the search path or in the current folder never
+// runs in its place. Linux: "powershell.exe" on the search path, where the run command and the
+// tests put their stand-in.
+std::string powershell_program();
 
 // Which standard streams a detached program gets.
 enum class StdStreams { NullDevice, Inherited };

@@ -1,6 +1,7 @@
 #include "support/pe_icon.h"
 
 #include <algorithm>
+#include <map>
 
 namespace stowly {
 
@@ -12,6 +13,11 @@ constexpr std::uint32_t HIGH_BIT = 0x8000'0000;
 constexpr std::string_view PNG_SIGNATURE = "\x89PNG\r\n\x1a\n";
 // No real icon image comes near this; a larger claim is a damaged or hostile file.
 constexpr std::uint32_t MAX_ICON_BYTES = 16 * 1024 * 1024;
+// Icons are drawn at most 256 pixels square; a PNG claiming a larger side than this would only
+// cost its decoding (a declared 16000 x 16000 image is a gigabyte of pixels) and is passed over.
+constexpr std::uint32_t MAX_PNG_EDGE = 1024;
+// Real groups hold a dozen sizes or so; the entries past these are not looked at.
+constexpr std::size_t MAX_GROUP_ENTRIES = 64;
 
 std::uint32_t u16(std::string_view b, std::size_t at) {
     return static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8;
@@ -37,6 +43,10 @@ public:
     // The first entry of a directory whose identifier is `id`, or the first of all when
     // `id` is nullopt; its offset in the tree and whether it is a directory.
     std::optional<std::uint32_t> child(std::uint32_t directory, std::optional<std::uint32_t> id) const;
+
+    // Every numbered entry of a directory, read at once: identifier and offset, in the order
+    // stored. Empty when the directory cannot be read.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> numbered_children(std::uint32_t directory) const;
 
     // The data at a leaf, following the first language when the leaf is a directory.
     std::optional<std::string> leaf_data(std::uint32_t entry) const;
@@ -111,6 +121,22 @@ std::optional<std::uint32_t> ResourceTree::child(std::uint32_t directory, std::o
     return std::nullopt;
 }
 
+std::vector<std::pair<std::uint32_t, std::uint32_t>> ResourceTree::numbered_children(std::uint32_t directory) const {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> out;
+    if (!(directory & HIGH_BIT)) return out;
+    std::uint64_t at = std::uint64_t{m_root} + (directory & ~HIGH_BIT);
+    auto head = (*m_read)(at, 16);
+    if (!head) return out;
+    std::uint32_t count = u16(*head, 12) + u16(*head, 14);
+    auto entries = (*m_read)(at + 16, count * 8);
+    if (!entries) return out;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t name = u32(*entries, i * 8);
+        if (!(name & HIGH_BIT)) out.emplace_back(name, u32(*entries, i * 8 + 4));
+    }
+    return out;
+}
+
 std::optional<std::string> ResourceTree::leaf_data(std::uint32_t entry) const {
     for (int level = 0; entry & HIGH_BIT; ++level) {
         auto next = level < 2 ? child(entry, std::nullopt) : std::nullopt;
@@ -153,7 +179,7 @@ std::optional<StoredIcon> find_icon(const ReadAt& read, unsigned size) {
     if (!group || group->size() < 6) return std::nullopt;
 
     std::vector<GroupEntry> entries;
-    std::size_t count = u16(*group, 4);
+    std::size_t count = std::min<std::size_t>(u16(*group, 4), MAX_GROUP_ENTRIES);
     for (std::size_t i = 0; i < count && 6 + i * 14 + 14 <= group->size(); ++i) {
         std::string_view e = std::string_view(*group).substr(6 + i * 14, 14);
         auto edge = [](unsigned char b) { return b ? b : 256u; };
@@ -161,18 +187,23 @@ std::optional<StoredIcon> find_icon(const ReadAt& read, unsigned size) {
     }
     auto icons = tree->child(tree->root(), RT_ICON);
     if (!icons) return std::nullopt;
-    // A group may name an image the file lacks; fall back to the next best one.
+    // The image directory is read once: looking each entry up in it anew would read it again
+    // for every entry of the group.
+    std::map<std::uint32_t, std::uint32_t> images;
+    for (auto [id, entry] : tree->numbered_children(*icons)) images.emplace(id, entry);
+    // A group may name an image the file lacks, or one too large to draw; fall back to the
+    // next best one.
     while (auto best = best_entry(entries, size)) {
-        auto entry = tree->child(*icons, best->id);
-        auto data = entry ? tree->leaf_data(*entry) : std::nullopt;
+        auto entry = images.find(best->id);
+        auto data = entry != images.end() ? tree->leaf_data(entry->second) : std::nullopt;
         if (data && data->size() >= 24) {
             StoredIcon icon{StoredIcon::Format::Bitmap, best->width, best->height, std::move(*data)};
-            if (icon.bytes.starts_with(PNG_SIGNATURE)) {
-                icon.format = StoredIcon::Format::Png;
-                icon.width = u32_big_endian(icon.bytes, 16);
-                icon.height = u32_big_endian(icon.bytes, 20);
-            }
-            return icon;
+            if (!icon.bytes.starts_with(PNG_SIGNATURE)) return icon;
+            icon.format = StoredIcon::Format::Png;
+            icon.width = u32_big_endian(icon.bytes, 16);
+            icon.height = u32_big_endian(icon.bytes, 20);
+            if (icon.width > 0 && icon.height > 0 && icon.width <= MAX_PNG_EDGE && icon.height <= MAX_PNG_EDGE)
+                return icon;
         }
         std::erase_if(entries, [&](const GroupEntry& e) { return e.id == best->id; });
     }

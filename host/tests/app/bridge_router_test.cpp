@@ -89,15 +89,40 @@ TEST(BridgeRouter, FetchesAllowedAddressesOnAWorkerAndRefusesOthersWithoutTrying
 
     Result<Json> fetched = bridge.send({{"op", "fetch"},
                                         {"url", "https://lookup.test/api"},
-                                        {"method", "POST"},
-                                        {"body", "q=1"},
+                                        {"method", "HEAD"},
+                                        {"body", nullptr},
                                         {"headers", {{"A", "b"}}}});
     ASSERT_TRUE(fetched.ok()) << fetched.error();
     EXPECT_EQ(fetched.value()["status"], 200);
-    EXPECT_EQ(fetched.value()["body"], "q=1");
-    EXPECT_EQ(fetched.value()["headers"]["x-method"], "POST");
+    EXPECT_EQ(fetched.value()["headers"]["x-method"], "HEAD");
     EXPECT_EQ(bridge.fetches, 1);
     EXPECT_NE(bridge.fetched_on, std::this_thread::get_id()) << "the request must not hold the UI thread";
+}
+
+TEST(BridgeRouter, FetchMethodsBodiesAndHopHeadersAreRefusedWithoutTrying) {
+    Bridge bridge;
+    struct Case {
+        Json message;
+        std::string error;
+    } cases[] = {
+        {{{"method", "POST"}}, "fetch: the method POST is refused; only GET and HEAD requests are made"},
+        {{{"method", "OPTIONS"}}, "fetch: the method OPTIONS is refused; only GET and HEAD requests are made"},
+        {{{"body", "q=1"}}, "fetch: a GET or HEAD request carries no body"},
+        {{{"headers", {{"Host", "elsewhere.test"}}}},
+         "fetch: the header Host is set by the host itself and may not be sent"},
+        {{{"headers", {{"transfer-encoding", "chunked"}}}},
+         "fetch: the header transfer-encoding is set by the host itself and may not be sent"},
+        {{{"headers", {{"Content-Length", "0"}}}},
+         "fetch: the header Content-Length is set by the host itself and may not be sent"},
+    };
+    for (Case& c : cases) {
+        c.message["op"] = "fetch";
+        c.message["url"] = "https://lookup.test/api";
+        Result<Json> answer = bridge.send(c.message);
+        ASSERT_FALSE(answer.ok()) << c.message.dump();
+        EXPECT_EQ(answer.error(), c.error);
+    }
+    EXPECT_EQ(bridge.fetches, 0);
 }
 
 TEST(BridgeRouter, FetchHeadersWithControlCharactersAreRefusedWithoutTrying) {

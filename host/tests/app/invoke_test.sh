@@ -63,11 +63,11 @@ expect launch_game 1 '' 'unknown launch kind Exe' '{"spec":{"kind":"Exe","target
 stand_in powershell.exe ''
 expect launch_game 0 "\"Started $work/tree/Game/Game.exe\"" '' "{\"spec\":{\"kind\":\"exe\",\"target\":\"$work/tree/Game/Game.exe\",\"args\":\"  \",\"cwd\":null}}"
 stand_in powershell.exe 'echo 0'
-expect uninstall_game 0 '"Windows Installer finished"' '' '{"spec":{"kind":"cmd","target":"MsiExec.exe /X{AB-12}","args":null,"cwd":null}}'
-tail -n 1 "$work/powershell.exe.args" | grep -qxF "\$p = Start-Process -FilePath 'msiexec.exe' -ArgumentList '/X{AB-12}' -Wait -PassThru -ErrorAction Stop; \$p.ExitCode" || {
+expect uninstall_game 0 '"Windows Installer finished"' '' '{"spec":{"kind":"cmd","target":"MsiExec.exe /X{1A2B3C4D-0000-1111-2222-ABCDEF012345}","args":null,"cwd":null}}'
+tail -n 1 "$work/powershell.exe.args" | grep -qxF "\$p = Start-Process -FilePath 'msiexec.exe' -ArgumentList '/x {1A2B3C4D-0000-1111-2222-ABCDEF012345}' -Wait -PassThru -ErrorAction Stop; \$p.ExitCode" || {
     echo "FAIL uninstall_game: Windows Installer command"; failures=$((failures + 1)); }
 stand_in powershell.exe 'echo 1602'
-expect uninstall_game 1 '' 'Windows Installer: the removal was cancelled' '{"spec":{"kind":"cmd","target":"MsiExec.exe /X{AB-12}","args":null,"cwd":null}}'
+expect uninstall_game 1 '' 'Windows Installer: the removal was cancelled' '{"spec":{"kind":"cmd","target":"MsiExec.exe /X{1A2B3C4D-0000-1111-2222-ABCDEF012345}","args":null,"cwd":null}}'
 expect uninstall_game 1 '' 'bad package name' '{"spec":{"kind":"appx","target":"a b"}}'
 
 stand_in powershell.exe 'cmd=$(for a in "$@"; do last="$a"; done; printf "%s" "$last")
@@ -76,6 +76,19 @@ echo "Steam: 1 game"; echo; printf "{}" > "$report"'
 expect scan_pc 0 '"{}"' 'scan-line "Steam: 1 game"
 scan-line ""' ''
 [ -z "$(ls "$work/cache/com.tarnwick.stowly")" ] || { echo "FAIL scan_pc left its report behind"; failures=$((failures + 1)); }
+
+# A host that dies takes its scanner with it.
+stand_in powershell.exe "echo \$\$ > '$work/scanner.pid'; exec sleep 1000"
+"$stowly" --invoke scan_pc 2>/dev/null & host=$!
+for _ in $(seq 100); do [ -s "$work/scanner.pid" ] && break; sleep 0.05; done
+kill -9 "$host"; wait "$host" 2>/dev/null
+scanner=$(cat "$work/scanner.pid" 2>/dev/null)
+gone=no
+for _ in $(seq 100); do
+    if [ -z "$scanner" ] || ! kill -0 "$scanner" 2>/dev/null || grep -q '^State:.*Z' "/proc/$scanner/status" 2>/dev/null; then gone=yes; break; fi
+    sleep 0.05
+done
+[ -n "$scanner" ] && [ "$gone" = yes ] || { echo "FAIL scan_pc: the scanner ran on after the host died"; failures=$((failures + 1)); kill -9 "$scanner" 2>/dev/null; }
 
 # Folders: shown through the desktop's handler for folders, moved to the trash of this desktop
 # (XDG_DATA_HOME above), never loading the window toolkit.
@@ -104,6 +117,13 @@ grep -qxF '{"movedTo":"the trash"}' "$work/out" || { echo "FAIL recycle_path: $(
 expect recycle_path 1 '' 'Refusing to move a drive root: /' '{"path":"/","bytes":0,"files":0}'
 expect recycle_path 1 '' "Refusing to move a path with a \"..\" part: $work/tree/Game/.." "{\"path\":\"$work/tree/Game/..\",\"bytes\":0,\"files\":0}"
 expect recycle_path 1 '' 'invalid args `bytes` for command `recycle_path`: invalid type: string "4", expected a whole number' "{\"path\":\"$left\",\"bytes\":\"4\",\"files\":1}"
+
+# Without HOME there is no folder of the user's own: the window refuses to start, before it
+# writes anything (into the shared temporary folder, say) or opens the display.
+out=$(env -u HOME -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME -u DISPLAY -u WAYLAND_DISPLAY \
+    TMPDIR="$work/tmp" "$stowly" 2>&1); status=$?
+[ "$status" = 101 ] && [ "$out" = "error while running Stowly: HOME is not set (nor XDG_CONFIG_HOME), so there is no folder of your own to keep Stowly's library and window in; start Stowly from your desktop session, or set HOME to your home folder" ] || {
+    printf 'FAIL start without HOME: status %s: %s\n' "$status" "$out"; failures=$((failures + 1)); }
 
 [ "$failures" = 0 ] && echo "all --invoke cases passed"
 exit "$failures"

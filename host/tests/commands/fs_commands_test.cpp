@@ -100,6 +100,46 @@ TEST(ReadText, FailuresNameThePathAsSent) {
     }
 }
 
+TEST(ReadText, APipeOrADeviceAnswersAtOnceAndIsNeverRead) {
+    TempDir dir;
+    std::string fifo = (dir.path() / "manifest.acf").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+    } cases[] = {{fifo},
+                 {"/dev/null"},
+                 {"/dev/zero"},
+                 {"\\\\.\\pipe\\stowly"},
+                 {"//./pipe/stowly"},
+                 {"\\\\?\\GLOBALROOT\\Device\\Null"},
+                 {"\\\\server\\PIPE\\x"}};
+    for (const Case& c : cases) {
+        for (auto read : {read_text, read_image}) {
+            SCOPED_TRACE(c.path);
+            // A read that waited for a writer would hold this thread for ever; the test gives up
+            // after a while and writes to the pipe itself, so that it ends either way.
+            auto answer = std::async(std::launch::async, [&] { return read(c.path); });
+            if (answer.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+                ADD_FAILURE() << "the read waits for a writer";
+                int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0) ::close(writer);
+            }
+            Result<std::string> result = answer.get();
+            ASSERT_FALSE(result.ok());
+            EXPECT_EQ(result.error(), c.path + ": not a file on a disk (a pipe or a device), so it is not read");
+        }
+    }
+}
+
+TEST(ReadText, LongFormDrivesAndSharesAreFilePaths) {
+    for (const char* path : {"\\\\?\\C:\\Games\\a.acf", "\\\\?\\UNC\\server\\share\\a.acf", "\\\\server\\pipes\\a.acf",
+                             "\\\\pipe\\share\\a.acf"}) {
+        Result<std::string> result = read_text(path);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error().find("not a file on a disk"), std::string::npos) << result.error();
+    }
+}
+
 TEST(ReadImage, TypedByExtensionAndEncodedWhole) {
     TempDir dir;
     struct Case {

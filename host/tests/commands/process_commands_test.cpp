@@ -33,7 +33,7 @@ TEST(LaunchGame, UrisAreHandedToTheShell) {
         std::string uri;
     } cases[] = {
         {"steam://rungameid/220"}, {"com.epicgames.launcher://"}, {"ms-settings:appsfeatures"},
-        {"https://stowly.app/"},   {"battlenet://a b\rc"},
+        {"https://stowly.app/"},   {"battlenet://a%20b%0Dc"},
     };
     for (const Case& c : cases) {
         Launchers programs;
@@ -52,8 +52,8 @@ TEST(LaunchGame, RefusedBeforeAnythingStarts) {
         {spec("URI", "steam://run"), "unknown launch kind URI"},
         {spec("Exe", "/bin/true"), "unknown launch kind Exe"},
         {spec("", "x"), "unknown launch kind "},
-        {spec("uri", "steam://run\n/x"), "refusing a URI with quotes or line breaks"},
-        {spec("uri", "steam://\"run"), "refusing a URI with quotes or line breaks"},
+        {spec("uri", "steam://run\n/x"), "refusing a URI with quotes, blanks or control characters"},
+        {spec("uri", "steam://\"run"), "refusing a URI with quotes, blanks or control characters"},
         // Launchers that are not installed: the page falls back to the game's own program.
         {spec("uri", "uplay://launch/13504/0"), "No program is set up to open uplay: links"},
         {spec("uri", "ITCH://"), "No program is set up to open itch: links"},
@@ -72,6 +72,92 @@ TEST(LaunchGame, RefusedBeforeAnythingStarts) {
         EXPECT_EQ(launch_game(c.spec).error(), c.error);
         EXPECT_TRUE(programs.nothing_started()) << c.error;
     }
+}
+
+TEST(LaunchGame, UrisWithBlanksOrControlCharactersAreRefused) {
+    // The shell splits its command line at blanks and the handler reads what follows as
+    // switches of its own; a control character has no place in a link a scan recorded.
+    const std::string uris[] = {
+        "steam://rungameid/220 -silent",
+        "steam://run\tx",
+        "steam://run\rx",
+        "steam://run\x1bx",
+        std::string("steam://run\0x", 13),
+        "steam://run\x7fx",
+        "steam://run\u0085x",
+        "steam://run\u00a0x",
+        "steam://run\u2003x",
+        "steam://run\u3000x",
+        " steam://run",
+        "steam://run ",
+    };
+    for (const std::string& uri : uris) {
+        Launchers programs;
+        SCOPED_TRACE(Json(uri).dump());
+        EXPECT_EQ(launch_game(spec("uri", uri)).error(), "refusing a URI with quotes, blanks or control characters");
+        EXPECT_TRUE(programs.nothing_started());
+    }
+}
+
+TEST(LaunchGame, OnlyProgramsOnALocalDriveAreStarted) {
+    struct Case {
+        std::string program;
+        PathStyle style;
+        std::string error;  // empty: accepted
+    } cases[] = {
+        {"C:\\Games\\Game\\game.exe", PathStyle::Windows, ""},
+        {"d:/Games/GAME.EXE", PathStyle::Windows, ""},
+        {"C:\\Games\\My.bat.d\\game.Exe", PathStyle::Windows, ""},
+        {"/home/me/Games/game.exe", PathStyle::Linux, ""},
+        {"\\\\?\\C:\\Games\\game.exe", PathStyle::Windows, ""},
+        {"\\\\?\\C:\\Games\\start.bat", PathStyle::Windows, "only programs (.exe) are started as games"},
+        {"C:\\Games\\start.bat", PathStyle::Windows, "only programs (.exe) are started as games"},
+        {"C:\\Games\\start.cmd", PathStyle::Windows, "only programs (.exe) are started as games"},
+        {"C:\\Games\\app.hta", PathStyle::Windows, "only programs (.exe) are started as games"},
+        {"C:\\Users\\me\\Desktop\\Game.lnk", PathStyle::Windows, "only programs (.exe) are started as games"},
+        {"C:\\Users\\me\\Desktop\\Game.url", PathStyle::Windows, "only programs (.exe) are started as games"},
+        {"C:\\Games\\game.exe.lnk", PathStyle::Windows, "only programs (.exe) are started as games"},
+        {"C:\\Games\\game.exe\\", PathStyle::Windows, "only programs (.exe) are started as games"},
+        {"C:\\Games\\.exe", PathStyle::Windows, "only programs (.exe) are started as games"},
+        {"C:\\Games\\game", PathStyle::Windows, "only programs (.exe) are started as games"},
+        {"/home/me/Games/start.sh", PathStyle::Linux, "only programs (.exe) are started as games"},
+        {"/home/me/a.exe\\b.bat", PathStyle::Linux, "only programs (.exe) are started as games"},
+        {"D:\\Games\\game.exe", PathStyle::Linux, ""},
+        {"\\\\server\\share\\game.exe", PathStyle::Windows, "games are started only from a local drive"},
+        {"//server/share/game.exe", PathStyle::Windows, "games are started only from a local drive"},
+        {"\\\\?\\UNC\\server\\share\\game.exe", PathStyle::Windows, "games are started only from a local drive"},
+        {"\\\\.\\pipe\\game.exe", PathStyle::Windows, "games are started only from a local drive"},
+        {"//server/share/game.exe", PathStyle::Linux, "games are started only from a local drive"},
+        {"game.exe", PathStyle::Windows, "not a full path on a local drive"},
+        {"Games\\game.exe", PathStyle::Windows, "not a full path on a local drive"},
+        {"C:game.exe", PathStyle::Windows, "not a full path on a local drive"},
+        {"\\Games\\game.exe", PathStyle::Windows, "not a full path on a local drive"},
+        {"/home/me/game.exe", PathStyle::Windows, "not a full path on a local drive"},
+        {"1:\\game.exe", PathStyle::Windows, "not a full path on a local drive"},
+        {"", PathStyle::Windows, "not a full path on a local drive"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        Result<Unit> checked = check_launch_program(c.program, c.style);
+        if (c.error.empty()) {
+            EXPECT_TRUE(checked.ok()) << checked.error();
+        } else {
+            ASSERT_FALSE(checked.ok());
+            EXPECT_EQ(checked.error(), "refusing to start " + c.program + ": " + c.error);
+        }
+    }
+}
+
+TEST(LaunchGame, ARefusedProgramIsNeverStarted) {
+    Launchers programs;
+    for (const char* name : {"start.bat", "start.cmd", "app.hta", "Game.lnk", "Game.url", "game"}) {
+        std::string file = programs.dir().file(std::string("Game/") + name, "MZ").string();
+        EXPECT_EQ(launch_game(spec("exe", file)).error(),
+                  "refusing to start " + file + ": only programs (.exe) are started as games");
+    }
+    EXPECT_EQ(launch_game(spec("exe", "Game/game.exe")).error(),
+              "refusing to start Game/game.exe: not a full path on a local drive");
+    EXPECT_TRUE(programs.nothing_started());
 }
 
 TEST(LaunchGame, PackagedApplicationsStartThroughExplorer) {
@@ -116,7 +202,8 @@ TEST(LaunchGame, ProgramsStartDetachedWithLiteralPaths) {
 TEST(LaunchGame, ProgramFailures) {
     Launchers programs;
     std::string folder = programs.dir().folder("Game").string();
-    EXPECT_EQ(launch_game(spec("exe", folder)).error(), folder + " does not exist");
+    std::string named_like_a_program = programs.dir().folder("Game/Game.exe").string();
+    EXPECT_EQ(launch_game(spec("exe", named_like_a_program)).error(), named_like_a_program + " does not exist");
     EXPECT_EQ(launch_game(spec("exe", folder + "/gone.exe")).error(), folder + "/gone.exe does not exist");
     EXPECT_TRUE(programs.nothing_started());
 

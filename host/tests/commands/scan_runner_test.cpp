@@ -21,6 +21,14 @@ constexpr const char* FIND_REPORT =
     "cmd=$(for a in \"$@\"; do last=\"$a\"; done; printf '%s' \"$last\")\n"
     "report=$(printf '%s' \"$cmd\" | sed -e \"s/.* -OutFile '\\(.*\\)' -NoClipboard\\$/\\1/\" -e \"s/''/'/g\")\n";
 
+// A scanner that never ends, with a child of its own that never ends either; both write their
+// process ids into the folder so the test can see whether they are still there.
+constexpr const char* HANGS =
+    "echo 'Steam'\n"
+    "sleep 1000 & echo $! > \"$(dirname \"$0\")/child.pid\"\n"
+    "echo $$ > \"$(dirname \"$0\")/scanner.pid\"\n"
+    "wait\n";
+
 struct Scanner : StandIns {
     Scanner() {
         places.resource = dir().file("Bob's Apps/resources/stowly-scan.ps1", "# scanner");
@@ -120,15 +128,53 @@ TEST(ScanPc, ExitCodesAndReports) {
     }
 }
 
-TEST(ScanPc, AReportThatIsNotUtf8FailsAndStaysForInspection) {
+TEST(ScanPc, AFailedScanLeavesNoReportBehind) {
     Scanner s;
     s.powershell("printf '{\"name\":\"\\377\"}' > \"$report\"");
     auto report = s.scan();
     ASSERT_FALSE(report.ok());
-    EXPECT_TRUE(report.error().starts_with("report not written: ")) << report.error();
-    auto left = s.reports_left();
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(read_all(left[0]), "{\"name\":\"\xFF\"}");
+    EXPECT_EQ(report.error(), "report not written: stream did not contain valid UTF-8 (invalid byte at offset 9)");
+    EXPECT_TRUE(s.reports_left().empty());
+}
+
+TEST(ScanPc, AStoppedOrTimedOutScanLeavesNoReportBehind) {
+    Scanner s;
+    // Half a report is written before the scanner hangs.
+    s.powershell("printf '{\"games\":[' > \"$report\"\n" + std::string(HANGS));
+    auto timed_out = scan_pc(s.places, [](const std::string&) {}, {std::chrono::seconds(1), nullptr});
+    EXPECT_EQ(timed_out.error(), "the scan was stopped: the scanner did not finish within 1 second");
+    EXPECT_TRUE(s.reports_left().empty());
+
+    auto stop = std::make_shared<StopSignal>();
+    std::filesystem::path bin = s.dir().path() / "bin";
+    std::filesystem::remove(bin / "child.pid");
+    std::jthread closer([&] {
+        ASSERT_TRUE(within(std::chrono::seconds(10), [&] { return process_alive(bin / "child.pid"); }));
+        stop->stop();
+    });
+    auto stopped = scan_pc(s.places, [](const std::string&) {}, {std::chrono::seconds(0), stop});
+    closer.join();
+    EXPECT_EQ(stopped.error(), "the scan was stopped: the window was closed");
+    EXPECT_TRUE(s.reports_left().empty());
+}
+
+TEST(ScanPc, AnEndlessLineIsCutAndTheScanEndsAtItsLimit) {
+    Scanner s;
+    s.powershell("echo Steam\ntr '\\0' x < /dev/zero");
+    auto report = scan_pc(s.places, [&](const std::string& line) { s.lines.push_back(line); },
+                          {std::chrono::seconds(2), nullptr});
+    EXPECT_EQ(report.error(), "the scan was stopped: the scanner did not finish within 2 seconds");
+    EXPECT_EQ(s.lines, (std::vector<std::string>{"Steam", std::string(LINE_LIMIT, 'x') + " [line cut at 64 KiB]"}));
+}
+
+TEST(ScanPc, MuchErrorOutputIsCutWithANote) {
+    Scanner s;
+    s.powershell("head -c 3000000 /dev/zero | tr '\\0' e >&2; exit 1");
+    auto report = s.scan();
+    ASSERT_FALSE(report.ok());
+    // What is kept is cut at 1 MiB, and the one long line of it at 64 KiB in the error text.
+    EXPECT_EQ(report.error(), "scanner exited with exit code: 1. " + std::string(LINE_LIMIT, 'e') +
+                                  " [line cut at 64 KiB]\n[standard error cut at 1 MiB]");
 }
 
 TEST(ScanPc, TwoScansAtOnceNeverShareAReport) {
@@ -190,17 +236,31 @@ TEST(ScanPc, LinesSplitAtLineFeedsAcrossChunks) {
     EXPECT_EQ(valid_lines("ok\n\xFFno\r\nyes"), "ok\nyes\n");
 }
 
-namespace {
-
-// A scanner that never ends, with a child of its own that never ends either; both write their
-// process ids into the folder so the test can see whether they are still there.
-constexpr const char* HANGS =
-    "echo 'Steam'\n"
-    "sleep 1000 & echo $! > \"$(dirname \"$0\")/child.pid\"\n"
-    "echo $$ > \"$(dirname \"$0\")/scanner.pid\"\n"
-    "wait\n";
-
-}  // namespace
+TEST(ScanPc, LongLinesAreCutAtTheLimitOnACharacterBoundary) {
+    const std::string note = " [line cut at 64 KiB]";
+    struct Case {
+        std::vector<std::string> chunks;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {{"abcdef\n"}, {"abcdef"}},
+        {{"abcdefgh\r\n"}, {"abcdefgh"}},                  // exactly the limit, and its carriage return
+        {{"abcdefghi\nok\n"}, {"abcdefgh" + note, "ok"}},  // one past
+        {{"abc", "defg", "hijk", "lmn\nok"}, {"abcdefgh" + note, "ok"}},
+        {{"abcdefgh\r"}, {"abcdefgh"}},
+        {{"abcdefg\xC3\xA9\n"}, {"abcdefg" + note}},       // é would be cut in two
+        {{"abcdef\xE2\x82\xAC\n"}, {"abcdef" + note}},     // so would €
+        {{"abcde\xE2\x82\xAC\n"}, {"abcde\xE2\x82\xAC"}},  // € just fits
+        {{"abcde\xE2\x82\xACxy\n"}, {"abcde\xE2\x82\xAC" + note}},
+        {{std::string(100000, 'x')}, {"xxxxxxxx" + note}},  // no line feed at all
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines;
+        LineSplitter split([&](std::string_view l) { lines.emplace_back(l); }, 8);
+        for (const std::string& chunk : c.chunks) split.feed(chunk);
+        split.finish();
+        EXPECT_EQ(lines, c.lines) << c.chunks.front();
+    }
+}
 
 TEST(ScanPc, AScannerThatNeverEndsIsEndedWithItsChildrenAtTheTimeLimit) {
     Scanner s;
@@ -250,6 +310,33 @@ TEST(ScanPc, AScanThatEndsInTimeIsUntouched) {
     ASSERT_TRUE(report.ok()) << report.error();
     EXPECT_EQ(report.value(), "{}");
     stop->stop();  // after the scan: nothing left to end
+}
+
+TEST(ScanPc, WhatTheScannerLeftRunningEndsWithTheScan) {
+    Scanner s;
+    s.powershell("sleep 1000 >/dev/null 2>&1 & echo $! > \"$(dirname \"$0\")/child.pid\"\nprintf '{}' > \"$report\"");
+    auto report =
+        scan_pc(s.places, [](const std::string&) {}, {std::chrono::seconds(30), std::make_shared<StopSignal>()});
+    ASSERT_TRUE(report.ok()) << report.error();
+    EXPECT_EQ(report.value(), "{}");
+    EXPECT_TRUE(within(std::chrono::seconds(5), [&] { return !process_alive(s.dir().path() / "bin" / "child.pid"); }))
+        << "the scanner's child runs on";
+}
+
+TEST(ScanPc, AScannerThatCannotStartSaysWhy) {
+    Scanner s;
+    os::RunLimits limits{std::chrono::seconds(30), std::make_shared<StopSignal>()};
+    s.powershell("printf '{}' > \"$report\"");
+    std::filesystem::permissions(s.dir().path() / "bin" / "powershell.exe", std::filesystem::perms::owner_read);
+    EXPECT_EQ(scan_pc(
+                  s.places, [](const std::string&) {}, limits)
+                  .error(),
+              "could not start PowerShell: Permission denied (os error 13)");
+    ::setenv("PATH", s.dir().str().c_str(), 1);
+    EXPECT_EQ(scan_pc(
+                  s.places, [](const std::string&) {}, limits)
+                  .error(),
+              "could not start PowerShell: No such file or directory (os error 2)");
 }
 
 TEST(ScanPc, TheTimeLimitSetting) {

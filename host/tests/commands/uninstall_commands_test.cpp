@@ -4,6 +4,7 @@
 
 #include "commands/uninstall_commands.h"
 #include "stand_ins.h"
+#include "support/text.h"
 
 using namespace stowly;
 using namespace std::chrono_literals;
@@ -30,7 +31,7 @@ TEST(UninstallCommandLine, SplitsByTheFirstRuleThatApplies) {
     }
 }
 
-TEST(UninstallCommandLine, TheShortestExistingProgramEndingInExe) {
+TEST(UninstallCommandLine, TheLongestExistingProgramEndingAWordInExe) {
     struct Case {
         std::string line;
         std::set<std::string> files;
@@ -41,10 +42,24 @@ TEST(UninstallCommandLine, TheShortestExistingProgramEndingInExe) {
          {"C:\\My.exe Games\\Game.exe\\unins.EXE"},
          "C:\\My.exe Games\\Game.exe\\unins.EXE",
          "/x"},
-        // Two candidates exist: the shorter one is the program.
-        {"C:\\a.exe b.exe", {"C:\\a.exe", "C:\\a.exe b.exe"}, "C:\\a.exe", "b.exe"},
-        // None exists: the first ".exe" ends the program, whose start then says it is missing.
-        {"D:\\Tools.exe.bak\\uninst.exe /S", {}, "D:\\Tools.exe", ".bak\\uninst.exe /S"},
+        // A folder named like a program beside a real one of that name is part of the path.
+        {"D:\\Tools.exe.bak\\Game\\unins000.exe /SILENT",
+         {"D:\\Tools.exe", "D:\\Tools.exe.bak\\Game\\unins000.exe"},
+         "D:\\Tools.exe.bak\\Game\\unins000.exe",
+         "/SILENT"},
+        {"D:\\Tools.exe.bak\\Game\\unins000.exe /SILENT",
+         {"D:\\Tools.exe"},
+         "D:\\Tools.exe.bak\\Game\\unins000.exe",
+         "/SILENT"},
+        // Two candidates exist: the longer one is the program.
+        {"C:\\a.exe b.exe", {"C:\\a.exe", "C:\\a.exe b.exe"}, "C:\\a.exe b.exe", ""},
+        {"C:\\a.exe b.exe /S", {"C:\\a.exe"}, "C:\\a.exe", "b.exe /S"},
+        // None exists: the first ".exe" that ends a word ends the program, whose start then says
+        // it is missing.
+        {"D:\\Tools.exe.bak\\uninst.exe /S", {}, "D:\\Tools.exe.bak\\uninst.exe", "/S"},
+        {"C:\\u.exe\"/S\"", {}, "C:\\u.exe", "\"/S\""},
+        {"C:\\a.exe b.exe", {}, "C:\\a.exe", "b.exe"},
+        {"C:\\Tools.exe.bak\\remove /S", {}, "C:\\Tools.exe.bak\\remove", "/S"},
         // A quoted program is taken as it is.
         {"\"D:\\Tools.exe.bak\\u.exe\" /S", {"D:\\Tools.exe"}, "D:\\Tools.exe.bak\\u.exe", "/S"},
     };
@@ -73,9 +88,13 @@ TEST(UninstallGame, WindowsInstallerRunsThroughStartProcessAndIsWaitedFor) {
     struct Case {
         std::string target, command;
     } cases[] = {
-        {"MsiExec.exe /X{1234-ABCD}", command("'/X{1234-ABCD}'")},
-        {"msiexec /x {GUID}", command("'/x {GUID}'")},
-        {"\"C:\\Windows\\System32\\msiexec.exe\" /x {G} TRANSFORMS='a'", command("'/x {G} TRANSFORMS=''a'''")},
+        {"MsiExec.exe /X{1A2B3C4D-0000-1111-2222-ABCDEF012345}",
+         command("'/x {1A2B3C4D-0000-1111-2222-ABCDEF012345}'")},
+        {"msiexec /x {1a2b3c4d-0000-1111-2222-abcdef012345}", command("'/x {1a2b3c4d-0000-1111-2222-abcdef012345}'")},
+        {"\"C:\\Windows\\System32\\msiexec.exe\" /uninstall {1A2B3C4D-0000-1111-2222-ABCDEF012345} /QN /NoRestart",
+         command("'/x {1A2B3C4D-0000-1111-2222-ABCDEF012345} /qn /norestart'")},
+        {"MsiExec.exe /quiet /X{1A2B3C4D-0000-1111-2222-ABCDEF012345} /passive /qb!",
+         command("'/x {1A2B3C4D-0000-1111-2222-ABCDEF012345} /quiet /passive /qb!'")},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(uninstall_game({"cmd", c.target, std::nullopt, std::nullopt}).value(), "Windows Installer finished");
@@ -105,10 +124,43 @@ TEST(UninstallGame, WindowsInstallersExitCodeSaysWhatHappened) {
     for (const Case& c : cases) {
         StandIns programs;
         programs.program("powershell.exe", c.stand_in);
-        auto answer = uninstall_game({"cmd", "MsiExec.exe /X{1234-ABCD}", std::nullopt, std::nullopt});
+        auto answer =
+            uninstall_game({"cmd", "MsiExec.exe /X{1A2B3C4D-0000-1111-2222-ABCDEF012345}", std::nullopt, std::nullopt});
         EXPECT_EQ(answer.ok(), c.succeeds) << c.stand_in;
         EXPECT_EQ(answer.ok() ? answer.value() : answer.error(), c.text) << c.stand_in;
     }
+}
+
+TEST(UninstallGame, WindowsInstallerIsStartedOnlyToRemoveAProduct) {
+    StandIns programs;
+    programs.program("powershell.exe", "echo 0");
+    const std::string code = "{1A2B3C4D-0000-1111-2222-ABCDEF012345}";
+    const std::string refused[] = {
+        "/I" + code,                                  // an install or repair
+        "/f" + code,                                  // a repair
+        "/x",                                         // no product
+        "/x game.msi",                                // a package file, which may be anything
+        "/x \\\\server\\share\\game.msi",             // one from another computer
+        "/x {1A2B3C4D-0000-1111-2222-ABCDEF01234}",   // a digit short
+        "/x 1A2B3C4D-0000-1111-2222-ABCDEF012345",    // without braces
+        "/x {1A2B3C4D-0000-1111-2222-ABCDEF01234G}",  // not hexadecimal
+        "/x" + code + " /x" + code,                   // two removals
+        "/x" + code + " TRANSFORMS=evil.mst",         // a property
+        "/x" + code + " /l*v C:\\log.txt",            // a log file written anywhere
+        "/x" + code + " /a",                          // an administrative install
+        "/x" + code + " /y C:\\evil.dll",             // a library registered
+        "/xx" + code,
+        "",
+    };
+    for (const std::string& args : refused) {
+        SCOPED_TRACE(args);
+        auto answer = uninstall_game({"cmd", "MsiExec.exe " + args, std::nullopt, std::nullopt});
+        ASSERT_FALSE(answer.ok());
+        EXPECT_EQ(answer.error(), "refusing to run Windows Installer with \"" + std::string(trim(args)) +
+                                      "\": only the removal of a product (/x and its code in braces) is started here; "
+                                      "remove the game in Windows Settings, Apps");
+    }
+    EXPECT_FALSE(programs.args("powershell.exe"));
 }
 
 TEST(UninstallGame, OtherUninstallersStartInTheirOwnFolder) {
@@ -156,7 +208,7 @@ TEST(UninstallGame, FailuresAndOtherKinds) {
         {{"CMD", "x", {}, {}}, "unknown uninstall kind CMD"},
         {{"appx", "Some Package", {}, {}}, "bad package name"},
         {{"appx", "Pkg'; Remove-Item x", {}, {}}, "bad package name"},
-        {{"uri", "epic://uninstall\nx", {}, {}}, "refusing a URI with quotes or line breaks"},
+        {{"uri", "epic://uninstall\nx", {}, {}}, "refusing a URI with quotes, blanks or control characters"},
         {{"uri", "uplay://uninstall/13504", {}, {}}, "No program is set up to open uplay: links"},
         {{"uri", "C:\\Games\\Foo\\unins000.exe", {}, {}}, "refusing to open C:\\Games\\Foo\\unins000.exe: not a link"},
     };

@@ -93,6 +93,15 @@ TEST(Redirects, StayOnTheListChangeMethodLikeBrowsersAndStopAfterFive) {
         EXPECT_EQ(next->send_body, c.send_body);
         EXPECT_EQ(next->redirects, 1);
     }
+    FetchHop head = post;
+    head.method = "HEAD";
+    head.send_body = false;
+    for (int status : {301, 302, 303, 307, 308}) {
+        Result<FetchHop> next =
+            follow_redirect(head, status, "https://store.example/next", "https://store.example/a", sites);
+        ASSERT_TRUE(next.ok()) << next.error();
+        EXPECT_EQ(next->method, "HEAD") << status;
+    }
     for (int status : {200, 304, 404}) EXPECT_FALSE(is_redirect(status)) << status;
 
     const FetchHop get{*check_fetch_url("https://store.example/a", sites), "GET", false};

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include "app/command_table.h"
 #include "test_executor.h"
@@ -94,4 +97,71 @@ TEST(Bridge, AppReadyWithoutWindowAnswersNull) {
     Result<Json> result = call("app_ready", Json::object());
     ASSERT_TRUE(result.ok()) << result.error();
     EXPECT_TRUE(result.value().is_null());
+}
+
+// A folder of this test's own, so that a refusal that wrongly passed could reach nothing else.
+class OwnFolder {
+public:
+    OwnFolder() {
+        m_path = std::filesystem::temp_directory_path() /
+                 ("stowly-args-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        std::filesystem::create_directories(m_path);
+    }
+    ~OwnFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    std::string inside(std::string_view name) const { return m_path.generic_string() + "/" + std::string(name); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+TEST(Bridge, RefusesControlCharactersInEveryPathArgument) {
+    OwnFolder folder;
+    // Each would otherwise reach the file system or a started program cut short at the NUL,
+    // or naming a file other than the one the page shows.
+    const std::string names[] = {std::string("a\0b", 3),
+                                 "a\nb",
+                                 "a\rb",
+                                 "a\tb",
+                                 "\x1b[2Jx",
+                                 "a\x7f"
+                                 "b",
+                                 "a\u0085b",
+                                 "a\u009fb"};
+    const char* commands[] = {"list_dir",  "read_text", "read_image",  "measure_dir",
+                              "list_exes", "exe_icon",  "open_folder", "recycle_path"};
+    for (const std::string& name : names) {
+        std::string text = folder.inside(name);
+        for (const char* command : commands) {
+            SCOPED_TRACE(std::string(command) + " " + Json(text).dump());
+            Result<Json> result = call(command, Json{{"path", text}});
+            ASSERT_FALSE(result.ok());
+            EXPECT_EQ(result.error(), std::string("invalid args `path` for command `") + command +
+                                          "`: the path holds a control character, which no file or folder name has");
+        }
+        for (const char* command : {"launch_game", "uninstall_game"}) {
+            for (const char* field : {"target", "args", "cwd"}) {
+                SCOPED_TRACE(std::string(command) + " " + field + " " + Json(text).dump());
+                Json spec{{"kind", "exe"}, {"target", folder.inside("game.exe")}};
+                spec[field] = text;
+                Result<Json> result = call(command, Json{{"spec", spec}});
+                ASSERT_FALSE(result.ok());
+                EXPECT_TRUE(starts_with(result.error(), std::string("invalid args `spec` for command `") + command +
+                                                            "`: field `" + field + "` holds a control character"))
+                    << result.error();
+            }
+        }
+    }
+}
+
+TEST(Bridge, AcceptsPathsOfAnyPrintableText) {
+    OwnFolder folder;
+    // Blanks, quotes, brackets, other scripts and U+00A0 (C2 A0, just past the C1 range) pass.
+    for (const char* name : {"no such folder \u2018[x]\u2019", "\u30b2\u30fc\u30e0", "a\u00a0b", "\u00c2x"}) {
+        Result<Json> result = call("list_dir", Json{{"path", folder.inside(name)}});
+        ASSERT_FALSE(result.ok());
+        EXPECT_FALSE(starts_with(result.error(), "invalid args")) << result.error();
+    }
 }

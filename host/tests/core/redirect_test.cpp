@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
+#include <thread>
 
 #include "core/redirect.h"
 
@@ -33,10 +35,6 @@ FetchRequest request(std::string url, std::string method = "GET") {
     FetchRequest r;
     r.url = std::move(url);
     r.method = std::move(method);
-    if (r.method == "POST") {
-        r.body = "form";
-        r.has_body = true;
-    }
     return r;
 }
 
@@ -48,20 +46,83 @@ TEST(RedirectLoop, FollowsRedirectsOnTheListAndAnswersTheLastPage) {
     web.redirect("/moved", 307, "https://store.example/final?x=1");
     web.pages["/final?x=1"] = HopAnswer{FetchResponse{200, {{"a", "b"}}, "done"}, std::nullopt};
 
-    Result<FetchResponse> response =
-        follow_redirects(request("https://store.example/form", "POST"), SITES, web.sender());
-    ASSERT_TRUE(response.ok()) << response.error();
-    EXPECT_EQ(response->status, 200);
-    EXPECT_EQ(response->body, "done");
-    ASSERT_EQ(web.sent.size(), 3u);
-    // The 303 turns the POST into a GET without its body, which the 307 then keeps.
-    EXPECT_EQ(web.sent[0].method, "POST");
-    EXPECT_TRUE(web.sent[0].send_body);
-    for (std::size_t i : {1u, 2u}) {
-        EXPECT_EQ(web.sent[i].method, "GET");
-        EXPECT_FALSE(web.sent[i].send_body);
-        EXPECT_EQ(web.sent[i].redirects, static_cast<int>(i));
+    for (const char* method : {"GET", "HEAD"}) {
+        web.sent.clear();
+        Result<FetchResponse> response =
+            follow_redirects(request("https://store.example/form", method), SITES, web.sender());
+        ASSERT_TRUE(response.ok()) << response.error();
+        EXPECT_EQ(response->status, 200);
+        EXPECT_EQ(response->body, "done");
+        ASSERT_EQ(web.sent.size(), 3u);
+        for (std::size_t i : {0u, 1u, 2u}) {
+            EXPECT_EQ(web.sent[i].method, method);
+            EXPECT_FALSE(web.sent[i].send_body);
+            EXPECT_EQ(web.sent[i].redirects, static_cast<int>(i));
+        }
     }
+}
+
+TEST(RedirectLoop, OnlyGetAndHeadWithoutHopHeadersLeave) {
+    struct Case {
+        std::string method, header, error;  // an empty error: sent
+    } cases[] = {
+        {"GET", "Accept", ""},
+        {"HEAD", "User-Agent", ""},
+        {"GET", "X-Proxyish", ""},
+        {"POST", "", "fetch: the method POST is refused; only GET and HEAD requests are made"},
+        {"PUT", "", "fetch: the method PUT is refused; only GET and HEAD requests are made"},
+        {"DELETE", "", "fetch: the method DELETE is refused; only GET and HEAD requests are made"},
+        {"CONNECT", "", "fetch: the method CONNECT is refused; only GET and HEAD requests are made"},
+        {"get", "", "fetch: the method get is refused; only GET and HEAD requests are made"},
+        {"GET ", "", "fetch: the method GET  is refused; only GET and HEAD requests are made"},
+        {"", "", "fetch: the method  is refused; only GET and HEAD requests are made"},
+    };
+    const char* refused_headers[] = {
+        "Host",    "host",    "Content-Length", "Transfer-Encoding",   "Connection",      "Keep-Alive", "TE",
+        "Trailer", "Upgrade", "Expect",         "Proxy-Authorization", "proxy-connection"};
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    for (const char* h : refused_headers)
+        all.push_back(
+            {"GET", h, std::string("fetch: the header ") + h + " is set by the host itself and may not be sent"});
+    for (const Case& c : all) {
+        SCOPED_TRACE(c.method + " " + c.header);
+        Web web;
+        web.pages["/x"] = HopAnswer{FetchResponse{200, {}, "x"}, std::nullopt};
+        FetchRequest r = request("https://store.example/x", c.method);
+        if (!c.header.empty()) r.headers[c.header] = "store.example";
+        Result<FetchResponse> response = follow_redirects(r, SITES, web.sender());
+        EXPECT_EQ(response.ok(), c.error.empty());
+        if (!c.error.empty()) {
+            EXPECT_EQ(response.error(), c.error);
+        }
+        EXPECT_EQ(web.sent.size(), c.error.empty() ? 1u : 0u);
+    }
+    FetchRequest with_body = request("https://store.example/x");
+    with_body.body = "q=1", with_body.has_body = true;
+    EXPECT_EQ(follow_redirects(with_body, SITES, Web().sender()).error(),
+              "fetch: a GET or HEAD request carries no body");
+}
+
+TEST(RedirectLoop, RedirectsEndAtTheOverallDeadline) {
+    // Each hop answers within any step's timeout, but the chain together takes longer than
+    // the whole fetch may.
+    Web web;
+    for (int i = 0; i < 4; ++i)
+        web.redirect("/" + std::to_string(i), 302, "https://store.example/" + std::to_string(i + 1));
+    web.pages["/4"] = HopAnswer{FetchResponse{200, {}, "late"}, std::nullopt};
+    std::vector<std::chrono::steady_clock::time_point> deadlines;
+    SendHop slow = [&](const FetchHop& hop) {
+        deadlines.push_back(hop.deadline);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        return web.sender()(hop);
+    };
+    Result<FetchResponse> response =
+        follow_redirects(request("https://store.example/0"), SITES, slow, std::chrono::milliseconds(400));
+    ASSERT_FALSE(response.ok());
+    EXPECT_EQ(response.error(), "fetch: https://store.example/0: no answer within 400 milliseconds; try again later");
+    EXPECT_EQ(web.sent.size(), 3u);
+    ASSERT_FALSE(deadlines.empty());
+    for (auto d : deadlines) EXPECT_EQ(d, deadlines.front()) << "every hop shares the one deadline";
 }
 
 TEST(RedirectLoop, NothingLeavesForAnAddressOffTheList) {

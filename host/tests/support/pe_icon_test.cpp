@@ -35,7 +35,62 @@ std::string four_image_exe(Bits bits = Bits::Pe32Plus) {
                       bits);
 }
 
+// A reader that counts what it was asked for.
+struct CountingReader {
+    const std::string& file;
+    std::size_t reads = 0, bytes = 0;
+    ReadAt reader() {
+        return [this](std::uint64_t offset, std::size_t size) -> std::optional<std::string> {
+            ++reads, bytes += size;
+            if (offset > file.size() || file.size() - offset < size) return std::nullopt;
+            return file.substr(offset, size);
+        };
+    }
+};
+
 }  // namespace
+
+TEST(FindIcon, APngDeclaringMoreThan1024PixelsASideIsPassedOverUndecoded) {
+    struct Case {
+        unsigned width, height;
+        bool taken;
+    } cases[] = {
+        {1024, 1024, true}, {256, 1024, true}, {1025, 1025, false}, {16000, 16000, false},  {16000, 16, false},
+        {16, 16000, false}, {0, 256, false},   {256, 0, false},     {0xFFFFFFFF, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        // The group claims 256 pixels for the PNG; only its own header says how large it is.
+        std::string with_fallback = executable({{RT_GROUP_ICON, 1, icon_group({{256, 32, 1}, {32, 32, 2}})},
+                                                {RT_ICON, 1, png_head(c.width, c.height)},
+                                                {RT_ICON, 2, solid_bitmap(32, "\x02\x02\x02\xff")}});
+        auto icon = find_icon(reader_of(with_fallback), 128);
+        ASSERT_TRUE(icon);
+        EXPECT_EQ(icon->format, c.taken ? StoredIcon::Format::Png : StoredIcon::Format::Bitmap);
+        EXPECT_EQ(icon->width, c.taken ? c.width : 32u);
+
+        std::string alone =
+            executable({{RT_GROUP_ICON, 1, icon_group({{256, 32, 1}})}, {RT_ICON, 1, png_head(c.width, c.height)}});
+        EXPECT_EQ(find_icon(reader_of(alone), 128).has_value(), c.taken);
+    }
+}
+
+TEST(FindIcon, AGroupOfManyEntriesCostsAFewSmallReads) {
+    // Thousands of entries naming images the file lacks, beside a directory of thousands of
+    // images: looked up one by one, each entry would read the whole directory again.
+    std::vector<GroupItem> items;
+    std::vector<Resource> resources;
+    for (std::uint32_t i = 0; i < 4000; ++i) {
+        items.push_back({32, 32, 10000 + i});
+        resources.push_back({RT_ICON, i + 1, "tiny"});
+    }
+    resources.push_back({RT_GROUP_ICON, 1, icon_group(items)});
+    std::string exe = executable(std::move(resources));
+    CountingReader counting{exe};
+    EXPECT_FALSE(find_icon(counting.reader(), 32));
+    EXPECT_LT(counting.reads, 100u);
+    EXPECT_LT(counting.bytes, 4 * exe.size() / 3);
+}
 
 TEST(FindIcon, TakesTheSmallestImageAtLeastAsLargeAsAskedDeepestColourFirst) {
     struct Case {

@@ -38,6 +38,12 @@ BeforeAll {
         Copy-Item -LiteralPath $child -Destination (ConvertTo-FixturePath $script:Pc $copy)
     }
 
+    # The host runs PowerShell from the system folder only, where Windows keeps it: the
+    # prefix's PowerShell 7 is seen there too, through a link to its folder.
+    $systemPs = ConvertTo-FixturePath $script:Pc 'C:\windows\system32\WindowsPowerShell\v1.0'
+    if (Test-Path -LiteralPath $systemPs) { Remove-Item -LiteralPath $systemPs -Recurse -Force }
+    New-Item -ItemType SymbolicLink -Path $systemPs -Target (ConvertTo-FixturePath $script:Pc 'C:\Program Files\PowerShell\7') | Out-Null
+
     $script:Desktop = Start-WineDesktop $script:Pc
 
     function script:Invoke-Stowly([string]$Command, [string]$ArgsJson) {
@@ -66,8 +72,8 @@ AfterAll {
 Describe 'stowly.exe --invoke with the prefix''s Windows PowerShell' {
     It 'can reach no powershell.exe but the Windows PowerShell 7 of the prefix' {
         $c = ConvertTo-FixturePath $script:Pc 'C:\'
-        $found = @(& find -L $c -iname 'powershell.exe' -not -path '*/Stowly/*' 2>$null | ForEach-Object { $_.Substring($c.TrimEnd('/').Length) })
-        $found | Should -Be @('/Program Files/PowerShell/7/powershell.exe')
+        $found = @(& find -L $c -iname 'powershell.exe' -not -path '*/Stowly/*' 2>$null | ForEach-Object { $_.Substring($c.TrimEnd('/').Length) } | Sort-Object)
+        $found | Should -Be @('/Program Files/PowerShell/7/powershell.exe', '/windows/system32/WindowsPowerShell/v1.0/powershell.exe')
     }
 
     Context 'scan_pc on the sample PC' {

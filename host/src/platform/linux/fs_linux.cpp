@@ -95,8 +95,13 @@ Result<std::uint64_t> file_size(const std::filesystem::path& path) {
 }
 
 Result<std::string> read_file(const std::filesystem::path& path, std::uint64_t limit) {
-    Fd fd(::open(native_path(path).c_str(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK the open itself waits for a writer to a pipe, for ever if none comes.
+    Fd fd(::open(native_path(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) return fail(errno_text(errno));
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0) return fail(errno_text(errno));
+    if (S_ISDIR(st.st_mode)) return fail(errno_text(EISDIR));
+    if (!S_ISREG(st.st_mode)) return fail(NOT_A_DISK_FILE_TEXT);
     std::string bytes;
     char buffer[64 * 1024];
     while (bytes.size() <= limit) {

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <random>
 
 #include "app/app_shell.h"
 #include "icon_data.h"
@@ -17,6 +18,19 @@
 namespace stowly {
 
 namespace {
+
+// 128 bits from the system's random source (std::random_device reads it on Linux), as
+// hexadecimal digits.
+std::string random_key() {
+    std::random_device source;
+    static constexpr char DIGITS[] = "0123456789abcdef";
+    std::string key;
+    for (int i = 0; i < 4; ++i) {
+        std::uint32_t word = source();
+        for (int shift = 28; shift >= 0; shift -= 4) key += DIGITS[word >> shift & 15];
+    }
+    return key;
+}
 
 constexpr const char* SCHEME = "stowly";
 const PageAddress ADDRESS{"stowly://app/", "stowly://app/index.html"};
@@ -86,6 +100,7 @@ private:
     static gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
 
     const AppSetup& m_setup;
+    const std::string m_bridge_key = random_key();
     std::shared_ptr<GtkUiExecutor> m_ui = std::make_shared<GtkUiExecutor>();
     AppShell m_shell{
         m_setup, m_ui, *this,
@@ -217,8 +232,9 @@ void LinuxApp::create_view(Ready ready) {
 }
 
 void LinuxApp::add_bridge(Ready ready) {
-    WebKitUserScript* bridge = webkit_user_script_new(BRIDGE_SCRIPT.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* bridge =
+        webkit_user_script_new(bridge_script(m_bridge_key).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(m_view), bridge);
     webkit_user_script_unref(bridge);
     ready(Unit{});
@@ -275,8 +291,16 @@ gboolean LinuxApp::decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
     return FALSE;
 }
 
-void LinuxApp::apply_state(const WindowState& state) {
+void LinuxApp::apply_state(const WindowState& remembered) {
     GtkWindow* window = GTK_WINDOW(m_window);
+    std::vector<ScreenArea> screens;
+    GdkDisplay* display = gtk_widget_get_display(m_window);
+    for (int i = 0, n = gdk_display_get_n_monitors(display); i < n; ++i) {
+        GdkRectangle area{};
+        gdk_monitor_get_workarea(gdk_display_get_monitor(display, i), &area);
+        screens.push_back({area.x, area.y, area.width, area.height});
+    }
+    WindowState state = fit_to_screens(remembered, screens, m_setup.window.min_width, m_setup.window.min_height);
     m_state = state;
     gtk_window_resize(window, state.width, state.height);
     if (state.x && state.y) gtk_window_move(window, *state.x, *state.y);
@@ -313,8 +337,13 @@ void LinuxApp::on_message(JSCValue* value, WebKitScriptMessageReply* reply) {
     };
     const char* source = webkit_web_view_get_uri(m_view);
     char* text = jsc_value_to_json(value, 0);
-    m_shell.receive(source ? source : "", text ? text : "", answer);
+    Json wrapped = Json::parse(text ? text : "", nullptr, false);
     g_free(text);
+    // Only the app's own frame, through its bridge, holds the key (see bridge_script()).
+    if (!wrapped.is_object() || !wrapped.contains("key") || wrapped["key"] != m_bridge_key ||
+        !wrapped.contains("message"))
+        return answer(fail("the host answers only its own page"));
+    m_shell.receive(source ? source : "", wrapped["message"].dump(), answer);
 }
 
 void LinuxApp::run_folder_dialog(const std::string& title, Reply answer) {

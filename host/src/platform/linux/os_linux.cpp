@@ -11,16 +11,21 @@ namespace stowly::os {
 
 namespace {
 
-// The XDG base directories, falling back to the home folder's defaults.
-std::filesystem::path xdg(const char* variable, const char* fallback_under_home) {
+constexpr const char* XDG_FOLDERS[][2] = {
+    {"XDG_CONFIG_HOME", ".config"}, {"XDG_CACHE_HOME", ".cache"}, {"XDG_DATA_HOME", ".local/share"}};
+
+// The XDG base directory, else the home folder's default; empty when neither is set.
+std::filesystem::path xdg_base(const char* variable, const char* fallback_under_home) {
     const char* value = std::getenv(variable);
-    std::filesystem::path base;
-    if (value && *value == '/') {
-        base = value;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::filesystem::path(home && *home ? home : "/tmp") / fallback_under_home;
-    }
+    if (value && *value == '/') return value;
+    const char* home = std::getenv("HOME");
+    if (home && *home == '/') return std::filesystem::path(home) / fallback_under_home;
+    return {};
+}
+
+std::filesystem::path xdg(const char* variable, const char* fallback_under_home) {
+    std::filesystem::path base = xdg_base(variable, fallback_under_home);
+    if (base.empty()) return {};  // user_folders_known() refused to go on
     std::filesystem::path dir = base / APP_IDENTIFIER;
     std::error_code ignored;
     std::filesystem::create_directories(dir, ignored);
@@ -28,6 +33,16 @@ std::filesystem::path xdg(const char* variable, const char* fallback_under_home)
 }
 
 }  // namespace
+
+Result<Unit> user_folders_known() {
+    for (const auto& [variable, fallback] : XDG_FOLDERS) {
+        if (xdg_base(variable, fallback).empty())
+            return fail(std::string("HOME is not set (nor ") + variable +
+                        "), so there is no folder of your own to keep Stowly's library and window in; start Stowly "
+                        "from your desktop session, or set HOME to your home folder");
+    }
+    return Unit{};
+}
 
 std::filesystem::path config_dir() { return xdg("XDG_CONFIG_HOME", ".config"); }
 std::filesystem::path cache_dir() { return xdg("XDG_CACHE_HOME", ".cache"); }

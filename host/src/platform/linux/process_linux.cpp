@@ -1,10 +1,15 @@
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <optional>
 #include <thread>
 
@@ -92,6 +97,72 @@ void drain(int fd, Sink&& sink) {
     }
 }
 
+// The file a bare name runs, looked up on PATH as execvp does, so that the child has nothing
+// left to do between fork and exec but calls that are safe there. Error: the system's code.
+Result<std::string> find_program(const std::string& program) {
+    if (program.find('/') != std::string::npos) return program;
+    const char* search = std::getenv("PATH");
+    std::string_view folders = search ? search : "/usr/local/bin:/usr/bin:/bin";
+    int error = ENOENT;
+    while (true) {
+        std::size_t colon = folders.find(':');
+        std::string_view folder = folders.substr(0, colon);
+        std::string candidate = (folder.empty() ? std::string(".") : std::string(folder)) + "/" + program;
+        struct stat st;
+        if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+            error = EACCES;
+        }
+        if (colon == std::string_view::npos) break;
+        folders.remove_prefix(colon + 1);
+    }
+    return fail(errno_text(error));
+}
+
+// Starts a program that may be ended early: in a process group of its own, which the caller
+// ends as a whole, and told to end should the thread that started it (the one waiting for it)
+// go, as it does when the host dies. posix_spawn cannot ask for the second.
+Result<pid_t> spawn_guarded(const std::string& file, std::vector<char*>& argv, int out, int err) {
+    auto report = make_pipe();
+    if (!report) return fail(report.error());
+    auto [report_read, report_write] = std::move(report).value();
+    const pid_t parent = ::getpid();
+    pid_t pid = ::fork();
+    if (pid < 0) return fail(errno_text(errno));
+    if (pid == 0) {
+        // Only async-signal-safe calls from here to exec: other threads may hold locks.
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);  // the host ended before the request took hold
+        int null = ::open("/dev/null", O_RDONLY);
+        if (null < 0 || ::dup2(null, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0 ||
+            ::dup2(err, STDERR_FILENO) < 0) {
+            int error = errno;
+            (void)!::write(report_write.get(), &error, sizeof error);
+            ::_exit(127);
+        }
+        // As with posix_spawn: descriptors opened without close-on-exec stay with the host.
+        ::syscall(SYS_close_range, 3u, ~0u, CLOSE_RANGE_CLOEXEC);
+        ::execve(file.c_str(), argv.data(), environ);
+        int error = errno;
+        (void)!::write(report_write.get(), &error, sizeof error);
+        ::_exit(127);
+    }
+    // Also here, so that the group exists before the watchdog may end it.
+    ::setpgid(pid, pid);
+    report_write.reset();
+    int error = 0;
+    ssize_t n;
+    while ((n = ::read(report_read.get(), &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    if (n == static_cast<ssize_t>(sizeof error)) {
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        return fail(errno_text(error));
+    }
+    return pid;
+}
+
 Result<ExitStatus> wait_for(pid_t pid) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
@@ -115,25 +186,28 @@ RunOutcome run_process(const ProcessSpec& spec, const OutputSink& on_stdout, con
     auto [out_read, out_write] = std::move(out).value();
     auto [err_read, err_write] = std::move(err).value();
 
-    FileActions actions;
-    actions.null_device(STDIN_FILENO, O_RDONLY);
-    actions.dup_to(out_write.get(), STDOUT_FILENO);
-    actions.dup_to(err_write.get(), STDERR_FILENO);
     std::vector<std::string> storage;
     std::vector<char*> argv = argv_of(spec, storage);
-    // A run that may be ended gets a process group of its own, which is ended as a whole.
-    posix_spawnattr_t attributes;
-    ::posix_spawnattr_init(&attributes);
-    if (limits.any()) {
-        ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-        ::posix_spawnattr_setpgroup(&attributes, 0);
-    }
     pid_t pid = 0;
-    int spawned = ::posix_spawnp(&pid, spec.program.c_str(), actions.get(), &attributes, argv.data(), environ);
-    ::posix_spawnattr_destroy(&attributes);
-    if (spawned != 0) {
-        outcome.error = RunError{RunStage::Start, errno_text(spawned)};
-        return outcome;
+    if (limits.any()) {
+        Result<std::string> file = find_program(spec.program);
+        Result<pid_t> spawned = file ? spawn_guarded(file.value(), argv, out_write.get(), err_write.get())
+                                     : Result<pid_t>(fail(file.error()));
+        if (!spawned) {
+            outcome.error = RunError{RunStage::Start, spawned.error()};
+            return outcome;
+        }
+        pid = spawned.value();
+    } else {
+        FileActions actions;
+        actions.null_device(STDIN_FILENO, O_RDONLY);
+        actions.dup_to(out_write.get(), STDOUT_FILENO);
+        actions.dup_to(err_write.get(), STDERR_FILENO);
+        int spawned = ::posix_spawnp(&pid, spec.program.c_str(), actions.get(), nullptr, argv.data(), environ);
+        if (spawned != 0) {
+            outcome.error = RunError{RunStage::Start, errno_text(spawned)};
+            return outcome;
+        }
     }
     // Only the child keeps the write ends, so the reads end when it does.
     out_write.reset();
@@ -143,7 +217,7 @@ RunOutcome run_process(const ProcessSpec& spec, const OutputSink& on_stdout, con
     if (limits.any()) watchdog.emplace(limits.time_limit, limits.stop, [pid] { ::kill(-pid, SIGKILL); });
 
     std::jthread stderr_reader([&outcome, fd = err_read.get()] {
-        drain(fd, [&](std::string_view bytes) { outcome.stderr_bytes.append(bytes); });
+        drain(fd, [&](std::string_view bytes) { keep_stderr(outcome.stderr_bytes, bytes); });
     });
     drain(out_read.get(), on_stdout);
     stderr_reader.join();
@@ -155,6 +229,9 @@ RunOutcome run_process(const ProcessSpec& spec, const OutputSink& on_stdout, con
         while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
         }
         outcome.ending = watchdog->finish();
+        // What the program started and left running ends with it, as the job object does on
+        // Windows; the group's id is still reserved by the unreaped program.
+        ::kill(-pid, SIGKILL);
     }
     Result<ExitStatus> status = wait_for(pid);
     if (!status) {
@@ -164,6 +241,8 @@ RunOutcome run_process(const ProcessSpec& spec, const OutputSink& on_stdout, con
     outcome.status = status.value();
     return outcome;
 }
+
+std::string powershell_program() { return "powershell.exe"; }
 
 Result<Unit> start_detached(const ProcessSpec& spec, StdStreams streams) {
     FileActions actions;

@@ -13,12 +13,15 @@ namespace {
 constexpr const char* MODULE_NAME = "stowly-window.so";
 
 // Beside the executable; a development build also finds the module where it was built, for
-// the variants of the executable that live in other folders.
+// the variants of the executable that live in other folders. The path is absolute either way:
+// a bare name would have the loader search the library path.
 std::filesystem::path module_path() {
     std::filesystem::path beside = os::executable_dir() / MODULE_NAME;
+#ifdef STOWLY_WINDOW_MODULE_BUILD_PATH
     std::error_code ignored;
-    if (std::filesystem::exists(beside, ignored)) return beside;
-    return STOWLY_WINDOW_MODULE_BUILD_PATH;
+    if (!std::filesystem::exists(beside, ignored)) return STOWLY_WINDOW_MODULE_BUILD_PATH;
+#endif
+    return beside;
 }
 
 }  // namespace

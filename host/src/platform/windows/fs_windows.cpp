@@ -85,6 +85,8 @@ Result<std::string> read_file(const std::filesystem::path& path, std::uint64_t l
     win::Handle file(CreateFileW(native.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file) return last_error();
+    // A pipe's read waits for its server to write, and a device's may never end.
+    if (GetFileType(file.get()) != FILE_TYPE_DISK) return fail(NOT_A_DISK_FILE_TEXT);
     std::string bytes;
     const std::uint64_t wanted = limit == UINT64_MAX ? limit : limit + 1;
     char buffer[64 * 1024];

@@ -41,6 +41,8 @@ std::optional<std::wstring> environment(const wchar_t* name) {
 
 // The window state follows the user between machines; the web view's data and the cache are
 // large and local.
+Result<Unit> user_folders_known() { return Unit{}; }  // the shell's known folders always answer
+
 std::filesystem::path config_dir() { return app_folder(FOLDERID_RoamingAppData); }
 std::filesystem::path cache_dir() { return app_folder(FOLDERID_LocalAppData); }
 std::filesystem::path data_dir() { return app_folder(FOLDERID_LocalAppData); }

@@ -189,7 +189,7 @@ RunOutcome run_process(const ProcessSpec& spec, const OutputSink& on_stdout, con
         char buffer[CHUNK];
         DWORD read = 0;
         while (ReadFile(err_read.get(), buffer, CHUNK, &read, nullptr) && read > 0)
-            outcome.stderr_bytes.append(buffer, read);
+            keep_stderr(outcome.stderr_bytes, std::string_view(buffer, read));
     });
     char buffer[CHUNK];
     DWORD read = 0;
@@ -207,6 +207,13 @@ RunOutcome run_process(const ProcessSpec& spec, const OutputSink& on_stdout, con
     }
     outcome.status = ExitStatus{ExitStatus::How::Exited, code};
     return outcome;
+}
+
+std::string powershell_program() {
+    wchar_t buffer[MAX_PATH];
+    UINT n = GetSystemDirectoryW(buffer, MAX_PATH);
+    std::wstring system = n && n < MAX_PATH ? std::wstring(buffer, n) : std::wstring(L"C:\\Windows\\System32");
+    return win::to_utf8(system + L"\\WindowsPowerShell\\v1.0\\powershell.exe");
 }
 
 Result<Unit> start_detached(const ProcessSpec& spec, StdStreams streams) {

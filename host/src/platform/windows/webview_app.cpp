@@ -243,7 +243,25 @@ HRESULT WebViewApp::add_event_handlers() {
             if (SUCCEEDED(args->get_ProcessFailedKind(&kind))) on_process_failed(kind);
             return S_OK;
         });
+    // The page asks for nothing of the machine (camera, microphone, location, notifications,
+    // the clipboard) and saves nothing through the browser: every prompt is answered no, and
+    // every download is cancelled before it starts.
+    auto no_permissions = make_handler<ICoreWebView2PermissionRequestedEventHandler>(
+        [](ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs* args) {
+            return args->put_State(COREWEBVIEW2_PERMISSION_STATE_DENY);
+        });
+    auto no_downloads = make_handler<ICoreWebView2DownloadStartingEventHandler>(
+        [](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* args) {
+            args->put_Handled(TRUE);
+            return args->put_Cancel(TRUE);
+        });
+    // Runtimes too old to announce downloads (before 2021) have no event to refuse them with.
+    ComPtr<ICoreWebView2_4> downloads;
+    HRESULT refuse_downloads =
+        SUCCEEDED(m_view.As(&downloads)) ? downloads->add_DownloadStarting(no_downloads.Get(), &token) : S_OK;
     return first_failure({
+        m_view->add_PermissionRequested(no_permissions.Get(), &token),
+        refuse_downloads,
         m_view->add_WebMessageReceived(on_message.Get(), &token),
         m_view->add_NavigationStarting(stay_home.Get(), &token),
         m_view->add_FrameNavigationStarting(stay_home.Get(), &token),

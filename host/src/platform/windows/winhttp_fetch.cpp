@@ -2,7 +2,9 @@
 #include <windows.h>
 #include <winhttp.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <memory>
 
 #include "core/redirect.h"
@@ -59,6 +61,16 @@ std::map<std::string, std::string> parse_headers(const std::string& raw) {
     return headers;
 }
 
+// Keeps the next wait on the request within the fetch's deadline: each step may wait its own
+// timeout, but never past the moment the whole fetch must have ended. False once it has.
+bool within_deadline(HINTERNET request, std::chrono::steady_clock::time_point deadline) {
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return false;
+    int wait = static_cast<int>(std::min<long long>(left, TIMEOUT_MS));
+    WinHttpSetTimeouts(request, wait, wait, wait, wait);
+    return true;
+}
+
 }  // namespace
 
 namespace win {
@@ -103,14 +115,19 @@ Result<FetchResponse> http_fetch(const FetchRequest& request, const FetchConfig&
         DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
         WinHttpSetOption(handle.get(), WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof never);
 
+        const std::string late = deadline_text(request.url, config.deadline);
         std::wstring headers;
         for (const auto& [name, value] : request.headers) headers += win::to_wide(name + ": " + value + "\r\n");
+        if (!within_deadline(handle.get(), hop.deadline)) return fail(late);
         void* body = hop.send_body ? const_cast<char*>(request.body.data()) : WINHTTP_NO_REQUEST_DATA;
         DWORD body_size = hop.send_body ? static_cast<DWORD>(request.body.size()) : 0;
         if (!WinHttpSendRequest(handle.get(), headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
                                 static_cast<DWORD>(-1), body, body_size, body_size, 0))
-            return failed(address, "cannot send the request");
-        if (!WinHttpReceiveResponse(handle.get(), nullptr)) return failed(address, "no answer");
+            return std::chrono::steady_clock::now() >= hop.deadline ? fail(late)
+                                                                    : failed(address, "cannot send the request");
+        if (!within_deadline(handle.get(), hop.deadline)) return fail(late);
+        if (!WinHttpReceiveResponse(handle.get(), nullptr))
+            return std::chrono::steady_clock::now() >= hop.deadline ? fail(late) : failed(address, "no answer");
 
         DWORD status = 0, size = sizeof status;
         WinHttpQueryHeaders(handle.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
@@ -127,7 +144,10 @@ Result<FetchResponse> http_fetch(const FetchRequest& request, const FetchConfig&
         response.headers = parse_headers(win::to_utf8(query_text(handle.get(), WINHTTP_QUERY_RAW_HEADERS_CRLF)));
         for (;;) {
             DWORD available = 0;
-            if (!WinHttpQueryDataAvailable(handle.get(), &available)) return failed(address, "cannot read the answer");
+            if (!within_deadline(handle.get(), hop.deadline)) return fail(late);
+            if (!WinHttpQueryDataAvailable(handle.get(), &available))
+                return std::chrono::steady_clock::now() >= hop.deadline ? fail(late)
+                                                                        : failed(address, "cannot read the answer");
             if (available == 0) break;
             if (response.body.size() + available > FETCH_REPLY_LIMIT) return fail(reply_too_large_text(address));
             std::size_t at = response.body.size();
@@ -139,7 +159,7 @@ Result<FetchResponse> http_fetch(const FetchRequest& request, const FetchConfig&
         }
         return answer;
     };
-    return follow_redirects(request, config.sites, send);
+    return follow_redirects(request, config.sites, send, config.deadline);
 }
 
 }  // namespace stowly

@@ -98,6 +98,11 @@ protected:
             redirect("http://localhost:" + std::to_string(s_port) + "/ok");
         } else if (p == "/loop") {
             redirect("/loop");
+        } else if (p == "/stalled") {
+            // Never answered: the connection stays open and silent.
+            soup_server_message_pause(msg);
+        } else if (p == "/redirect-stalled") {
+            redirect("/stalled");
         } else {
             soup_server_message_set_status(msg, 404, nullptr);
         }
@@ -157,6 +162,20 @@ TEST_F(LocalHttps, RefusedAddressesNeverReachTheNetwork) {
         EXPECT_EQ(response.error().rfind("fetch refused: ", 0), 0u) << response.error();
     }
     EXPECT_EQ(s_requests, before);
+}
+
+TEST_F(LocalHttps, AServerThatNeverAnswersIsLeftAtTheDeadline) {
+    FetchConfig c = config();
+    c.deadline = std::chrono::seconds(1);
+    for (const char* path : {"/stalled", "/redirect-stalled"}) {
+        auto started = std::chrono::steady_clock::now();
+        Result<FetchResponse> response = http_fetch(get(url(path)), c);
+        auto took = std::chrono::steady_clock::now() - started;
+        ASSERT_FALSE(response.ok()) << path;
+        EXPECT_EQ(response.error(), "fetch: " + url(path) + ": no answer within 1 second; try again later");
+        // Far below the 30 seconds each step on the wire may wait.
+        EXPECT_LT(took, std::chrono::seconds(20)) << path;
+    }
 }
 
 TEST_F(LocalHttps, AnswersAreCappedAtEightMebibytes) {

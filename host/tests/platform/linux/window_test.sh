@@ -51,6 +51,8 @@ run_in_xvfb() {
     check "the page sees a hidden document before it is ready" grep -q 'call probe:hidden' "$home/probe.log"
     check "app_ready answers null, twice" test "$(grep -c 'call app_ready' "$home/probe.log")" = 2 -a -n "$(grep 'call probe:ready=null' "$home/probe.log")"
     check "a rejected call reaches the page as a plain string" grep -q 'call probe:rejected-with-string' "$home/probe.log"
+    check "a message posted past the page's own bridge is refused" grep -q 'call probe:direct-refused' "$home/probe.log"
+    check "and never reaches the commands" sh -c "! grep -q 'call probe:direct\$' '$home/probe.log'"
     xdotool windowsize "$id" 400 300; sleep 0.5
     w=$(size_of "$id"); check "the window cannot be smaller than 900x600 (got $w)" test "${w%x*}" -ge 900 -a "${w#*x}" -ge 600
     xdotool windowsize "$id" 1000 700; sleep 0.5

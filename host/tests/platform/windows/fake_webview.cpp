@@ -85,7 +85,7 @@ public:
     FAKE_BOOL_SETTING(put_IsPinchZoomEnabled)
 };
 
-class WebView final : public Object<WebViewStubs, ICoreWebView2> {
+class WebView final : public Object<WebViewStubs, ICoreWebView2, ICoreWebView2_2, ICoreWebView2_3, ICoreWebView2_4> {
 public:
     explicit WebView(Runtime& runtime) : Object(runtime, "WebView") {}
 
@@ -126,6 +126,14 @@ public:
     HRESULT STDMETHODCALLTYPE add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler* handler,
                                                      EventRegistrationToken* token) override {
         return subscribe("NewWindowRequested", handler, token);
+    }
+    HRESULT STDMETHODCALLTYPE add_PermissionRequested(ICoreWebView2PermissionRequestedEventHandler* handler,
+                                                      EventRegistrationToken* token) override {
+        return subscribe("PermissionRequested", handler, token);
+    }
+    HRESULT STDMETHODCALLTYPE add_DownloadStarting(ICoreWebView2DownloadStartingEventHandler* handler,
+                                                   EventRegistrationToken* token) override {
+        return subscribe("DownloadStarting", handler, token);
     }
     HRESULT STDMETHODCALLTYPE add_WindowCloseRequested(ICoreWebView2WindowCloseRequestedEventHandler* handler,
                                                        EventRegistrationToken* token) override {
@@ -373,6 +381,51 @@ private:
     BOOL m_handled = FALSE;
 };
 
+class PermissionArgs final
+    : public Object<ICoreWebView2PermissionRequestedEventArgs, ICoreWebView2PermissionRequestedEventArgs> {
+public:
+    PermissionArgs(Runtime& runtime, COREWEBVIEW2_PERMISSION_KIND kind)
+        : Object(runtime, "PermissionArgs"), m_kind(kind) {}
+    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* out) override {
+        return *out = co_copy(L"https://stowly.localhost/index.html"), S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_PermissionKind(COREWEBVIEW2_PERMISSION_KIND* out) override {
+        return *out = m_kind, S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* out) override { return *out = TRUE, S_OK; }
+    HRESULT STDMETHODCALLTYPE get_State(COREWEBVIEW2_PERMISSION_STATE* out) override { return *out = m_state, S_OK; }
+    HRESULT STDMETHODCALLTYPE put_State(COREWEBVIEW2_PERMISSION_STATE state) override { return m_state = state, S_OK; }
+    HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral**) override { return unexpected("GetDeferral"); }
+    COREWEBVIEW2_PERMISSION_STATE state() const { return m_state; }
+
+private:
+    COREWEBVIEW2_PERMISSION_KIND m_kind;
+    // The runtime's own answer when the host leaves the state alone: it asks the user.
+    COREWEBVIEW2_PERMISSION_STATE m_state = COREWEBVIEW2_PERMISSION_STATE_DEFAULT;
+};
+
+class DownloadArgs final
+    : public Object<ICoreWebView2DownloadStartingEventArgs, ICoreWebView2DownloadStartingEventArgs> {
+public:
+    explicit DownloadArgs(Runtime& runtime) : Object(runtime, "DownloadArgs") {}
+    HRESULT STDMETHODCALLTYPE get_DownloadOperation(ICoreWebView2DownloadOperation**) override {
+        return unexpected("get_DownloadOperation");
+    }
+    HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* out) override { return *out = m_cancel, S_OK; }
+    HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) override { return m_cancel = cancel, S_OK; }
+    HRESULT STDMETHODCALLTYPE get_ResultFilePath(LPWSTR* out) override {
+        return *out = co_copy(L"C:\\Users\\me\\Downloads\\file"), S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_ResultFilePath(LPCWSTR) override { return unexpected("put_ResultFilePath"); }
+    HRESULT STDMETHODCALLTYPE get_Handled(BOOL* out) override { return *out = m_handled, S_OK; }
+    HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override { return m_handled = handled, S_OK; }
+    HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral**) override { return unexpected("GetDeferral"); }
+    bool cancelled() const { return m_cancel; }
+
+private:
+    BOOL m_cancel = FALSE, m_handled = FALSE;
+};
+
 }  // namespace
 
 int Journal::find(std::string_view prefix, int from) const {
@@ -506,6 +559,24 @@ HRESULT Runtime::fire_new_window(const wchar_t* uri, bool* handled) {
     ComPtr<NewWindowArgs> args = make<NewWindowArgs>(*this, uri);
     HRESULT result = target->Invoke(view().Get(), args.Get());
     if (handled) *handled = args->handled();
+    return result;
+}
+
+HRESULT Runtime::fire_permission(COREWEBVIEW2_PERMISSION_KIND kind, COREWEBVIEW2_PERMISSION_STATE* state) {
+    auto target = handler<ICoreWebView2PermissionRequestedEventHandler>("PermissionRequested");
+    if (!target) return E_NOINTERFACE;
+    ComPtr<PermissionArgs> args = make<PermissionArgs>(*this, kind);
+    HRESULT result = target->Invoke(view().Get(), args.Get());
+    if (state) *state = args->state();
+    return result;
+}
+
+HRESULT Runtime::fire_download(const wchar_t*, bool* cancelled) {
+    auto target = handler<ICoreWebView2DownloadStartingEventHandler>("DownloadStarting");
+    if (!target) return E_NOINTERFACE;
+    ComPtr<DownloadArgs> args = make<DownloadArgs>(*this);
+    HRESULT result = target->Invoke(view().Get(), args.Get());
+    if (cancelled) *cancelled = args->cancelled();
     return result;
 }
 

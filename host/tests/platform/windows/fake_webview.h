@@ -25,6 +25,10 @@ __CRT_UUID_DECL(ICoreWebView2NavigationStartingEventArgs, 0x5b495469, 0xe119, 0x
                 0x5f, 0x2e, 0x49)
 __CRT_UUID_DECL(ICoreWebView2NewWindowRequestedEventArgs, 0x34acb11c, 0xfc37, 0x4418, 0x91, 0x32, 0xf9, 0xc2, 0x1d,
                 0x1e, 0xaf, 0xb9)
+__CRT_UUID_DECL(ICoreWebView2PermissionRequestedEventArgs, 0x973ae2ef, 0xff18, 0x4894, 0x8f, 0xb2, 0x3c, 0x75, 0x8f,
+                0x04, 0x68, 0x10)
+__CRT_UUID_DECL(ICoreWebView2DownloadStartingEventArgs, 0xe99bbe21, 0x43e9, 0x4544, 0xa7, 0x32, 0x28, 0x27, 0x64, 0xea,
+                0xfa, 0x60)
 __CRT_UUID_DECL(ICoreWebView2WebResourceRequestedEventArgs, 0x453e667f, 0x12c7, 0x49d4, 0xbe, 0x6d, 0xdd, 0xbe, 0x79,
                 0x56, 0xf5, 0x7a)
 __CRT_UUID_DECL(ICoreWebView2WebResourceRequest, 0x97055cd4, 0x512c, 0x4264, 0x8b, 0x5f, 0xe3, 0xf4, 0x46, 0xce, 0xa6,
@@ -100,6 +104,10 @@ public:
     // The page asks for a new window (a link with a target, window.open); `handled` tells
     // whether the host kept the runtime from opening one.
     HRESULT fire_new_window(const wchar_t* uri, bool* handled);
+    // The page asks for a permission of the machine; `state` is the host's answer.
+    HRESULT fire_permission(COREWEBVIEW2_PERMISSION_KIND kind, COREWEBVIEW2_PERMISSION_STATE* state);
+    // A download of `uri` is about to start; `cancelled` tells whether the host stopped it.
+    HRESULT fire_download(const wchar_t* uri, bool* cancelled);
     // The page asks for `uri` below the filter the host registered.
     Served fire_resource_request(const wchar_t* uri);
     // The key as the web view's window sees it; `handled` tells whether the host took it.

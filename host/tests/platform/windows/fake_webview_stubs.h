@@ -7,7 +7,7 @@
 
 namespace fake {
 
-class WebViewStubs : public ICoreWebView2 {
+class WebViewStubs : public ICoreWebView2_4 {
 protected:
     virtual HRESULT unexpected(const char* method) = 0;
 
@@ -178,6 +178,58 @@ public:
     }
     HRESULT STDMETHODCALLTYPE remove_WindowCloseRequested(EventRegistrationToken) override {
         return unexpected("remove_WindowCloseRequested");
+    }
+    // ICoreWebView2_2
+    HRESULT STDMETHODCALLTYPE add_WebResourceResponseReceived(ICoreWebView2WebResourceResponseReceivedEventHandler*,
+                                                              EventRegistrationToken*) override {
+        return unexpected("add_WebResourceResponseReceived");
+    }
+    HRESULT STDMETHODCALLTYPE remove_WebResourceResponseReceived(EventRegistrationToken) override {
+        return unexpected("remove_WebResourceResponseReceived");
+    }
+    HRESULT STDMETHODCALLTYPE NavigateWithWebResourceRequest(ICoreWebView2WebResourceRequest*) override {
+        return unexpected("NavigateWithWebResourceRequest");
+    }
+    HRESULT STDMETHODCALLTYPE add_DOMContentLoaded(ICoreWebView2DOMContentLoadedEventHandler*,
+                                                   EventRegistrationToken*) override {
+        return unexpected("add_DOMContentLoaded");
+    }
+    HRESULT STDMETHODCALLTYPE remove_DOMContentLoaded(EventRegistrationToken) override {
+        return unexpected("remove_DOMContentLoaded");
+    }
+    HRESULT STDMETHODCALLTYPE get_CookieManager(ICoreWebView2CookieManager**) override {
+        return unexpected("get_CookieManager");
+    }
+    HRESULT STDMETHODCALLTYPE get_Environment(ICoreWebView2Environment**) override {
+        return unexpected("get_Environment");
+    }
+    // ICoreWebView2_3
+    HRESULT STDMETHODCALLTYPE TrySuspend(ICoreWebView2TrySuspendCompletedHandler*) override {
+        return unexpected("TrySuspend");
+    }
+    HRESULT STDMETHODCALLTYPE Resume() override { return unexpected("Resume"); }
+    HRESULT STDMETHODCALLTYPE get_IsSuspended(BOOL*) override { return unexpected("get_IsSuspended"); }
+    HRESULT STDMETHODCALLTYPE SetVirtualHostNameToFolderMapping(LPCWSTR, LPCWSTR,
+                                                                COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND) override {
+        return unexpected("SetVirtualHostNameToFolderMapping");
+    }
+    HRESULT STDMETHODCALLTYPE ClearVirtualHostNameToFolderMapping(LPCWSTR) override {
+        return unexpected("ClearVirtualHostNameToFolderMapping");
+    }
+    // ICoreWebView2_4
+    HRESULT STDMETHODCALLTYPE add_FrameCreated(ICoreWebView2FrameCreatedEventHandler*,
+                                               EventRegistrationToken*) override {
+        return unexpected("add_FrameCreated");
+    }
+    HRESULT STDMETHODCALLTYPE remove_FrameCreated(EventRegistrationToken) override {
+        return unexpected("remove_FrameCreated");
+    }
+    HRESULT STDMETHODCALLTYPE add_DownloadStarting(ICoreWebView2DownloadStartingEventHandler*,
+                                                   EventRegistrationToken*) override {
+        return unexpected("add_DownloadStarting");
+    }
+    HRESULT STDMETHODCALLTYPE remove_DownloadStarting(EventRegistrationToken) override {
+        return unexpected("remove_DownloadStarting");
     }
 };
 

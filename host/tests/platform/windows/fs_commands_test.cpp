@@ -87,6 +87,23 @@ TEST(ReadTextOnWindows, ReadsSmallFilesAndRefusesLargeOnes) {
               text(temp.path() / L"missing.acf") + ": " + win::system_error_text(ERROR_FILE_NOT_FOUND));
 }
 
+TEST(ReadTextOnWindows, ANamedPipeAnswersAtOnceAndIsNeverConnected) {
+    // A pipe of this test's own, whose server never writes: a read would wait for ever.
+    std::wstring name = L"\\\\.\\pipe\\stowly-test-" + std::to_wstring(GetCurrentProcessId());
+    HANDLE pipe =
+        CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    for (std::wstring path : {name, L"//./pipe/stowly-test-" + std::to_wstring(GetCurrentProcessId())}) {
+        std::string sent = win::to_utf8(path);
+        for (auto read : {read_text, read_image}) {
+            Result<std::string> result = read(sent);
+            ASSERT_FALSE(result.ok());
+            EXPECT_EQ(result.error(), sent + ": not a file on a disk (a pipe or a device), so it is not read");
+        }
+    }
+    CloseHandle(pipe);
+}
+
 TEST(ReadImageOnWindows, GivesADataUrl) {
     TempFolder temp;
     std::filesystem::path cover = temp.write(L"cover.PNG", "\x89PNG");

@@ -74,8 +74,8 @@ TEST(RunProcess, MuchOnStandardErrorNeverStallsStandardOutput) {
     Ran ran = run(child(), {"streams", "3000000"});
     ASSERT_FALSE(ran.outcome.error) << ran.outcome.error->text;
     EXPECT_EQ(ran.out, "out");
-    EXPECT_EQ(ran.outcome.stderr_bytes.size(), 3000000u);
-    EXPECT_EQ(ran.outcome.stderr_bytes.find_first_not_of('e'), std::string::npos);
+    // What is kept stops at 1 MiB, with a note; the rest was read and dropped.
+    EXPECT_EQ(ran.outcome.stderr_bytes, std::string(os::STDERR_LIMIT, 'e') + "\n[standard error cut at 1 MiB]\n");
 }
 
 TEST(RunProcess, StandardInputIsTheNullDevice) {
@@ -131,6 +131,20 @@ TEST(RunProcess, BareNamesAreNotTakenFromTheCurrentFolder) {
     ASSERT_TRUE(ran.outcome.error);
     EXPECT_EQ(ran.outcome.error->stage, os::RunStage::Start);
     EXPECT_EQ(ran.outcome.error->text, win::system_error_text(ERROR_FILE_NOT_FOUND));
+}
+
+TEST(RunProcess, PowerShellIsTheOneInTheSystemFolderWhateverThePathHolds) {
+    // A powershell.exe planted on the search path and in the current folder is never the one.
+    TempFolder temp;
+    ASSERT_TRUE(CopyFileW(win::to_wide(child()).c_str(), (temp.path() / L"powershell.exe").c_str(), FALSE));
+    wchar_t previous[32767];
+    DWORD length = GetEnvironmentVariableW(L"PATH", previous, 32767);
+    SetEnvironmentVariableW(L"PATH", (temp.path().native() + L";" + std::wstring(previous, length)).c_str());
+    wchar_t system[MAX_PATH];
+    UINT n = GetSystemDirectoryW(system, MAX_PATH);
+    std::string program = os::powershell_program();
+    SetEnvironmentVariableW(L"PATH", std::wstring(previous, length).c_str());
+    EXPECT_EQ(program, win::to_utf8(std::wstring(system, n) + L"\\WindowsPowerShell\\v1.0\\powershell.exe"));
 }
 
 TEST(RunProcess, AMissingProgramFailsToStartWithTheSystemText) {

@@ -115,6 +115,8 @@ TEST(WebViewWiring, TheViewIsSetUpBeforeThePageLoads) {
         "WebView.add_NavigationStarting",
         "WebView.add_FrameNavigationStarting",
         "WebView.add_NewWindowRequested",
+        "WebView.add_PermissionRequested",
+        "WebView.add_DownloadStarting",
         "WebView.add_ProcessFailed",
         "Controller.add_AcceleratorKeyPressed",
         "Controller.put_DefaultBackgroundColor(FF",
@@ -359,6 +361,25 @@ TEST(WebViewWiring, ThePageNeverLeavesItsOwnAddress) {
         bool handled = false;
         EXPECT_EQ(session.runtime.fire_new_window(c.uri, &handled), S_OK);
         EXPECT_TRUE(handled) << "the runtime would open a window of its own for " << c.uri;
+    }
+}
+
+TEST(WebViewWiring, PermissionPromptsAreDeniedAndDownloadsCancelled) {
+    Session session;
+    session.start_until_navigate();
+    for (COREWEBVIEW2_PERMISSION_KIND kind :
+         {COREWEBVIEW2_PERMISSION_KIND_MICROPHONE, COREWEBVIEW2_PERMISSION_KIND_CAMERA,
+          COREWEBVIEW2_PERMISSION_KIND_GEOLOCATION, COREWEBVIEW2_PERMISSION_KIND_NOTIFICATIONS,
+          COREWEBVIEW2_PERMISSION_KIND_CLIPBOARD_READ, COREWEBVIEW2_PERMISSION_KIND_UNKNOWN_PERMISSION}) {
+        COREWEBVIEW2_PERMISSION_STATE state = COREWEBVIEW2_PERMISSION_STATE_DEFAULT;
+        EXPECT_EQ(session.runtime.fire_permission(kind, &state), S_OK) << kind;
+        EXPECT_EQ(state, COREWEBVIEW2_PERMISSION_STATE_DENY) << "the runtime would ask the user about " << kind;
+    }
+    for (const wchar_t* uri : {L"https://stowly.localhost/index.html", L"blob:https://stowly.localhost/1",
+                               L"data:application/octet-stream;base64,TVo="}) {
+        bool cancelled = false;
+        EXPECT_EQ(session.runtime.fire_download(uri, &cancelled), S_OK);
+        EXPECT_TRUE(cancelled) << "a download would be saved";
     }
 }
 
