@@ -88,8 +88,10 @@ Result<std::string> windows_installer_arguments(std::string_view args) {
     std::vector<std::string> flags;
     for (std::size_t i = 0; i < words.size(); ++i) {
         std::string word = ascii_lower(words[i]);
+        // Many products' uninstall entries say /I with their code, which opens Windows Installer's
+        // maintenance dialog for the installed product; what the user asked for is its removal.
         std::string_view removal;
-        for (std::string_view form : {std::string_view("/uninstall"), std::string_view("/x")})
+        for (std::string_view form : {std::string_view("/uninstall"), std::string_view("/x"), std::string_view("/i")})
             if (word.starts_with(form)) removal = form;
         if (!removal.empty()) {
             std::string_view code = words[i].substr(removal.size());

@@ -93,6 +93,9 @@ TEST(UninstallGame, WindowsInstallerRunsThroughStartProcessAndIsWaitedFor) {
         {"msiexec /x {1a2b3c4d-0000-1111-2222-abcdef012345}", command("'/x {1a2b3c4d-0000-1111-2222-abcdef012345}'")},
         {"\"C:\\Windows\\System32\\msiexec.exe\" /uninstall {1A2B3C4D-0000-1111-2222-ABCDEF012345} /QN /NoRestart",
          command("'/x {1A2B3C4D-0000-1111-2222-ABCDEF012345} /qn /norestart'")},
+        // The form most uninstall entries hold: the product's maintenance, asked here to remove it.
+        {"MsiExec.exe /I{1A2B3C4D-0000-1111-2222-ABCDEF012345}",
+         command("'/x {1A2B3C4D-0000-1111-2222-ABCDEF012345}'")},
         {"MsiExec.exe /quiet /X{1A2B3C4D-0000-1111-2222-ABCDEF012345} /passive /qb!",
          command("'/x {1A2B3C4D-0000-1111-2222-ABCDEF012345} /quiet /passive /qb!'")},
     };
@@ -136,7 +139,8 @@ TEST(UninstallGame, WindowsInstallerIsStartedOnlyToRemoveAProduct) {
     programs.program("powershell.exe", "echo 0");
     const std::string code = "{1A2B3C4D-0000-1111-2222-ABCDEF012345}";
     const std::string refused[] = {
-        "/I" + code,                                  // an install or repair
+        "/I game.msi",                                // an install of a package file
+        "/i" + code + " /x" + code,                   // two removals
         "/f" + code,                                  // a repair
         "/x",                                         // no product
         "/x game.msi",                                // a package file, which may be anything
