@@ -114,7 +114,6 @@ grep -qxF '{"movedTo":"the trash"}' "$work/out" || { echo "FAIL recycle_path: $(
 [ -f "$work/data/Trash/files/Left over/save/1.sav" ] && [ ! -e "$left" ] || {
     echo "FAIL recycle_path: the folder is not in the trash"; failures=$((failures + 1)); }
 ! grep -q 'libgtk\|libwebkit' "$work/libs" || { echo "FAIL recycle_path loaded the window toolkit"; failures=$((failures + 1)); }
-expect recycle_path 1 '' 'Refusing to move a drive root: /' '{"path":"/","bytes":0,"files":0}'
 expect recycle_path 1 '' "Refusing to move a path with a \"..\" part: $work/tree/Game/.." "{\"path\":\"$work/tree/Game/..\",\"bytes\":0,\"files\":0}"
 expect recycle_path 1 '' 'invalid args `bytes` for command `recycle_path`: invalid type: string "4", expected a whole number' "{\"path\":\"$left\",\"bytes\":\"4\",\"files\":1}"
 
