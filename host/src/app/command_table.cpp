@@ -63,7 +63,7 @@ Result<Job> decode_process_running(const Args& args) {
 // The sizes are optional here so that recycle_path itself says why a call without them moves
 // nothing.
 Result<Job> decode_recycle_path(const Args& args) {
-    auto path = args.text("path");
+    auto path = args.path("path");
     TRY(path);
     auto bytes = args.optional_whole("bytes");
     TRY(bytes);
