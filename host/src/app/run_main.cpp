@@ -32,7 +32,9 @@ int run_window(bool automation) {
     setup.page_policy = page_content_security_policy();
     setup.automation = automation;
     setup.devtools = std::getenv("STOWLY_DEVTOOLS") != nullptr;
-    setup.commands = [](EventSink& events, WindowControl* window) { return command_table({events, window}); };
+    setup.commands = [](std::shared_ptr<EventSink> events, WindowControl* window) {
+        return command_table({std::move(events), window});
+    };
     Result<int> status = run_app(setup);
     if (!status) return fail_to_run(status.error());
     return status.value();

@@ -105,7 +105,7 @@ public:
         setup.page_policy = "default-src 'none'";
         setup.window.min_width = 900;
         setup.window.min_height = 600;
-        setup.commands = [this](EventSink&, WindowControl*) {
+        setup.commands = [this](std::shared_ptr<EventSink>, WindowControl*) {
             window.journal.push_back("commands");
             return std::vector<Command>{{"ping", RunsOn::UiThread, [](const Args&) -> Result<Job> {
                                              return Job([] { return Result<Json>(Json("pong")); });

@@ -23,7 +23,7 @@ AppSetup test_setup() {
     setup.window.height = 400;
     setup.window.min_width = 300;
     setup.window.min_height = 200;
-    setup.commands = [](EventSink&, WindowControl*) {
+    setup.commands = [](std::shared_ptr<EventSink>, WindowControl*) {
         return std::vector<Command>{{"ping", RunsOn::UiThread, [](const Args&) -> Result<Job> {
                                          return Job([] { return Result<Json>(Json("pong")); });
                                      }}};
