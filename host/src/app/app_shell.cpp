@@ -143,10 +143,13 @@ void AppShell::receive(std::string_view source, std::string_view text, Reply rep
     }
     // A page from elsewhere is told nothing, and a message without an id has no one to answer.
     if (!own_page || !message.is_object() || !message.contains("id")) return;
-    // The answer may come from a worker after the shell has gone: it goes through the link.
-    handle_bridge_message(message, m_bridge, [link = m_link, id = message["id"]](Result<Json> result) {
-        link->deliver(page_text(answer_message(id, result)));
-    });
+    // Answers run on the UI thread, possibly after the shell has gone, and wait in the UI
+    // executor's queue until then: held strongly, the link would keep that executor alive
+    // from inside its own queue.
+    handle_bridge_message(message, m_bridge,
+                          [link = std::weak_ptr<PageLink>(m_link), id = message["id"]](Result<Json> result) {
+                              if (auto still = link.lock()) still->deliver(page_text(answer_message(id, result)));
+                          });
 }
 
 void AppShell::emit(std::string_view event, const Json& payload) { m_link->emit(event, payload); }

@@ -98,7 +98,8 @@ public:
 class Shell {
 public:
     explicit Shell(std::chrono::milliseconds reveal_after = std::chrono::hours(1),
-                   Transport transport = Transport::Replies, bool automation = false) {
+                   Transport transport = Transport::Replies, bool automation = false,
+                   std::chrono::milliseconds finish_work_within = FINISH_WORK_WITHIN) {
         std::filesystem::create_directories(m_folder);
         setup.automation = automation;
         setup.page_html = "<!doctype html><title>Stowly</title>";
@@ -115,7 +116,7 @@ public:
             setup, ui, window,
             ShellOptions{SHELL_ADDRESS, transport, state_file,
                          [](const FetchRequest&) -> Result<FetchResponse> { return fail("no network here"); },
-                         reveal_after});
+                         reveal_after, finish_work_within});
         window.gone = [this] { shell->on_window_gone(); };
     }
     ~Shell() {
