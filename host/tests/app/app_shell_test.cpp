@@ -13,6 +13,7 @@
 using namespace stowly;
 using namespace std::chrono_literals;
 using stowly::testing::FakeWindow;
+using stowly::testing::Gate;
 using stowly::testing::Journal;
 using stowly::testing::Shell;
 using stowly::testing::TestUi;
@@ -233,32 +234,6 @@ TEST(AppShell, TheRevealEndsWithItsWindowAndItsShell) {
         EXPECT_FALSE(shell.window.visible);
     }
 }
-
-// What a job finds when it ends after the window and the shell have gone.
-class Gate {
-public:
-    void open() {
-        std::lock_guard lock(m_mutex);
-        m_open = true;
-        m_changed.notify_all();
-    }
-    void pass() {
-        std::unique_lock lock(m_mutex);
-        m_waiting = true;
-        m_changed.notify_all();
-        m_changed.wait(lock, [&] { return m_open; });
-    }
-    bool someone_waits(std::chrono::milliseconds limit) {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, limit, [&] { return m_waiting; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_open = false;
-    bool m_waiting = false;
-};
 
 TEST(AppShell, AJobStillRunningWhenTheShellGoesTouchesNothingOfItsAfterwards) {
     struct Case {
