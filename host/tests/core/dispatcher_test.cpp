@@ -147,3 +147,33 @@ TEST(Dispatcher, NoWorkerThreadMeansAnErrorNotACallLeftWaiting) {
     ASSERT_TRUE(error.has_value()) << "the call was left waiting";
     EXPECT_EQ(error->rfind("command async could not start: no worker thread (", 0), 0u) << *error;
 }
+
+// What a closing window waits for: queued tasks and running ones, but never past its limit.
+TEST(WorkerPool, WaitsUntilNoTaskIsQueuedOrRunningWithinItsLimit) {
+    using namespace std::chrono_literals;
+    WorkerPool pool(1);
+    EXPECT_TRUE(pool.wait_until_idle(0ms)) << "a pool that never ran anything is idle";
+    auto gate = std::make_shared<stowly::testing::Gate>();
+    std::atomic<int> done{0};
+    pool.submit([gate, &done] {
+        gate->pass();
+        ++done;
+    });
+    // Queued behind the first on the only worker.
+    pool.submit([&done] { ++done; });
+    ASSERT_TRUE(gate->someone_waits(10s));
+    EXPECT_FALSE(pool.wait_until_idle(50ms)) << "a task still runs";
+    gate->open();
+    EXPECT_TRUE(pool.wait_until_idle(10s));
+    EXPECT_EQ(done, 2) << "the queued task ran before the pool was idle";
+
+    // A task handed to a worker that was idle counts from the moment it is queued, before the
+    // worker has woken to take it.
+    for (int round = 0; round < 20; ++round) {
+        auto held = std::make_shared<stowly::testing::Gate>();
+        pool.submit([held] { held->pass(); });
+        EXPECT_FALSE(pool.wait_until_idle(0ms)) << "round " << round;
+        held->open();
+        ASSERT_TRUE(pool.wait_until_idle(10s));
+    }
+}
