@@ -32,9 +32,13 @@ set_tests_properties(sanitizers.build PROPERTIES FIXTURES_SETUP sanitized TIMEOU
 set(STOWLY_SANITIZER_ENV
     "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
-foreach(suite host_tests host_command_tests)
-  add_test(NAME sanitizers.${suite} COMMAND ${STOWLY_SANITIZE_DIR}/host/tests/${suite} --gtest_brief=1)
-  set_tests_properties(sanitizers.${suite} PROPERTIES FIXTURES_REQUIRED sanitized TIMEOUT 900
+# Named apart from the host's own tests, so that `ctest -R host` leaves the second build alone.
+foreach(suite unit:host_tests commands:host_command_tests)
+  string(REPLACE ":" ";" suite ${suite})
+  list(GET suite 0 name)
+  list(GET suite 1 program)
+  add_test(NAME sanitizers.${name} COMMAND ${STOWLY_SANITIZE_DIR}/host/tests/${program} --gtest_brief=1)
+  set_tests_properties(sanitizers.${name} PROPERTIES FIXTURES_REQUIRED sanitized TIMEOUT 900
                        ENVIRONMENT "${STOWLY_SANITIZER_ENV}")
 endforeach()
 
