@@ -41,6 +41,33 @@ private:
     std::deque<Task> m_tasks;
 };
 
+// Holds a job on its worker until the test lets it pass, so the test can end things around it.
+class Gate {
+public:
+    void open() {
+        std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+    // Called by the job: waits until the gate is open.
+    void pass() {
+        std::unique_lock lock(m_mutex);
+        m_waiting = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [&] { return m_open; });
+    }
+    bool someone_waits(std::chrono::milliseconds limit) {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, limit, [&] { return m_waiting; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_open = false;
+    bool m_waiting = false;
+};
+
 class NullEvents final : public EventSink {
 public:
     void emit(std::string_view, const Json&) override {}

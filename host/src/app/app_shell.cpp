@@ -7,8 +7,39 @@
 
 namespace stowly {
 
+class PageLink final : public EventSink {
+public:
+    PageLink(std::shared_ptr<UiExecutor> ui, ShellWindow& window, std::weak_ptr<bool> open, Transport transport)
+        : m_ui(std::move(ui)), m_window(window), m_open(std::move(open)), m_transport(transport) {}
+
+    void emit(std::string_view event, const Json& payload) override {
+        deliver(m_transport == Transport::Replies ? event_script(event, payload)
+                                                  : page_text(event_message(event, payload)));
+    }
+
+    // Posts `text` to the page from any thread; dropped once the window is gone.
+    void deliver(std::string text) {
+        post_to_window([text = std::move(text)](ShellWindow& window) { window.send_to_page(text); });
+    }
+
+    // Runs `step` on the UI thread with the window, unless the window is gone by then. The
+    // window outlives the shell that says it is open, so it is touched only while that holds.
+    void post_to_window(std::function<void(ShellWindow&)> step) {
+        m_ui->post([open = m_open, window = &m_window, step = std::move(step)] {
+            if (auto still = open.lock(); still && *still) step(*window);
+        });
+    }
+
+private:
+    std::shared_ptr<UiExecutor> m_ui;
+    ShellWindow& m_window;
+    std::weak_ptr<bool> m_open;
+    Transport m_transport;
+};
+
 AppShell::AppShell(const AppSetup& setup, std::shared_ptr<UiExecutor> ui, ShellWindow& window, ShellOptions options)
     : m_setup(setup), m_ui(std::move(ui)), m_window(window), m_options(std::move(options)) {
+    m_link = std::make_shared<PageLink>(m_ui, m_window, m_open, m_options.transport);
     m_bridge.pool = &m_pool;
     m_bridge.post_to_ui = [ui = m_ui](Task task) { ui->post(std::move(task)); };
     m_bridge.pick_folder = [this](const std::string& title, Reply answer) { pick_folder(title, std::move(answer)); };
@@ -17,7 +48,13 @@ AppShell::AppShell(const AppSetup& setup, std::shared_ptr<UiExecutor> ui, ShellW
     m_bridge.log_calls = std::getenv("STOWLY_LOG_CALLS") != nullptr;
 }
 
-AppShell::~AppShell() { m_reveal.reset(); }
+AppShell::~AppShell() {
+    m_reveal.reset();
+    // The table goes first: that ends a scan still running, whose worker then returns at once.
+    m_bridge.dispatcher = nullptr;
+    m_dispatcher.reset();
+    m_pool.wait_until_idle(m_options.finish_work_within);
+}
 
 Result<int> AppShell::run() {
     TRY(start());
@@ -28,7 +65,7 @@ Result<int> AppShell::run() {
 
 Result<Unit> AppShell::start() {
     TRY(m_window.create_window());
-    m_dispatcher = std::make_unique<Dispatcher>(m_setup.commands(*this, &m_window), *m_ui, m_pool);
+    m_dispatcher = std::make_unique<Dispatcher>(m_setup.commands(m_link, &m_window), m_ui, m_pool);
     m_bridge.dispatcher = m_dispatcher.get();
     std::weak_ptr<bool> open = m_open;
     m_window.create_view([this, open](Result<Unit> made) {
@@ -87,7 +124,7 @@ void AppShell::fail_with(std::string why) {
 
 void AppShell::start_reveal_fallback() {
     m_reveal = std::make_unique<Watchdog>(m_options.reveal_after, nullptr, [this] {
-        post_to_window([](ShellWindow& window) {
+        m_link->post_to_window([](ShellWindow& window) {
             if (!window.is_visible()) window.show(Focus::Leave);
         });
     });
@@ -106,31 +143,22 @@ void AppShell::receive(std::string_view source, std::string_view text, Reply rep
     }
     // A page from elsewhere is told nothing, and a message without an id has no one to answer.
     if (!own_page || !message.is_object() || !message.contains("id")) return;
-    handle_bridge_message(message, m_bridge, [this, id = message["id"]](Result<Json> result) {
-        deliver(page_text(answer_message(id, result)));
-    });
+    // Answers run on the UI thread, possibly after the shell has gone, and wait in the UI
+    // executor's queue until then: held strongly, the link would keep that executor alive
+    // from inside its own queue.
+    handle_bridge_message(message, m_bridge,
+                          [link = std::weak_ptr<PageLink>(m_link), id = message["id"]](Result<Json> result) {
+                              if (auto still = link.lock()) still->deliver(page_text(answer_message(id, result)));
+                          });
 }
 
-void AppShell::emit(std::string_view event, const Json& payload) {
-    deliver(m_options.transport == Transport::Replies ? event_script(event, payload)
-                                                      : page_text(event_message(event, payload)));
-}
-
-void AppShell::deliver(std::string text) {
-    post_to_window([text = std::move(text)](ShellWindow& window) { window.send_to_page(text); });
-}
-
-void AppShell::post_to_window(std::function<void(ShellWindow&)> step) {
-    m_ui->post([open = std::weak_ptr<bool>(m_open), window = &m_window, step = std::move(step)] {
-        if (auto still = open.lock(); still && *still) step(*window);
-    });
-}
+void AppShell::emit(std::string_view event, const Json& payload) { m_link->emit(event, payload); }
 
 void AppShell::pick_folder(const std::string& title, Reply answer) {
     if (const char* canned = std::getenv("STOWLY_AUTOMATION_PICK_FOLDER"); canned && m_setup.automation)
         return answer(*canned ? Json(canned) : Json(nullptr));
     // The dialog runs its own loop; start it after the message handler has returned.
-    post_to_window([title, answer](ShellWindow& window) { window.run_folder_dialog(title, answer); });
+    m_link->post_to_window([title, answer](ShellWindow& window) { window.run_folder_dialog(title, answer); });
 }
 
 }  // namespace stowly

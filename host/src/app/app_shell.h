@@ -28,6 +28,10 @@ namespace stowly {
 // anyway, without taking the focus.
 inline constexpr std::chrono::milliseconds REVEAL_AFTER = std::chrono::seconds(4);
 
+// How long a closing shell waits for jobs still running (a stopped scan ends within
+// milliseconds) before it goes anyway; what outlasts this holds its own references.
+inline constexpr std::chrono::milliseconds FINISH_WORK_WITHIN = std::chrono::seconds(2);
+
 // Called on the UI thread once a step that may finish later has finished, or failed.
 using Ready = std::function<void(Result<Unit>)>;
 
@@ -76,12 +80,19 @@ struct ShellOptions {
     std::filesystem::path state_file;
     HttpFetch http;
     std::chrono::milliseconds reveal_after = REVEAL_AFTER;
+    std::chrono::milliseconds finish_work_within = FINISH_WORK_WITHIN;
 };
+
+// The way from any thread to the page, shared by the shell and every job still running: it
+// keeps the UI executor alive and reaches the window only on the UI thread while the window
+// is open, so an event or answer that arrives after the shell has gone is dropped.
+class PageLink;
 
 class AppShell final : public EventSink {
 public:
     // `ui` runs tasks on the window's thread and may outlive the window: late answers and
-    // events are posted to it after the shell is gone, and dropped there.
+    // events are posted to it after the shell is gone, and dropped there. The shell's end
+    // stops scans and waits a little for jobs still running (`finish_work_within`).
     AppShell(const AppSetup& setup, std::shared_ptr<UiExecutor> ui, ShellWindow& window, ShellOptions options);
     ~AppShell() override;
     AppShell(const AppShell&) = delete;
@@ -118,10 +129,6 @@ private:
     void apply_remembered_state();
     void start_reveal_fallback();
     void pick_folder(const std::string& title, Reply answer);
-    // Posts `text` to the page from any thread; dropped once the window is gone.
-    void deliver(std::string text);
-    // Runs `step` on the UI thread with the window, unless the window is gone by then.
-    void post_to_window(std::function<void(ShellWindow&)> step);
 
     const AppSetup& m_setup;
     std::shared_ptr<UiExecutor> m_ui;
@@ -131,6 +138,7 @@ private:
     // True while the window is open. Tasks posted to the UI thread hold it weakly and do
     // nothing once the window or the shell is gone.
     std::shared_ptr<bool> m_open = std::make_shared<bool>(true);
+    std::shared_ptr<PageLink> m_link;
     WorkerPool m_pool;
     std::unique_ptr<Dispatcher> m_dispatcher;
     BridgeServices m_bridge;

@@ -85,7 +85,7 @@ Command scan_command(HostContext context) {
     auto scans = std::make_shared<EndScansWithTheTable>();
     return {"scan_pc", RunsOn::Worker, [context, scans](const Args&) -> Result<Job> {
                 os::RunLimits limits{scan_time_limit(std::getenv("STOWLY_SCAN_TIME_LIMIT")), scans->signal};
-                return Job([events = &context.events, limits]() -> Result<Json> {
+                return Job([events = context.events, limits]() -> Result<Json> {
                     auto report = scan_pc(
                         default_scanner_places(),
                         [events](const std::string& line) { events->emit("scan-line", Json(line)); }, limits);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "core/dispatcher.h"
@@ -9,9 +10,11 @@
 namespace stowly {
 
 // What commands may use besides the OS: the event channel to the page and, when there is
-// one, the window. Both outlive every call.
+// one, the window. A job on a worker may outlive the window and the table, so it holds the
+// channel, which drops what arrives too late; the window is used only on the UI thread, while
+// the table lives.
 struct HostContext {
-    EventSink& events;
+    std::shared_ptr<EventSink> events;
     WindowControl* window = nullptr;
 };
 

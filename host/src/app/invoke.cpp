@@ -64,14 +64,13 @@ int run_invoke(const std::string& name, const std::string& json_args) {
             return 2;
         }
     }
-    QueueExecutor ui;
+    auto ui = std::make_shared<QueueExecutor>();
     WorkerPool pool;
-    StderrEvents events;
-    Dispatcher dispatcher(command_table({events, nullptr}), ui, pool);
+    Dispatcher dispatcher(command_table({std::make_shared<StderrEvents>(), nullptr}), ui, pool);
 
     std::optional<Result<Json>> answer;
-    ui.post([&] { dispatcher.call(name, args, [&](Result<Json> result) { answer = std::move(result); }); });
-    ui.run_until([&] { return answer.has_value(); });
+    ui->post([&] { dispatcher.call(name, args, [&](Result<Json> result) { answer = std::move(result); }); });
+    ui->run_until([&] { return answer.has_value(); });
 
     if (!answer->ok()) {
         std::cerr << answer->error() << std::endl;

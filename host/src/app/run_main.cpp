@@ -41,7 +41,9 @@ int run_window(bool automation) {
     setup.automation = automation;
     // The inspector runs any script in the page with the bridge's reach: never in a shipped build.
     setup.devtools = DEVELOPMENT_BUILD && std::getenv("STOWLY_DEVTOOLS") != nullptr;
-    setup.commands = [](EventSink& events, WindowControl* window) { return command_table({events, window}); };
+    setup.commands = [](std::shared_ptr<EventSink> events, WindowControl* window) {
+        return command_table({std::move(events), window});
+    };
     Result<int> status = run_app(setup);
     if (!status) return fail_to_run(status.error());
     return status.value();

@@ -6,8 +6,8 @@
 
 namespace stowly {
 
-Dispatcher::Dispatcher(std::vector<Command> table, UiExecutor& ui, WorkerPool& pool)
-    : m_table(std::move(table)), m_ui(ui), m_pool(pool) {}
+Dispatcher::Dispatcher(std::vector<Command> table, std::shared_ptr<UiExecutor> ui, WorkerPool& pool)
+    : m_table(std::move(table)), m_ui(std::move(ui)), m_pool(pool) {}
 
 Result<Json> run_guarded(std::string_view command, const Job& job) {
     try {
@@ -49,9 +49,9 @@ void Dispatcher::call(const std::string& name, const Json& args, Reply reply) {
     if (command->runs_on == RunsOn::UiThread) return reply(run_guarded(name, job));
 
     try {
-        m_pool.submit([name, job = std::move(job), reply, &ui = m_ui]() mutable {
+        m_pool.submit([name, job = std::move(job), reply, ui = m_ui]() mutable {
             auto result = std::make_shared<Result<Json>>(run_guarded(name, job));
-            ui.post([reply = std::move(reply), result] { reply(std::move(*result)); });
+            ui->post([reply = std::move(reply), result] { reply(std::move(*result)); });
         });
     } catch (const std::exception& e) {
         reply(fail("command " + name + " could not start: no worker thread (" + e.what() + ")"));

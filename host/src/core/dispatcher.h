@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,16 +30,18 @@ using Reply = std::function<void(Result<Json>)>;
 
 // Matches a call to the command table and answers it exactly once: synchronous commands on
 // the UI thread, the others on a blocking worker with the answer handed back to the UI thread.
+// A worker keeps the UI executor alive until it has posted its answer, so a job that ends
+// after the dispatcher, the pool or the window has gone still posts somewhere that exists.
 class Dispatcher {
 public:
-    Dispatcher(std::vector<Command> table, UiExecutor& ui, WorkerPool& pool);
+    Dispatcher(std::vector<Command> table, std::shared_ptr<UiExecutor> ui, WorkerPool& pool);
 
     // Called on the UI thread.
     void call(const std::string& name, const Json& args, Reply reply);
 
 private:
     std::vector<Command> m_table;
-    UiExecutor& m_ui;
+    std::shared_ptr<UiExecutor> m_ui;
     WorkerPool& m_pool;
 };
 

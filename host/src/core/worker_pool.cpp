@@ -8,6 +8,7 @@ namespace stowly {
 struct WorkerPool::Shared {
     std::mutex mutex;
     std::condition_variable wake;
+    std::condition_variable settled;  // a worker became idle or ended
     std::deque<Task> queue;
     std::size_t workers = 0;
     std::size_t idle = 0;
@@ -20,6 +21,7 @@ static void work(std::shared_ptr<WorkerPool::Shared> s) {
     std::unique_lock lock(s->mutex);
     for (;;) {
         ++s->idle;
+        s->settled.notify_all();
         bool woke = s->wake.wait_for(lock, 30s, [&] { return s->stopping || !s->queue.empty(); });
         --s->idle;
         if (!woke || (s->stopping && s->queue.empty())) break;
@@ -31,6 +33,7 @@ static void work(std::shared_ptr<WorkerPool::Shared> s) {
         lock.lock();
     }
     --s->workers;
+    s->settled.notify_all();
 }
 
 void WorkerPool::spawn_thread(std::function<void()> body) { std::thread(std::move(body)).detach(); }
@@ -46,6 +49,12 @@ WorkerPool::~WorkerPool() {
     std::lock_guard lock(m_shared->mutex);
     m_shared->stopping = true;
     m_shared->wake.notify_all();
+}
+
+bool WorkerPool::wait_until_idle(std::chrono::milliseconds limit) {
+    std::unique_lock lock(m_shared->mutex);
+    return m_shared->settled.wait_for(lock, limit,
+                                      [&] { return m_shared->queue.empty() && m_shared->idle == m_shared->workers; });
 }
 
 void WorkerPool::submit(Task task) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -28,6 +29,10 @@ public:
     // Queues a task. Throws std::system_error when it needs a new worker, none can be
     // started and no other worker is left to run it: the task is then not queued.
     void submit(Task task);
+
+    // Waits until no task is queued or running, or `limit` has passed; answers whether the
+    // pool went idle. What still runs after that keeps its own references.
+    bool wait_until_idle(std::chrono::milliseconds limit);
 
     struct Shared;  // lives as long as the longest-running worker
 

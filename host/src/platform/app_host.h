@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,8 @@ struct AppSetup {
     bool automation = false;
     // The web view's developer tools and its own context menu ("Inspect"), for developers.
     bool devtools = false;
-    std::function<std::vector<Command>(EventSink&, WindowControl*)> commands;
+    // Jobs keep the sink for as long as they run; the window is for the UI thread alone.
+    std::function<std::vector<Command>(std::shared_ptr<EventSink>, WindowControl*)> commands;
 };
 
 // Creates the window, serves the page, runs the event loop; returns the exit status, or an

@@ -2,15 +2,21 @@
 // and shutdown, failures on the way, the remembered state and the reveal fallback.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "fake_shell_window.h"
+#include "stand_ins.h"
 
 using namespace stowly;
 using namespace std::chrono_literals;
 using stowly::testing::FakeWindow;
+using stowly::testing::Gate;
 using stowly::testing::Journal;
 using stowly::testing::Shell;
+using stowly::testing::TestUi;
 namespace fs = std::filesystem;
 
 TEST(AppShell, StartsWindowCommandsViewBridgePageStateInThatOrder) {
@@ -226,5 +232,67 @@ TEST(AppShell, TheRevealEndsWithItsWindowAndItsShell) {
         std::this_thread::sleep_for(150ms);
         shell.ui->drain_until([] { return false; }, 100ms);
         EXPECT_FALSE(shell.window.visible);
+    }
+}
+
+TEST(AppShell, AJobStillRunningWhenTheShellGoesTouchesNothingOfItsAfterwards) {
+    struct Case {
+        const char* name;
+        Transport transport;
+        // Like a scan, it emits a line after the close before it answers; like measure_dir, it
+        // holds nothing of the shell's and only answers.
+        bool emits;
+        // It ends while the closing shell waits for it, rather than after the shell is gone.
+        bool ends_while_waited_for;
+    } cases[] = {
+        {"replies, an answer after the shell", Transport::Replies, false, false},
+        {"messages, an answer after the shell", Transport::Messages, false, false},
+        {"replies, an event and an answer after the shell", Transport::Replies, true, false},
+        {"messages, an event and an answer after the shell", Transport::Messages, true, false},
+        {"replies, the shell waits for the job", Transport::Replies, true, true},
+        {"messages, the shell waits for the job", Transport::Messages, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto gate = std::make_shared<Gate>();
+        auto ended = std::make_shared<std::atomic<bool>>(false);
+        auto answered = std::make_shared<std::atomic<bool>>(false);
+        auto shell = std::make_unique<Shell>(1h, c.transport, false, c.ends_while_waited_for ? 10s : 0ms);
+        shell->setup.commands = [gate, ended, emits = c.emits](std::shared_ptr<EventSink> events, WindowControl*) {
+            if (!emits) events.reset();
+            return std::vector<Command>{{"slow", RunsOn::Worker, [gate, ended, events](const Args&) -> Result<Job> {
+                                             return Job([gate, ended, events]() -> Result<Json> {
+                                                 gate->pass();
+                                                 if (events) events->emit("scan-line", Json("after the close"));
+                                                 *ended = true;
+                                                 return Json("too late");
+                                             });
+                                         }}};
+        };
+        ASSERT_TRUE(shell->shell->start().ok());
+        shell->shell->receive("app://own/index.html", R"({"op": "invoke", "name": "slow", "id": 1})",
+                              [answered](Result<Json>) { *answered = true; });
+        ASSERT_TRUE(gate->someone_waits(10s));
+
+        shell->close();
+        std::weak_ptr<TestUi> ui = shell->ui;
+        std::thread late;
+        if (c.ends_while_waited_for)
+            late = std::thread([gate] {
+                std::this_thread::sleep_for(50ms);
+                gate->open();
+            });
+        // The shell, its window, the UI executor as the test held it and the window's state
+        // folder all go now.
+        shell.reset();
+        const bool ended_with_the_shell = *ended;
+        if (late.joinable()) late.join();
+        EXPECT_EQ(ended_with_the_shell, c.ends_while_waited_for)
+            << "the closing shell waits for the job, within its limit";
+        gate->open();
+        EXPECT_TRUE(stowly::testing::within(10s, [&] { return ui.expired(); }))
+            << "the job lets the UI executor go once it has answered";
+        EXPECT_TRUE(ended->load());
+        EXPECT_FALSE(answered->load()) << "a late answer is dropped, never handed to the gone page";
     }
 }

@@ -14,7 +14,7 @@ namespace {
 
 // A bridge with one command, a folder dialog that answers at once and a recording fetch.
 struct Bridge {
-    TestUi ui;
+    std::shared_ptr<TestUi> ui = std::make_shared<TestUi>();
     WorkerPool pool;
     Dispatcher dispatcher{{{"echo", RunsOn::UiThread,
                             [](const Args& args) -> Result<Job> {
@@ -31,7 +31,7 @@ struct Bridge {
     Bridge() {
         services.dispatcher = &dispatcher;
         services.pool = &pool;
-        services.post_to_ui = [this](Task t) { ui.post(std::move(t)); };
+        services.post_to_ui = [this](Task t) { ui->post(std::move(t)); };
         services.pick_folder = [](const std::string& title, Reply answer) { answer(Json("picked for " + title)); };
         services.http = [this](const FetchRequest& request) -> Result<FetchResponse> {
             ++fetches;
@@ -49,8 +49,8 @@ struct Bridge {
             ++answers;
             answer = std::move(r);
         });
-        EXPECT_TRUE(ui.drain_until([&] { return answers > 0; }));
-        EXPECT_FALSE(ui.drain_until([&] { return answers > 1; }, std::chrono::milliseconds(50)));
+        EXPECT_TRUE(ui->drain_until([&] { return answers > 0; }));
+        EXPECT_FALSE(ui->drain_until([&] { return answers > 1; }, std::chrono::milliseconds(50)));
         return answer ? std::move(*answer) : Result<Json>(fail("no answer"));
     }
 };

@@ -35,15 +35,15 @@ private:
 
 // The real command table behind the dispatcher the window and --invoke use.
 struct Bridge {
-    TestUi ui;
+    std::shared_ptr<TestUi> ui = std::make_shared<TestUi>();
     WorkerPool pool;
-    RecordedEvents events;
+    std::shared_ptr<RecordedEvents> events = std::make_shared<RecordedEvents>();
     Dispatcher dispatcher{command_table({events, nullptr}), ui, pool};
 
     Result<Json> call(const std::string& name, const Json& args) {
         std::optional<Result<Json>> answer;
         dispatcher.call(name, args, [&](Result<Json> r) { answer = std::move(r); });
-        EXPECT_TRUE(ui.drain_until([&] { return answer.has_value(); }, std::chrono::seconds(30))) << name;
+        EXPECT_TRUE(ui->drain_until([&] { return answer.has_value(); }, std::chrono::seconds(30))) << name;
         return answer ? std::move(*answer) : Result<Json>(fail("no answer"));
     }
 };
@@ -78,7 +78,7 @@ TEST(CommandTable, TwoMeasuresStartedTogetherBothComplete) {
     for (const char* sub : {"one", "two"})
         bridge.dispatcher.call("measure_dir", {{"path", dir.str() + "/" + sub}},
                                [&](Result<Json> r) { answers.push_back(r.value()); });
-    ASSERT_TRUE(bridge.ui.drain_until([&] { return answers.size() == 2; }));
+    ASSERT_TRUE(bridge.ui->drain_until([&] { return answers.size() == 2; }));
     std::set<int> sizes{answers[0]["bytes"].get<int>(), answers[1]["bytes"].get<int>()};
     EXPECT_EQ(sizes, (std::set<int>{1, 2}));
 }
@@ -151,7 +151,7 @@ TEST(CommandTable, ScanLinesTravelAsEventsBeforeTheAnswer) {
     EXPECT_EQ(report.value(), "{\"locations\":[]}\n");
     std::vector<std::pair<std::string, Json>> expected = {
         {"scan-line", "Steam"}, {"scan-line", ""}, {"scan-line", "Done"}};
-    EXPECT_EQ(bridge.events.events, expected);
+    EXPECT_EQ(bridge.events->events, expected);
 }
 
 // A file that blocks whoever opens it until someone writes to it stands in for a network
@@ -166,7 +166,7 @@ TEST(CommandTable, FileReadsAnswerFromAWorkerNotOnTheWindowsThread) {
         std::optional<Result<Json>> answer;
         bridge.dispatcher.call(command, {{"path", stalled.string()}}, [&](Result<Json> r) { answer = std::move(r); });
         EXPECT_FALSE(answer.has_value()) << command << " answered on the calling thread";
-        ASSERT_TRUE(bridge.ui.drain_until([&] { return answer.has_value(); })) << command;
+        ASSERT_TRUE(bridge.ui->drain_until([&] { return answer.has_value(); })) << command;
         ASSERT_FALSE(answer->ok()) << command;
         EXPECT_EQ(answer->error(), stalled.string() + ": not a file on a disk (a pipe or a device), so it is not read");
     }
@@ -190,16 +190,16 @@ TEST(CommandTable, AScanEndsAtTheSetTimeLimitOrWhenTheHostDropsItsCommands) {
 
     // The window closes while a scan runs: the host drops its dispatcher and the scan ends.
     std::filesystem::remove(child);
-    TestUi ui;
+    std::shared_ptr<TestUi> ui = std::make_shared<TestUi>();
     WorkerPool pool;
-    RecordedEvents events;
+    std::shared_ptr<RecordedEvents> events = std::make_shared<RecordedEvents>();
     auto dispatcher = std::make_unique<Dispatcher>(command_table({events, nullptr}), ui, pool);
     std::optional<Result<Json>> answer;
     dispatcher->call("scan_pc", Json(), [&](Result<Json> r) { answer = std::move(r); });
     ASSERT_TRUE(stowly::testing::within(std::chrono::seconds(10), child_alive));
     dispatcher.reset();
     EXPECT_TRUE(stowly::testing::within(std::chrono::seconds(5), [&] { return !child_alive(); }));
-    ASSERT_TRUE(ui.drain_until([&] { return answer.has_value(); }));
+    ASSERT_TRUE(ui->drain_until([&] { return answer.has_value(); }));
     EXPECT_EQ(answer->error(), "the scan was stopped: the window was closed");
     ::unsetenv("XDG_CACHE_HOME");
 }

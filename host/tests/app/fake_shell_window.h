@@ -98,14 +98,15 @@ public:
 class Shell {
 public:
     explicit Shell(std::chrono::milliseconds reveal_after = std::chrono::hours(1),
-                   Transport transport = Transport::Replies, bool automation = false) {
+                   Transport transport = Transport::Replies, bool automation = false,
+                   std::chrono::milliseconds finish_work_within = FINISH_WORK_WITHIN) {
         std::filesystem::create_directories(m_folder);
         setup.automation = automation;
         setup.page_html = "<!doctype html><title>Stowly</title>";
         setup.page_policy = "default-src 'none'";
         setup.window.min_width = 900;
         setup.window.min_height = 600;
-        setup.commands = [this](EventSink&, WindowControl*) {
+        setup.commands = [this](std::shared_ptr<EventSink>, WindowControl*) {
             window.journal.push_back("commands");
             return std::vector<Command>{{"ping", RunsOn::UiThread, [](const Args&) -> Result<Job> {
                                              return Job([] { return Result<Json>(Json("pong")); });
@@ -115,7 +116,7 @@ public:
             setup, ui, window,
             ShellOptions{SHELL_ADDRESS, transport, state_file,
                          [](const FetchRequest&) -> Result<FetchResponse> { return fail("no network here"); },
-                         reveal_after});
+                         reveal_after, finish_work_within});
         window.gone = [this] { shell->on_window_gone(); };
     }
     ~Shell() {

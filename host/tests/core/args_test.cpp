@@ -25,13 +25,13 @@ struct DecodeCase {
 
 // Answers one call through the real command table, draining the UI queue for async commands.
 Result<Json> call(const std::string& name, const Json& args) {
-    TestUi ui;
+    std::shared_ptr<TestUi> ui = std::make_shared<TestUi>();
     WorkerPool pool;
-    NullEvents events;
+    std::shared_ptr<NullEvents> events = std::make_shared<NullEvents>();
     Dispatcher dispatcher(command_table({events, nullptr}), ui, pool);
     std::optional<Result<Json>> answer;
     dispatcher.call(name, args, [&](Result<Json> r) { answer = std::move(r); });
-    EXPECT_TRUE(ui.drain_until([&] { return answer.has_value(); }));
+    EXPECT_TRUE(ui->drain_until([&] { return answer.has_value(); }));
     return answer ? std::move(*answer) : Result<Json>(fail("no answer"));
 }
 

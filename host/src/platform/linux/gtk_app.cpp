@@ -105,7 +105,7 @@ private:
     AppShell m_shell{
         m_setup, m_ui, *this,
         ShellOptions{ADDRESS, Transport::Replies, os::config_dir() / WINDOW_STATE_FILE,
-                     [&fetch = m_setup.fetch](const FetchRequest& request) { return http_fetch(request, fetch); }}};
+                     [fetch = m_setup.fetch](const FetchRequest& request) { return http_fetch(request, fetch); }}};
     GtkWidget* m_window = nullptr;
     WebKitWebView* m_view = nullptr;
     WebKitWebContext* m_context = nullptr;

@@ -35,7 +35,7 @@ WebViewApp::WebViewApp(const AppSetup& setup, CreateEnvironment create, WebViewP
       m_shell(
           m_setup, m_ui, *this,
           ShellOptions{ADDRESS, Transport::Messages, m_places.window_state,
-                       [&fetch = m_setup.fetch](const FetchRequest& request) { return http_fetch(request, fetch); }}),
+                       [fetch = m_setup.fetch](const FetchRequest& request) { return http_fetch(request, fetch); }}),
       m_window(m_setup.window, *m_ui) {}
 
 // The window goes first, while everything its last messages reach is still there.

@@ -94,6 +94,19 @@ run_in_xvfb() {
     check "a foreign image and a network request are refused, a data: image loads" \
         grep -q '"foreign":"failed","data":"loaded","network":"failed"' <<<"$csp"
     check "the refusals are the policy's" grep -q '"blocked":\[.*"img-src".*\]' <<<"$csp"
+
+    # 6. Closing the window while a scan runs: the scanner is ended, its late lines and answer
+    # find no window, and the process ends as usual.
+    mkdir -p "$home/busy-bin"
+    printf '#!/bin/sh\nwhile :; do echo "{\\"kind\\": \\"progress\\"}"; sleep 0.05; done\n' >"$home/busy-bin/powershell.exe"
+    chmod +x "$home/busy-bin/powershell.exe"
+    PATH="$home/busy-bin:$PATH" start_logged "$home/busy" "$build/test-hosts/stowly-busy" "$home/busy.log"
+    for _ in $(seq 300); do grep -q 'call probe:scan-line' "$home/busy.log" && break; sleep 0.1; done
+    check "the page hears the scan before the close" grep -q 'call probe:scan-line' "$home/busy.log"
+    time_to_visible 100 "$(now_tenths)" >/dev/null
+    stop "$pid"; status=$?
+    check "closing during a scan ends the process with status 0 (got $status)" test "$status" = 0
+    check "and the scanner with it" test -z "$(pgrep -f "$home/busy-bin/powershell.exe")"
 }
 
 if [ "${1:-}" != --inside ] && [ -z "${STOWLY_IN_XVFB:-}" ]; then

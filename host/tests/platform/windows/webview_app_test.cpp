@@ -2,9 +2,13 @@
 // web view, in which order, and how it answers the runtime's events.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
+#include "../../test_executor.h"
 #include "fake_webview.h"
 #include "platform/windows/webview_app.h"
 #include "temp_folder.h"
@@ -23,7 +27,7 @@ AppSetup test_setup() {
     setup.window.height = 400;
     setup.window.min_width = 300;
     setup.window.min_height = 200;
-    setup.commands = [](EventSink&, WindowControl*) {
+    setup.commands = [](std::shared_ptr<EventSink>, WindowControl*) {
         return std::vector<Command>{{"ping", RunsOn::UiThread, [](const Args&) -> Result<Job> {
                                          return Job([] { return Result<Json>(Json("pong")); });
                                      }}};
@@ -332,6 +336,52 @@ TEST(WebViewWiring, OnlyTheAppsOwnPageIsAnswered) {
         } else {
             EXPECT_EQ(answer, "") << "answered a page from elsewhere";
         }
+    }
+}
+
+// A job still running when the window closes ends after the host has gone: its event and its
+// answer find nothing of the host's, and nothing reaches the page.
+TEST(WebViewWiring, AJobThatEndsAfterTheWindowReachesNothing) {
+    struct Case {
+        const char* name;
+        bool ends_while_waited_for;  // rather than after the host has gone
+    } cases[] = {{"the closing host waits for it", true}, {"it outlasts the host", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto gate = std::make_shared<stowly::testing::Gate>();
+        auto ended = std::make_shared<std::atomic<bool>>(false);
+        Session session;
+        session.m_setup.commands = [gate, ended](std::shared_ptr<EventSink> events, WindowControl*) {
+            return std::vector<Command>{{"slow", RunsOn::Worker, [gate, ended, events](const Args&) -> Result<Job> {
+                                             return Job([gate, ended, events]() -> Result<Json> {
+                                                 gate->pass();
+                                                 events->emit("scan-line", Json("after the close"));
+                                                 *ended = true;
+                                                 return Json("too late");
+                                             });
+                                         }}};
+        };
+        session.start_until_navigate();
+        EXPECT_EQ(session.runtime.fire_web_message(L"https://stowly.localhost/index.html",
+                                                   LR"({"id": 3, "op": "invoke", "name": "slow"})"),
+                  S_OK);
+        ASSERT_TRUE(gate->someone_waits(std::chrono::seconds(10)));
+        std::thread late;
+        if (c.ends_while_waited_for)
+            late = std::thread([gate] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                gate->open();
+            });
+        session.app.reset();
+        if (late.joinable()) late.join();
+        gate->open();
+        // The window's end has queued its quit message, which would end a pump at once.
+        for (int i = 0; i < 500 && !ended->load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(ended->load());
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        pump({}, 300);
+        EXPECT_EQ(session.runtime.journal.containing("after the close"), "");
+        EXPECT_EQ(session.runtime.journal.containing("too late"), "");
     }
 }
 
