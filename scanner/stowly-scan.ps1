@@ -191,7 +191,7 @@ $onWindows = [Environment]::OSVersion.Platform -eq [PlatformID]::Win32NT
 
 # The inverse of Fs-Path: a provider path (as .NET calls and link targets give it) in the form
 # the records use, by the drive whose folder holds it.
-function Win-Path([string]$Path) {
+function ConvertTo-RecordPath([string]$Path) {
     if (-not $Path) { return $Path }
     $best = $null
     $bestRoot = ''
@@ -227,7 +227,7 @@ function Plain-Path([string]$Path) {
 
 # Where a link (junction, symbolic link) leads, in the records' form; $null for a folder that is
 # no link, and for a mounted volume, which has no drive path to compare.
-function Link-Target([string]$Path) {
+function Get-LinkTarget([string]$Path) {
     $key = $Path.ToLowerInvariant()
     if ($linkTargets.ContainsKey($key)) { return $linkTargets[$key] }
     $target = $null
@@ -241,7 +241,7 @@ function Link-Target([string]$Path) {
                 } elseif ($t.StartsWith('\??\', [StringComparison]::Ordinal) -or $t.StartsWith('\\?\', [StringComparison]::Ordinal)) {
                     $t = $t.Substring(4)
                 }
-                $t = Win-Path $t
+                $t = ConvertTo-RecordPath $t
                 # A relative symbolic link names its target from the link's own folder.
                 if ($t -notmatch '^([A-Za-z]:\\|\\\\)' -and $t -notmatch '^(/|Volume\{)') { $t = Join-Win (Parent-Path $Path) $t }
                 if ($t -match '^([A-Za-z]:\\|\\\\)') { $target = Norm $t }
@@ -254,7 +254,7 @@ function Link-Target([string]$Path) {
 
 # The folder a path really is: drive letters that stand for another folder replaced, and every
 # link on the way followed, so that one library or game reached two ways compares equal.
-function Real-Path([string]$Path) {
+function Resolve-RealPath([string]$Path) {
     $p = Norm $Path
     if (-not $p) { return $null }
     $key = $p.ToLowerInvariant()
@@ -276,7 +276,7 @@ function Real-Path([string]$Path) {
         $moved = $false
         for ($i = 0; $i -lt $parts.Count; $i++) {
             $next = Join-Win $cur $parts[$i]
-            $target = Link-Target $next
+            $target = Get-LinkTarget $next
             if ($target) {
                 $cur = $target
                 for ($j = $i + 1; $j -lt $parts.Count; $j++) { $cur = Join-Win $cur $parts[$j] }
@@ -309,7 +309,7 @@ function Test-File([string]$Path) {
 }
 
 # The system's message of a failed read, naming the file or folder when the message does not.
-function Error-Text($ErrorRecord, [string]$Path) {
+function Get-ErrorText($ErrorRecord, [string]$Path) {
     $e = $ErrorRecord.Exception
     # A .NET call made from PowerShell wraps the system's exception in its own.
     if ($e -is [System.Management.Automation.MethodInvocationException] -and $e.InnerException) { $e = $e.InnerException }
@@ -334,7 +334,7 @@ function Add-Unreadable([string]$Client, [string]$Path, [string]$Kind, [string]$
 }
 
 # Records the last read's failure, when there was one.
-function Note-Unreadable([string]$Client, [string]$Path, [string]$Kind) {
+function Add-ReadProblem([string]$Client, [string]$Path, [string]$Kind) {
     if ($script:lastError) { Add-Unreadable $Client $Path $Kind $script:lastError }
 }
 
@@ -359,7 +359,7 @@ function Read-Bytes([string]$Path) {
         if ($done -lt $length) { [Array]::Resize([ref]$buffer, $done) }
         return , $buffer
     } catch {
-        $script:lastError = Error-Text $_ $Path
+        $script:lastError = Get-ErrorText $_ $Path
         return $null
     } finally {
         if ($fs) { $fs.Dispose() }
@@ -394,6 +394,7 @@ function Latin1-Text([byte[]]$Bytes) {
 # itself, never entering a linked folder: Get-ChildItem -Recurse in Windows PowerShell follows
 # junctions, and a junction loop would never end.
 function Find-Files([string]$Path, [string]$Like, [string]$Client) {
+    if (-not $Client) { $Client = $sectionClient }
     $found = New-Object System.Collections.Generic.List[string]
     if (-not (Test-Dir $Path)) { return , $found }
     $stack = New-Object System.Collections.Generic.Stack[System.IO.DirectoryInfo]
@@ -402,8 +403,8 @@ function Find-Files([string]$Path, [string]$Like, [string]$Client) {
         $dir = $stack.Pop()
         try { $entries = $dir.GetFileSystemInfos() } catch {
             # Records in a folder that cannot be listed are missing from the scan.
-            $folder = Win-Path (Plain-Path $dir.FullName)
-            Add-Unreadable $Client $folder 'folder' (Error-Text $_ $folder)
+            $folder = ConvertTo-RecordPath (Plain-Path $dir.FullName)
+            Add-Unreadable $Client $folder 'folder' (Get-ErrorText $_ $folder)
             continue
         }
         foreach ($e in $entries) {
@@ -436,7 +437,7 @@ function Get-SubDirs([string]$Path) {
     if (-not (Test-Dir $Path)) { return , $names }
     $driveRoot = $Path -match '^[A-Za-z]:\\?$'
     $listed = @()
-    try { $listed = @(Get-ChildItem -LiteralPath $Path -Directory -Force -ErrorAction Stop) } catch { $script:lastError = Error-Text $_ $Path }
+    try { $listed = @(Get-ChildItem -LiteralPath $Path -Directory -Force -ErrorAction Stop) } catch { $script:lastError = Get-ErrorText $_ $Path }
     foreach ($d in $listed) {
         $name = [string]$d.Name
         if ($driveRoot) {
@@ -459,21 +460,21 @@ function Is-Nested([string]$Path) {
 
 # A missing key is no launcher; a key that exists but cannot be read is reported for the launcher
 # whose section asks, since games it names may be missing.
-function Note-RegistryError($ErrorRecord, [string]$Path) {
+function Add-RegistryProblem($ErrorRecord, [string]$Path) {
     if ($ErrorRecord.Exception -is [System.Management.Automation.ItemNotFoundException]) { return }
     if ([string]$ErrorRecord.CategoryInfo.Category -eq 'ObjectNotFound') { return }
-    $script:lastError = Error-Text $ErrorRecord $Path
+    $script:lastError = Get-ErrorText $ErrorRecord $Path
     Add-Unreadable $sectionClient $Path 'registry key' $script:lastError
 }
 
 function Get-Reg([string]$Path) {
     $script:lastError = $null
-    try { return Get-ItemProperty -LiteralPath $Path -ErrorAction Stop } catch { Note-RegistryError $_ $Path; return $null }
+    try { return Get-ItemProperty -LiteralPath $Path -ErrorAction Stop } catch { Add-RegistryProblem $_ $Path; return $null }
 }
 
 function Get-RegChildren([string]$Path) {
     $script:lastError = $null
-    try { return @(Get-ChildItem -LiteralPath $Path -ErrorAction Stop) } catch { Note-RegistryError $_ $Path; return @() }
+    try { return @(Get-ChildItem -LiteralPath $Path -ErrorAction Stop) } catch { Add-RegistryProblem $_ $Path; return @() }
 }
 
 # Walks the tree itself instead of Get-ChildItem -Recurse, which in Windows PowerShell follows
@@ -530,7 +531,7 @@ function Add-Game([string]$Client, [string]$Name, [string]$Path, [string]$From, 
     if (-not (Test-Dir $p)) { return }
     # Keyed by the folder it really is: a game reached through a link or a second drive letter
     # keeps the spelling of the first record that named it.
-    $real = Real-Path $p
+    $real = Resolve-RealPath $p
     $key = ('game|' + $real).ToLowerInvariant()
     if ($seen.ContainsKey($key)) { return }
     # Taken before the next two tests: a folder refused once stays refused for later rules.
@@ -572,7 +573,7 @@ function Scan-Children([string]$Client, [string]$Folder, [string[]]$Exclude, [st
     if (-not (Test-Dir $f)) { return }
     Add-Root $Client $f $From
     $subDirs = Get-SubDirs $f
-    Note-Unreadable $Client $f 'folder'
+    Add-ReadProblem $Client $f 'folder'
     foreach ($name in $subDirs) {
         $skip = $false
         foreach ($x in @($Exclude)) { if ($x -and (Same-Text $name $x)) { $skip = $true } }
@@ -955,7 +956,7 @@ function Find-SteamGames {
     $libSeen = @{}
     $unique = New-Object System.Collections.Generic.List[string]
     foreach ($lib in $libraries) {
-        $real = (Real-Path $lib).ToLowerInvariant()
+        $real = (Resolve-RealPath $lib).ToLowerInvariant()
         if ($libSeen.ContainsKey($real)) { continue }
         $libSeen[$real] = $true
         $unique.Add($lib)
@@ -984,11 +985,13 @@ function Find-SteamGames {
         $steamLibs.Add($lib)
         $manifestFiles = @()
         try {
-            $manifestFiles = @(Get-ChildItem -LiteralPath $apps -Filter 'appmanifest_*.acf' -File -Force -ErrorAction Stop)
+            # Listed whole and matched here: a filtered listing of a folder that cannot be read
+            # gives nothing instead of failing on some systems.
+            $manifestFiles = @(Get-ChildItem -LiteralPath $apps -File -Force -ErrorAction Stop)
         } catch {
             $state.Listed = $false
             $script:steamIdsComplete = $false
-            Add-Unreadable 'steam' $lib 'library' (Error-Text $_ $apps)
+            Add-Unreadable 'steam' $lib 'library' (Get-ErrorText $_ $apps)
         }
         foreach ($f in $manifestFiles) {
             if ($f.Name -notlike 'appmanifest_*.acf') { continue }
@@ -1042,7 +1045,7 @@ function Find-EpicGames {
     $epicHint = 'Epic Games Launcher has no uninstall command. In the launcher open Library, click the three dots on the game and choose Uninstall.'
     $iniPath = Join-Win $env:LOCALAPPDATA 'EpicGamesLauncher\Saved\Config\Windows\GameUserSettings.ini'
     $ini = Read-Text $iniPath
-    Note-Unreadable 'epic' $iniPath 'configuration file'
+    Add-ReadProblem 'epic' $iniPath 'configuration file'
     $defaultDir = First-Match $ini '(?m)^DefaultAppInstallLocation=(.+)$'
     if ($defaultDir) { Add-Root 'epic' $defaultDir.Trim() 'GameUserSettings.ini' }
 
@@ -1051,13 +1054,13 @@ function Find-EpicGames {
         # The manifests name folders anywhere: one that cannot be read may hide any Epic game, so
         # the folder of manifests itself is what could not be read.
         $items = @()
-        try { $items = @(Get-ChildItem -LiteralPath $manifestDir -Filter '*.item' -File -Force -ErrorAction Stop) } catch {
-            Add-Unreadable 'epic' $manifestDir 'folder' (Error-Text $_ $manifestDir)
+        try { $items = @(Get-ChildItem -LiteralPath $manifestDir -File -Force -ErrorAction Stop) } catch {
+            Add-Unreadable 'epic' $manifestDir 'folder' (Get-ErrorText $_ $manifestDir)
         }
         foreach ($f in $items) {
             if ($f.Name -notlike '*.item') { continue }
             $item = Read-Json (Join-Win $manifestDir $f.Name)
-            Note-Unreadable 'epic' $manifestDir 'manifest'
+            Add-ReadProblem 'epic' $manifestDir 'manifest'
             if (-not $item -or -not $item.InstallLocation) { continue }
             $appName = [string]$item.AppName
             # Engine installs share the manifest format but are not games.
@@ -1085,7 +1088,7 @@ function Find-EpicGames {
 
     $installedPath = Join-Win $env:ProgramData 'Epic\UnrealEngineLauncher\LauncherInstalled.dat'
     $installed = Read-Json $installedPath
-    Note-Unreadable 'epic' $installedPath 'configuration file'
+    Add-ReadProblem 'epic' $installedPath 'configuration file'
     if ($installed) {
         foreach ($entry in @($installed.InstallationList)) {
             if (-not $entry -or -not $entry.InstallLocation) { continue }
@@ -1120,7 +1123,9 @@ function Find-GogGames {
         }
     }
 
-    $galaxy = Read-Json (Join-Win $env:ProgramData 'GOG.com\Galaxy\config.json')
+    $galaxyPath = Join-Win $env:ProgramData 'GOG.com\Galaxy\config.json'
+    $galaxy = Read-Json $galaxyPath
+    Add-ReadProblem 'gog' $galaxyPath 'configuration file'
     if ($galaxy -and $galaxy.libraryPath) {
         Scan-Children 'gog' ([string]$galaxy.libraryPath) @() 'Galaxy config.json'
     }
@@ -1224,6 +1229,7 @@ function Find-UbisoftGames {
 
     # Current launchers write settings.yml; some builds are reported to write settings.yaml.
     $settings = Read-Text (Join-Win $env:LOCALAPPDATA 'Ubisoft Game Launcher\settings.yml')
+    Add-ReadProblem 'ubisoft' (Join-Win $env:LOCALAPPDATA 'Ubisoft Game Launcher\settings.yml') 'configuration file'
     if ($null -eq $settings) { $settings = Read-Text (Join-Win $env:LOCALAPPDATA 'Ubisoft Game Launcher\settings.yaml') }
     $ubiDir = First-Match $settings '(?m)^\s*game_installation_path:\s*(.+)$'
     if ($ubiDir) {
@@ -1419,6 +1425,7 @@ function Find-BattlenetGames {
     }
 
     $productDb = Read-Bytes (Join-Win $env:ProgramData 'Battle.net\Agent\product.db')
+    Add-ReadProblem 'battlenet' (Join-Win $env:ProgramData 'Battle.net\Agent\product.db') 'database'
     $bnetCandidates = New-Object System.Collections.Generic.List[string]
     $bnetCodes = @{}
     if ($productDb) {
@@ -1469,6 +1476,7 @@ function Find-BattlenetGames {
 function Gaming-Roots([string]$Drive) {
     $folders = New-Object System.Collections.Generic.List[string]
     $b = Read-Bytes (Join-Win $Drive '.GamingRoot')
+    Add-ReadProblem 'xbox' (Join-Win $Drive '.GamingRoot') 'configuration file'
     if (-not $b -or $b.Length -lt 10 -or [Text.Encoding]::ASCII.GetString($b, 0, 4) -cne 'RGBX') { return , $folders }
     $text = [Text.Encoding]::Unicode.GetString($b, 8, ($b.Length - 8) - (($b.Length - 8) % 2))
     foreach ($rel in $text.Split([char]0)) {
@@ -1502,7 +1510,9 @@ function Find-XboxGames {
             $xboxGames = $lib[0]
             if (-not (Test-Dir $xboxGames)) { continue }
             Add-Root 'xbox' $xboxGames $lib[1]
-            foreach ($sub in (Get-SubDirs $xboxGames)) {
+            $subDirs = Get-SubDirs $xboxGames
+            Add-ReadProblem 'xbox' $xboxGames 'folder'
+            foreach ($sub in $subDirs) {
                 $folder = Join-Win $xboxGames $sub
                 $name = Get-XboxGameName $folder
                 if ($name) { Add-Game 'xbox' $name $folder 'XboxGames folder' (Xbox-Extras $folder) }
@@ -1549,6 +1559,7 @@ function Riot-Name([string]$Dir, [string]$Product, [string]$Patchline) {
 
 function Find-RiotGames {
     $riotInstalls = Read-Json (Join-Win $env:ProgramData 'Riot Games\RiotClientInstalls.json')
+    Add-ReadProblem 'riot' (Join-Win $env:ProgramData 'Riot Games\RiotClientInstalls.json') 'configuration file'
     $riotExe = $null
     if ($riotInstalls -and $riotInstalls.rc_default) { $riotExe = Norm ([string]$riotInstalls.rc_default) }
     $riotSettings = Find-Files (Join-Win $env:ProgramData 'Riot Games\Metadata') '*.product_settings.yaml'
@@ -1564,6 +1575,7 @@ function Find-RiotGames {
 
     foreach ($file in $riotSettings) {
         $text = Read-Text $file
+        Add-ReadProblem 'riot' (ConvertTo-RecordPath $file) 'configuration file'
         $dir = First-Match $text '(?m)^product_install_full_path:\s*"?([^"\r\n]+)"?'
         # Settings files are named <product>.<patchline>.product_settings.yaml.
         $split = [regex]::Match(([IO.Path]::GetFileName($file)), '^([^.]+)\.([^.]+)\.product_settings')
@@ -1803,6 +1815,7 @@ function Find-AmazonGames {
     # Installed rows of DbSet, named by their ProductTitle. A file the reader cannot parse is
     # searched for anything that looks like a path, as before the reader existed.
     $amazonBytes = Read-Bytes (Join-Win $env:LOCALAPPDATA 'Amazon Games\Data\Games\Sql\GameInstallInfo.sqlite')
+    Add-ReadProblem 'amazon' (Join-Win $env:LOCALAPPDATA 'Amazon Games\Data\Games\Sql\GameInstallInfo.sqlite') 'database'
     $amazonRows = $null
     if ($amazonBytes) {
         try { $amazonRows = Sql-Table $amazonBytes 'DbSet' } catch { $amazonRows = $null }
@@ -1829,7 +1842,9 @@ function Find-AmazonGames {
 # the install location's folder joined with the cave's folder name, its title in games. Install
 # locations are kept too: their downloads folder keeps what cancelled or failed jobs left.
 function Find-ItchGames {
-    $butler = Read-Bytes (Join-Win $env:APPDATA 'itch\db\butler.db')
+    $butlerPath = Join-Win $env:APPDATA 'itch\db\butler.db'
+    $butler = Read-Bytes $butlerPath
+    Add-ReadProblem 'itch' $butlerPath 'database'
     if ($butler) {
         try {
             $locationPaths = @{}
@@ -1850,10 +1865,20 @@ function Find-ItchGames {
                 if (-not $title) { $title = $null }
                 if ($dir) { Add-Game 'itch' $title $dir 'itch butler.db' ([ordered]@{ declaredBytes = (Positive-Long $cave['installed_size']) }) }
             }
-        } catch { }
+            # A download still queued or running keeps its staging folder; butler's rows carry no
+            # folder name, so any such row keeps them all.
+            $settled = $true
+            foreach ($row in (Sql-Table $butler 'downloads')) {
+                if (-not $row.ContainsKey('finished') -or [string]$row['finished'] -ne '1') { $settled = $false }
+            }
+            $script:itchDownloadsSettled = $settled
+        } catch {
+            Add-Unreadable 'itch' $butlerPath 'database' ($butlerPath + ': ' + [string]$_.Exception.Message)
+        }
     }
 
     $itchPrefs = Read-Json (Join-Win $env:APPDATA 'itch\preferences.json')
+    Add-ReadProblem 'itch' (Join-Win $env:APPDATA 'itch\preferences.json') 'configuration file'
     if ($itchPrefs -and $itchPrefs.installLocations) {
         foreach ($prop in $itchPrefs.installLocations.PSObject.Properties) {
             # Older versions store the folder as text, newer ones an object with a path.
@@ -1868,8 +1893,6 @@ function Find-ItchGames {
         }
     }
     Find-DefaultFolderGames 'itch'
-    $itchLocations.Add((Join-Win $env:APPDATA 'itch'))
-    $itchLocations.Add((Join-Win $env:LOCALAPPDATA 'itch'))
 }
 
 # ---------------------------------------------------------------------------------------------
@@ -2023,7 +2046,7 @@ function Add-Leftover([string]$Client, [string]$Path, [string]$Kind, [string]$Fr
     if ($p -match '^[A-Za-z]:\\$') { return }
     if ((Leaf-Name $p) -match $launcherNames) { return }
     # Anything a rule recorded, even a folder it then refused, belongs to that rule.
-    $real = Real-Path $p
+    $real = Resolve-RealPath $p
     if ($seen.ContainsKey(('game|' + $real).ToLowerInvariant())) { return }
     if (Is-Nested $real) { return }
     $lp = With-Slash $p
@@ -2046,7 +2069,12 @@ function Find-Leftovers {
     foreach ($exe in @($launchers.Values)) { $keepPaths.Add((With-Slash (Parent-Path $exe))) }
     if ($steamPath) { $keepPaths.Add((With-Slash $steamPath)) }
 
+    # A Steam library offers leftovers only on proof: it was listed, every manifest in it was
+    # read, and none shows an install, update, move or uninstall under way. A download or cache
+    # folder of an app that any library (reachable or not) still lists belongs to that app.
     foreach ($lib in $steamLibs) {
+        $state = $steamLibState[$lib.ToLowerInvariant()]
+        if (-not $state -or -not $state.Listed -or -not $state.Read -or -not $state.Settled) { continue }
         $apps = Join-Win $lib 'steamapps'
         foreach ($name in (Get-SubDirs (Join-Win $apps 'common'))) {
             $dir = Join-Win $apps ('common\' + $name)
@@ -2054,23 +2082,50 @@ function Find-Leftovers {
         }
         foreach ($rel in @('downloading', 'temp')) {
             foreach ($name in (Get-SubDirs (Join-Win $apps $rel))) {
+                if ($steamAppIds.ContainsKey($name) -or $steamListedIds.ContainsKey($name)) { continue }
                 Add-Leftover 'steam' (Join-Win $apps ($rel + '\' + $name)) 'download' ('steamapps\' + $rel)
             }
         }
+        if (-not $steamIdsComplete) { continue }
         foreach ($rel in @('shadercache', 'workshop\content')) {
             foreach ($name in (Get-SubDirs (Join-Win $apps $rel))) {
-                if ($steamAppIds.ContainsKey($name)) { continue }
+                if ($steamAppIds.ContainsKey($name) -or $steamListedIds.ContainsKey($name)) { continue }
                 Add-Leftover 'steam' (Join-Win $apps ($rel + '\' + $name)) 'cache' ('steamapps\' + $rel)
             }
         }
     }
+
+    # itch: only folders butler itself staged (its operate-context.json inside), while butler's
+    # database was read and lists no download still under way, and never in the user's own
+    # folders: an install location at the top of a drive or at the profile would make the
+    # user's Downloads folder look like butler's.
+    if (-not $itchDownloadsSettled) { return }
+    $userFolders = New-Object System.Collections.Generic.List[string]
+    foreach ($f in @($env:USERPROFILE, (Get-UserDownloads))) { if ($f) { $userFolders.Add((With-Slash (Norm $f))) } }
     foreach ($loc in $itchLocations) {
         if (-not $loc) { continue }
         $downloads = Join-Win (Norm $loc) 'downloads'
+        $dl = With-Slash $downloads
+        $mine = $false
+        foreach ($u in $userFolders) { if ((Starts-With $dl $u) -or (Starts-With $u $dl)) { $mine = $true } }
+        if ($mine) { continue }
         foreach ($name in (Get-SubDirs $downloads)) {
-            Add-Leftover 'itch' (Join-Win $downloads $name) 'download' 'itch downloads'
+            $dir = Join-Win $downloads $name
+            if (-not (Test-File (Join-Win $dir 'operate-context.json'))) { continue }
+            Add-Leftover 'itch' $dir 'download' 'itch downloads'
         }
     }
+}
+
+# The user's Downloads folder as the shell knows it (it may be moved to another drive), or the
+# one in the profile.
+function Get-UserDownloads {
+    $key = Get-Reg 'HKCU:\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders'
+    $value = $null
+    if ($key) { $value = [string]$key.'{374DE290-123F-4565-9164-39C4925E467B}' }
+    if ($value) { return [Environment]::ExpandEnvironmentVariables($value) }
+    if ($env:USERPROFILE) { return Join-Win $env:USERPROFILE 'Downloads' }
+    return $null
 }
 
 # ---------------------------------------------------------------------------------------------

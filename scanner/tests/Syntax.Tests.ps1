@@ -216,9 +216,10 @@ Describe 'Shape of the script' {
     }
 
     It 'runs the launcher sections in their order, so that the first to record a folder owns it' {
+        # Called at the top level, each section inside the block that announces it.
         $calls = @($script:Ast.EndBlock.Statements | Where-Object { $_ -is [System.Management.Automation.Language.PipelineAst] } |
-                ForEach-Object { $_.PipelineElements[0] } |
-                Where-Object { $_ -is [System.Management.Automation.Language.CommandAst] -and $_.GetCommandName() -like 'Find-*Games' } |
+                ForEach-Object { $_.FindAll({ $args[0] -is [System.Management.Automation.Language.CommandAst] }, $true) } |
+                Where-Object { $_.GetCommandName() -like 'Find-*Games' } |
                 ForEach-Object { $_.GetCommandName() })
         $calls | Should -Be @('Find-SteamGames', 'Find-EpicGames', 'Find-GogGames', 'Find-UbisoftGames', 'Find-EaGames',
             'Find-BattlenetGames', 'Find-XboxGames', 'Find-RockstarGames', 'Find-RiotGames', 'Find-AmazonGames', 'Find-ItchGames',
