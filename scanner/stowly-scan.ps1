@@ -252,6 +252,47 @@ function Get-LinkTarget([string]$Path) {
     return $target
 }
 
+# Windows says itself which folder a path really is: GetFinalPathNameByHandle on a handle opened
+# without any access right follows junctions, symbolic links, subst drives and mapped network
+# drives. The two calls are bound in memory (no compiler, no file written); $false where they
+# cannot be, and the path is then resolved link by link below.
+$finalPathApi = $null
+function Get-FinalPathApi {
+    if ($null -ne $script:finalPathApi) { return $script:finalPathApi }
+    $script:finalPathApi = $false
+    if (-not $onWindows) { return $false }
+    try {
+        $assembly = [System.Reflection.Emit.AssemblyBuilder]::DefineDynamicAssembly((New-Object System.Reflection.AssemblyName 'StowlyFinalPath'), 'Run')
+        $type = $assembly.DefineDynamicModule('StowlyFinalPath').DefineType('StowlyFinalPath', 'Public, Class, Sealed')
+        $calls = @(
+            @('CreateFileW', [IntPtr], @([string], [uint32], [uint32], [IntPtr], [uint32], [uint32], [IntPtr])),
+            @('GetFinalPathNameByHandleW', [uint32], @([IntPtr], [Text.StringBuilder], [uint32], [uint32])),
+            @('CloseHandle', [bool], @([IntPtr]))
+        )
+        foreach ($c in $calls) {
+            $m = $type.DefinePInvokeMethod($c[0], 'kernel32.dll', 'Public, Static, PinvokeImpl', 'Standard', $c[1], [Type[]]$c[2], 'Winapi', 'Unicode')
+            $m.SetImplementationFlags('PreserveSig')
+        }
+        $script:finalPathApi = $type.CreateType()
+    } catch { $script:finalPathApi = $false }
+    return $script:finalPathApi
+}
+
+function Get-FinalPath([string]$Path) {
+    $api = Get-FinalPathApi
+    if (-not $api) { return $null }
+    # No access asked, every sharing allowed, OPEN_EXISTING, and FILE_FLAG_BACKUP_SEMANTICS,
+    # without which a folder cannot be opened.
+    $h = $api::CreateFileW((Ext-Path (Fs-Path $Path)), [uint32]0, [uint32]7, [IntPtr]::Zero, [uint32]3, [uint32]0x02000000, [IntPtr]::Zero)
+    if ($h -eq [IntPtr]::Zero -or $h -eq [IntPtr]-1) { return $null }
+    try {
+        $buffer = New-Object System.Text.StringBuilder 32768
+        $n = $api::GetFinalPathNameByHandleW($h, $buffer, [uint32]32768, [uint32]0)
+        if ($n -eq 0 -or $n -ge 32768) { return $null }
+        return Norm (Plain-Path $buffer.ToString())
+    } finally { $null = $api::CloseHandle($h) }
+}
+
 # The folder a path really is: drive letters that stand for another folder replaced, and every
 # link on the way followed, so that one library or game reached two ways compares equal.
 function Resolve-RealPath([string]$Path) {
@@ -259,6 +300,12 @@ function Resolve-RealPath([string]$Path) {
     if (-not $p) { return $null }
     $key = $p.ToLowerInvariant()
     if ($realPaths.ContainsKey($key)) { return $realPaths[$key] }
+    $final = $null
+    try { $final = Get-FinalPath $p } catch { $final = $null }
+    if ($final) {
+        $realPaths[$key] = $final
+        return $final
+    }
     $real = $p
     for ($hops = 0; $hops -lt 16; $hops++) {
         foreach ($letter in @($driveMaps.Keys)) {
@@ -770,6 +817,8 @@ function Find-DriveMaps {
             $driveMaps[([string]$d.Name).ToUpperInvariant() + ':'] = Norm $display
         }
     }
+    # Where Windows resolves paths itself, subst need not be asked.
+    if (Get-FinalPathApi) { return }
     $lines = @()
     try { $lines = @(& 'subst.exe' 2>$null) } catch { $lines = @() }
     foreach ($line in $lines) {
