@@ -519,9 +519,19 @@ function Get-Reg([string]$Path) {
     try { return Get-ItemProperty -LiteralPath $Path -ErrorAction Stop } catch { Add-RegistryProblem $_ $Path; return $null }
 }
 
+# A subkey that cannot be opened fails alone: the others are still listed, and the key is named.
 function Get-RegChildren([string]$Path) {
     $script:lastError = $null
-    try { return @(Get-ChildItem -LiteralPath $Path -ErrorAction Stop) } catch { Add-RegistryProblem $_ $Path; return @() }
+    $problems = $null
+    $children = @()
+    try { $children = @(Get-ChildItem -LiteralPath $Path -ErrorAction SilentlyContinue -ErrorVariable problems) } catch {
+        Add-RegistryProblem $_ $Path
+        return @()
+    }
+    foreach ($p in @($problems)) {
+        if ($p -is [System.Management.Automation.ErrorRecord]) { Add-RegistryProblem $p $Path; if ($script:lastError) { break } }
+    }
+    return $children
 }
 
 # Walks the tree itself instead of Get-ChildItem -Recurse, which in Windows PowerShell follows
@@ -1041,6 +1051,13 @@ function Find-SteamGames {
             $state.Listed = $false
             $script:steamIdsComplete = $false
             Add-Unreadable 'steam' $lib 'library' (Get-ErrorText $_ $apps)
+        }
+        # Games live in steamapps\common: when it cannot be looked into, their folders cannot be
+        # confirmed and they would vanish from the scan.
+        $null = Get-SubDirs (Join-Win $apps 'common')
+        if ($script:lastError) {
+            $state.Listed = $false
+            Add-Unreadable 'steam' $lib 'library' $script:lastError
         }
         foreach ($f in $manifestFiles) {
             if ($f.Name -notlike 'appmanifest_*.acf') { continue }

@@ -19,12 +19,12 @@ Describe 'A PC with records the scan cannot read' {
     BeforeAll {
         $epic = 'C:\ProgramData\Epic\EpicGamesLauncher\Data\Manifests'
         $pc = New-FixturePC -Path (Join-Path $TestDrive 'pc') -Machine @{
-            Drives   = @('C', 'D', 'E', 'F', 'G')
+            Drives   = @('C', 'D', 'E', 'F', 'G', 'H')
             Registry = $script:SteamKey + @{
                 'HKLM:\SOFTWARE\WOW6432Node\GOG.com\Games\1207658924' = @{ gameName = 'Unreal Gold'; path = 'D:\GOG\Unreal Gold' }
             }
             Files    = @{
-                $script:VdfPath = (Vdf @('D:\SteamLibrary', 'E:\SteamLibrary', 'F:\SteamLibrary', 'G:\SteamLibrary'))
+                $script:VdfPath = (Vdf @('D:\SteamLibrary', 'E:\SteamLibrary', 'F:\SteamLibrary', 'G:\SteamLibrary', 'H:\SteamLibrary'))
                 # D: one manifest read, one held by an update, one the user may not read.
                 'D:\SteamLibrary\steamapps\appmanifest_10.acf' = (Manifest 10 'Readable' 'Readable')
                 'D:\SteamLibrary\steamapps\common\Readable\game.exe' = 'x'
@@ -37,6 +37,9 @@ Describe 'A PC with records the scan cannot read' {
                 'E:\SteamLibrary\steamapps\common\Behind Lock\game.exe' = 'x'
                 'F:\SteamLibrary\steamapps\appmanifest_30.acf' = (Manifest 30 'Behind Door' 'Behind Door')
                 # G: declared but the drive holds nothing: absent, not unreadable.
+                # H: its manifest is read, but the games folder it names cannot be looked into.
+                'H:\SteamLibrary\steamapps\appmanifest_40.acf' = (Manifest 40 'Behind Common' 'Behind Common')
+                'H:\SteamLibrary\steamapps\common\Behind Common\game.exe' = 'x'
                 # Epic: its manifest folder cannot be listed.
                 "$epic\A1.item" = '{"AppName":"A1","DisplayName":"Epic One","InstallLocation":"D:\\Epic\\One"}'
                 'D:\Epic\One\game.exe' = 'x'
@@ -44,7 +47,7 @@ Describe 'A PC with records the scan cannot read' {
             }
             HeldShut = @('D:\SteamLibrary\steamapps\appmanifest_11.acf')
             Denied   = @('D:\SteamLibrary\steamapps\appmanifest_12.acf', 'HKLM:\SOFTWARE\WOW6432Node\GOG.com\Games')
-            Locked   = @('E:\SteamLibrary\steamapps', 'F:\SteamLibrary', $epic)
+            Locked   = @('E:\SteamLibrary\steamapps', 'F:\SteamLibrary', 'H:\SteamLibrary\steamapps\common', $epic)
         }
         $script:Scan = Invoke-FixtureScan -Fixture $pc -NoClipboard
         $script:Games = @(Get-ReportGames $script:Scan.Report | ForEach-Object { $_.name })
@@ -56,6 +59,7 @@ Describe 'A PC with records the scan cannot read' {
             'steam | D:\SteamLibrary'
             'steam | E:\SteamLibrary'
             'steam | F:\SteamLibrary'
+            'steam | H:\SteamLibrary'
             'epic | C:\ProgramData\Epic\EpicGamesLauncher\Data\Manifests'
             'gog | HKLM:\SOFTWARE\WOW6432Node\GOG.com\Games'
         )
@@ -65,7 +69,7 @@ Describe 'A PC with records the scan cannot read' {
         @{ why = 'a file another process holds'; at = 0; reason = 'appmanifest_11\.acf.*being used by another process' }
         @{ why = 'a file the user may not read'; at = 1; reason = 'appmanifest_12\.acf.*denied' }
         @{ why = 'a folder that cannot be listed'; at = 2; reason = 'steamapps.*denied' }
-        @{ why = 'a registry key that cannot be read'; at = 5; reason = '^HKLM:\\SOFTWARE\\WOW6432Node\\GOG\.com\\Games: Requested registry access is not allowed\.$' }
+        @{ why = 'a registry key that cannot be read'; at = 6; reason = '^HKLM:\\SOFTWARE\\WOW6432Node\\GOG\.com\\Games: Requested registry access is not allowed\.$' }
     ) {
         param($why, $at, $reason)
         $script:Scan.Report.unreadable[$at].reason | Should -Match $reason
@@ -76,7 +80,7 @@ Describe 'A PC with records the scan cannot read' {
     }
 
     It 'says in each section''s closing line what it could not read' {
-        $script:Scan.Lines | Should -Contain 'Steam: 1 game, 2 manifests, 2 libraries could not be read'
+        $script:Scan.Lines | Should -Contain 'Steam: 1 game, 2 manifests, 3 libraries could not be read'
         $script:Scan.Lines | Should -Contain 'Epic Games: 0 games, 1 folder could not be read'
         $script:Scan.Lines | Should -Contain 'GOG Galaxy: 0 games, 1 registry key could not be read'
     }
