@@ -1069,9 +1069,14 @@ function Find-SteamGames {
             $app = Read-SteamManifest $manifestPath
             if (-not $app) {
                 # Its game folder is unknown: the library's games may be missing, and no folder
-                # of it can be called an orphan.
-                $state.Read = $false
-                Add-Unreadable 'steam' $lib 'manifest' $script:lastError
+                # of it can be called an orphan. A manifest gone since the listing is Steam
+                # removing an app: nothing is missing, but the library is not at rest.
+                if ($script:lastError) {
+                    $state.Read = $false
+                    Add-Unreadable 'steam' $lib 'manifest' $script:lastError
+                } else {
+                    $state.Settled = $false
+                }
                 continue
             }
             $name = [string]$app['name']
