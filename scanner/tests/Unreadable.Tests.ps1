@@ -44,10 +44,12 @@ Describe 'A PC with records the scan cannot read' {
                 "$epic\A1.item" = '{"AppName":"A1","DisplayName":"Epic One","InstallLocation":"D:\\Epic\\One"}'
                 'D:\Epic\One\game.exe' = 'x'
                 'D:\GOG\Unreal Gold\unreal.exe' = 'x'
+                # GOG's default folder on D cannot be listed.
+                'D:\GOG Games\Gwent\gwent.exe' = 'x'
             }
             HeldShut = @('D:\SteamLibrary\steamapps\appmanifest_11.acf')
             Denied   = @('D:\SteamLibrary\steamapps\appmanifest_12.acf', 'HKLM:\SOFTWARE\WOW6432Node\GOG.com\Games')
-            Locked   = @('E:\SteamLibrary\steamapps', 'F:\SteamLibrary', 'H:\SteamLibrary\steamapps\common', $epic)
+            Locked   = @('E:\SteamLibrary\steamapps', 'F:\SteamLibrary', 'H:\SteamLibrary\steamapps\common', $epic, 'D:\GOG Games')
         }
         $script:Scan = Invoke-FixtureScan -Fixture $pc -NoClipboard
         $script:Games = @(Get-ReportGames $script:Scan.Report | ForEach-Object { $_.name })
@@ -62,6 +64,7 @@ Describe 'A PC with records the scan cannot read' {
             'steam | H:\SteamLibrary'
             'epic | C:\ProgramData\Epic\EpicGamesLauncher\Data\Manifests'
             'gog | HKLM:\SOFTWARE\WOW6432Node\GOG.com\Games'
+            'gog | D:\GOG Games'
         )
     }
 
@@ -82,7 +85,34 @@ Describe 'A PC with records the scan cannot read' {
     It 'says in each section''s closing line what it could not read' {
         $script:Scan.Lines | Should -Contain 'Steam: 1 game, 2 manifests, 3 libraries could not be read'
         $script:Scan.Lines | Should -Contain 'Epic Games: 0 games, 1 folder could not be read'
-        $script:Scan.Lines | Should -Contain 'GOG Galaxy: 0 games, 1 registry key could not be read'
+        $script:Scan.Lines | Should -Contain 'GOG Galaxy: 0 games, 1 registry key, 1 folder could not be read'
+    }
+}
+
+Describe 'A Steam whose list of libraries cannot be read' {
+    BeforeAll {
+        $pc = New-FixturePC -Path (Join-Path $TestDrive 'pc') -Machine @{
+            Drives   = @('C', 'D')
+            Registry = $script:SteamKey
+            Files    = @{
+                $script:VdfPath = (Vdf @('D:\SteamLibrary', 'F:\SteamLibrary'))
+                # Found by probing: its own manifests are read, so its orphan is still proven.
+                'D:\SteamLibrary\steamapps\appmanifest_10.acf' = (Manifest 10 'Alpha' 'Alpha')
+                'D:\SteamLibrary\steamapps\common\Alpha\game.exe' = 'x'
+                'D:\SteamLibrary\steamapps\common\Old Mod\mod.pak' = 'mod'
+                # An app of a library the list would name: its cache is nobody's only if the list says so.
+                'D:\SteamLibrary\steamapps\shadercache\3000\cache.foz' = 'c'
+            }
+            HeldShut = @($script:VdfPath)
+        }
+        $script:Scan = Invoke-FixtureScan -Fixture $pc -NoClipboard
+    }
+
+    It 'names the list, still scans the library it finds, and offers no cache whose app it cannot rule out' {
+        Rows $script:Scan.Report | Should -Be @("steam | $script:VdfPath")
+        @(Get-ReportGames $script:Scan.Report | ForEach-Object { $_.name }) | Should -Be @('Alpha')
+        @($script:Scan.Report.leftovers | ForEach-Object { $_.path }) | Should -Be @('D:\SteamLibrary\steamapps\common\Old Mod')
+        $script:Scan.Lines | Should -Contain 'Steam: 1 game, 1 configuration file could not be read'
     }
 }
 
