@@ -192,6 +192,12 @@ Describe 'Leftovers only on proof' {
             never = @('C:\Users\Player\downloads\setup files')
             offered = @('E:\itch\downloads\lost-game-1')
             unreadable = @() }
+        @{ what = 'an itch install location in another user''s profile'
+            itch = @{ 'C:\Users\Guest' = $null }
+            files = @{ 'C:\Users\Guest\downloads\tax return\operate-context.json' = '{}' }
+            never = @('C:\Users\Guest\downloads\tax return')
+            offered = @('E:\itch\downloads\lost-game-1')
+            unreadable = @() }
         @{ what = 'an itch download still under way keeps every staging folder'
             butler = @(@{ finished = 1; err = 'network error' }, @{ finished = 0; err = '' })
             never = @('E:\itch\downloads\lost-game-1')
