@@ -89,6 +89,52 @@ Describe 'A PC with records the scan cannot read' {
     }
 }
 
+Describe 'Launcher records held shut while the scan runs' {
+    BeforeAll {
+        $script:Held = [ordered]@{
+            'C:\Users\Player\AppData\Local\EpicGamesLauncher\Saved\Config\Windows\GameUserSettings.ini' = @('epic', "[Launcher]`r`nDefaultAppInstallLocation=D:\Epic`r`n")
+            'C:\ProgramData\Epic\UnrealEngineLauncher\LauncherInstalled.dat' = @('epic', '{"InstallationList":[]}')
+            'C:\ProgramData\GOG.com\Galaxy\config.json' = @('gog', '{"libraryPath":"D:\\GOG"}')
+            'C:\Users\Player\AppData\Local\Ubisoft Game Launcher\settings.yml' = @('ubisoft', "game_installation_path: D:/Ubisoft`n")
+            'C:\ProgramData\Battle.net\Agent\product.db' = @('battlenet', 'D:\Battle.net Games\Hearthstone')
+            'D:\.GamingRoot' = @('xbox', 'RGBX')
+            'C:\ProgramData\Riot Games\RiotClientInstalls.json' = @('riot', '{}')
+            'C:\ProgramData\Riot Games\Metadata\valorant.live\valorant.live.product_settings.yaml' = @('riot', 'product_install_full_path: "D:/Riot Games/VALORANT/live"')
+            'C:\Users\Player\AppData\Local\Amazon Games\Data\Games\Sql\GameInstallInfo.sqlite' = @('amazon', 'SQLite format 3')
+            'C:\Users\Player\AppData\Roaming\itch\db\butler.db' = @('itch', 'SQLite format 3')
+            'C:\Users\Player\AppData\Roaming\itch\preferences.json' = @('itch', '{}')
+        }
+        $files = @{}
+        foreach ($k in $script:Held.Keys) { $files[$k] = $script:Held[$k][1] }
+        $pc = New-FixturePC -Path (Join-Path $TestDrive 'pc') -Machine @{ Drives = @('C', 'D'); Files = $files; HeldShut = @($script:Held.Keys) }
+        $script:Scan = Invoke-FixtureScan -Fixture $pc -NoClipboard
+    }
+
+    It 'names <_> for its launcher, with the sharing violation as the reason' -ForEach @(
+        'C:\Users\Player\AppData\Local\EpicGamesLauncher\Saved\Config\Windows\GameUserSettings.ini'
+        'C:\ProgramData\Epic\UnrealEngineLauncher\LauncherInstalled.dat'
+        'C:\ProgramData\GOG.com\Galaxy\config.json'
+        'C:\Users\Player\AppData\Local\Ubisoft Game Launcher\settings.yml'
+        'C:\ProgramData\Battle.net\Agent\product.db'
+        'D:\.GamingRoot'
+        'C:\ProgramData\Riot Games\RiotClientInstalls.json'
+        'C:\ProgramData\Riot Games\Metadata\valorant.live\valorant.live.product_settings.yaml'
+        'C:\Users\Player\AppData\Local\Amazon Games\Data\Games\Sql\GameInstallInfo.sqlite'
+        'C:\Users\Player\AppData\Roaming\itch\db\butler.db'
+        'C:\Users\Player\AppData\Roaming\itch\preferences.json'
+    ) {
+        $path = $_
+        $entry = @($script:Scan.Report.unreadable | Where-Object { $_.path -eq $path })
+        $entry.Count | Should -Be 1 -Because "entries: $(@($script:Scan.Report.unreadable.path) -join '; ')"
+        $entry[0].client | Should -Be $script:Held[$path][0]
+        $entry[0].reason | Should -Match 'being used by another process'
+    }
+
+    It 'names nothing else' {
+        @($script:Scan.Report.unreadable).Count | Should -Be $script:Held.Count
+    }
+}
+
 Describe 'A Steam whose list of libraries cannot be read' {
     BeforeAll {
         $pc = New-FixturePC -Path (Join-Path $TestDrive 'pc') -Machine @{
