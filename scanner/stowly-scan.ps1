@@ -2167,12 +2167,16 @@ function Find-Leftovers {
     }
 
     # itch: only folders butler itself staged (its operate-context.json inside), while butler's
-    # database was read and lists no download still under way, and never in the user's own
-    # folders: an install location at the top of a drive or at the profile would make the
-    # user's Downloads folder look like butler's.
+    # database was read and lists no download still under way, and never in the users' own
+    # folders: an install location at the top of a drive or at a profile would make a user's
+    # Downloads folder look like butler's.
     if (-not $itchDownloadsSettled) { return }
+    # Every user's profile counts, not only this user's: the folder that holds them all.
     $userFolders = New-Object System.Collections.Generic.List[string]
-    foreach ($f in @($env:USERPROFILE, (Get-UserDownloads))) { if ($f) { $userFolders.Add((With-Slash (Norm $f))) } }
+    $profiles = $null
+    if ($env:USERPROFILE) { $profiles = Parent-Path (Norm $env:USERPROFILE) }
+    if ($profiles -match '^[A-Za-z]:\\$') { $profiles = $env:USERPROFILE }
+    foreach ($f in @($profiles, (Get-UserDownloads))) { if ($f) { $userFolders.Add((With-Slash (Norm $f))) } }
     foreach ($loc in $itchLocations) {
         if (-not $loc) { continue }
         $downloads = Join-Win (Norm $loc) 'downloads'
