@@ -53,6 +53,23 @@ $steamAppIds = @{}
 $steamClaimed = @{}
 $itchLocations = New-Object System.Collections.Generic.List[string]
 $leftovers = New-Object System.Collections.Generic.List[object]
+# What the scan could not read: a record, library or folder whose games may be missing. The
+# leftover pass offers nothing of a library it could not read whole.
+$unreadable = New-Object System.Collections.Generic.List[object]
+$steamLibState = @{}
+$steamIdsComplete = $true
+$itchDownloadsSettled = $false
+# The launcher whose section runs, for problems found by the shared readers, and the kinds of
+# problems the section met, for its closing line.
+$sectionClient = $null
+$sectionProblems = New-Object System.Collections.Generic.List[string]
+# Why the last read or listing failed on something that exists; $null after success or absence.
+$lastError = $null
+# Drive letters that stand for another folder (subst, mapped network drives), and the folders
+# that links lead to, so that one folder reached two ways is one folder.
+$driveMaps = [ordered]@{}
+$linkTargets = @{}
+$realPaths = @{}
 
 $launcherNames = '^(Launcher|Battle\.net|Agent|Steamworks Common Redistributables|Steamworks Shared|EA app|EA Desktop|Origin|Riot Client|Riot Vanguard|Amazon Games|Social Club|Rockstar Games Social Club|Rockstar Games Launcher|Ubisoft Game Launcher|GOG Galaxy|Epic Games Launcher|Epic Online Services|Steam|GamingServices|EasyAntiCheat|UnrealEngine|UE_[\d.]+)$'
 
@@ -172,6 +189,26 @@ function Fs-Path([string]$Path) {
 
 $onWindows = [Environment]::OSVersion.Platform -eq [PlatformID]::Win32NT
 
+# The inverse of Fs-Path: a provider path (as .NET calls and link targets give it) in the form
+# the records use, by the drive whose folder holds it.
+function ConvertTo-RecordPath([string]$Path) {
+    if (-not $Path) { return $Path }
+    $best = $null
+    $bestRoot = ''
+    foreach ($d in @($ExecutionContext.SessionState.Drive.GetAllForProvider('FileSystem'))) {
+        if ([string]$d.Name -notmatch '^[A-Za-z]$') { continue }
+        $root = ([string]$d.Root).TrimEnd('\', '/')
+        if ($root.Length -le $bestRoot.Length) { continue }
+        if ((Same-Text $Path $root) -or (Starts-With $Path ($root + '\')) -or (Starts-With $Path ($root + '/'))) {
+            $best = $d
+            $bestRoot = $root
+        }
+    }
+    if (-not $best) { return $Path }
+    $rest = $Path.Substring($bestRoot.Length).Replace('/', '\').TrimStart('\')
+    return Join-Win ([string]$best.Name + ':\') $rest
+}
+
 # Windows PowerShell 5.1 runs on .NET Framework, whose file calls refuse a path longer than 260
 # characters: one deep folder made a whole listing throw and the walk lost every file beside
 # it. Since .NET Framework 4.6.2 those calls accept the extended-length form (\\?\C:\... and
@@ -186,6 +223,120 @@ function Plain-Path([string]$Path) {
     if ($Path.StartsWith('\\?\UNC\', [StringComparison]::Ordinal)) { return '\\' + $Path.Substring(8) }
     if ($Path.StartsWith('\\?\', [StringComparison]::Ordinal)) { return $Path.Substring(4) }
     return $Path
+}
+
+# Where a link (junction, symbolic link) leads, in the records' form; $null for a folder that is
+# no link, and for a mounted volume, which has no drive path to compare.
+function Get-LinkTarget([string]$Path) {
+    $key = $Path.ToLowerInvariant()
+    if ($linkTargets.ContainsKey($key)) { return $linkTargets[$key] }
+    $target = $null
+    try {
+        $item = Get-Item -LiteralPath $Path -Force -ErrorAction Stop
+        if ([int]$item.Attributes -band 1024) {
+            $t = [string](@($item.Target) | Select-Object -First 1)
+            if ($t) {
+                if ($t.StartsWith('\??\UNC\', [StringComparison]::Ordinal) -or $t.StartsWith('\\?\UNC\', [StringComparison]::Ordinal)) {
+                    $t = '\\' + $t.Substring(8)
+                } elseif ($t.StartsWith('\??\', [StringComparison]::Ordinal) -or $t.StartsWith('\\?\', [StringComparison]::Ordinal)) {
+                    $t = $t.Substring(4)
+                }
+                $t = ConvertTo-RecordPath $t
+                # A relative symbolic link names its target from the link's own folder.
+                if ($t -notmatch '^([A-Za-z]:\\|\\\\)' -and $t -notmatch '^(/|Volume\{)') { $t = Join-Win (Parent-Path $Path) $t }
+                if ($t -match '^([A-Za-z]:\\|\\\\)') { $target = Norm $t }
+            }
+        }
+    } catch { $target = $null }
+    $linkTargets[$key] = $target
+    return $target
+}
+
+# Windows says itself which folder a path really is: GetFinalPathNameByHandle on a handle opened
+# without any access right follows junctions, symbolic links, subst drives and mapped network
+# drives. The two calls are bound in memory (no compiler, no file written); $false where they
+# cannot be, and the path is then resolved link by link below.
+$finalPathApi = $null
+function Get-FinalPathApi {
+    if ($null -ne $script:finalPathApi) { return $script:finalPathApi }
+    $script:finalPathApi = $false
+    if (-not $onWindows) { return $false }
+    try {
+        $assembly = [System.Reflection.Emit.AssemblyBuilder]::DefineDynamicAssembly((New-Object System.Reflection.AssemblyName 'StowlyFinalPath'), 'Run')
+        $type = $assembly.DefineDynamicModule('StowlyFinalPath').DefineType('StowlyFinalPath', 'Public, Class, Sealed')
+        $calls = @(
+            @('CreateFileW', [IntPtr], @([string], [uint32], [uint32], [IntPtr], [uint32], [uint32], [IntPtr])),
+            @('GetFinalPathNameByHandleW', [uint32], @([IntPtr], [Text.StringBuilder], [uint32], [uint32])),
+            @('CloseHandle', [bool], @([IntPtr]))
+        )
+        foreach ($c in $calls) {
+            $m = $type.DefinePInvokeMethod($c[0], 'kernel32.dll', 'Public, Static, PinvokeImpl', 'Standard', $c[1], [Type[]]$c[2], 'Winapi', 'Unicode')
+            $m.SetImplementationFlags('PreserveSig')
+        }
+        $script:finalPathApi = $type.CreateType()
+    } catch { $script:finalPathApi = $false }
+    return $script:finalPathApi
+}
+
+function Get-FinalPath([string]$Path) {
+    $api = Get-FinalPathApi
+    if (-not $api) { return $null }
+    # No access asked, every sharing allowed, OPEN_EXISTING, and FILE_FLAG_BACKUP_SEMANTICS,
+    # without which a folder cannot be opened.
+    $h = $api::CreateFileW((Ext-Path (Fs-Path $Path)), [uint32]0, [uint32]7, [IntPtr]::Zero, [uint32]3, [uint32]0x02000000, [IntPtr]::Zero)
+    if ($h -eq [IntPtr]::Zero -or $h -eq [IntPtr]-1) { return $null }
+    try {
+        $buffer = New-Object System.Text.StringBuilder 32768
+        $n = $api::GetFinalPathNameByHandleW($h, $buffer, [uint32]32768, [uint32]0)
+        if ($n -eq 0 -or $n -ge 32768) { return $null }
+        return Norm (Plain-Path $buffer.ToString())
+    } finally { $null = $api::CloseHandle($h) }
+}
+
+# The folder a path really is: drive letters that stand for another folder replaced, and every
+# link on the way followed, so that one library or game reached two ways compares equal.
+function Resolve-RealPath([string]$Path) {
+    $p = Norm $Path
+    if (-not $p) { return $null }
+    $key = $p.ToLowerInvariant()
+    if ($realPaths.ContainsKey($key)) { return $realPaths[$key] }
+    $final = $null
+    try { $final = Get-FinalPath $p } catch { $final = $null }
+    if ($final) {
+        $realPaths[$key] = $final
+        return $final
+    }
+    $real = $p
+    for ($hops = 0; $hops -lt 16; $hops++) {
+        foreach ($letter in @($driveMaps.Keys)) {
+            if ((Same-Text $real ($letter + '\')) -or (Starts-With $real ($letter + '\'))) {
+                $real = Norm (Join-Win $driveMaps[$letter] $real.Substring(3))
+                break
+            }
+        }
+        $root = $null
+        if ($real -match '^[A-Za-z]:\\') { $root = $real.Substring(0, 3) }
+        elseif ($real -match '^(\\\\[^\\]+\\[^\\]+)') { $root = $Matches[1] }
+        if (-not $root) { break }
+        $parts = @($real.Substring($root.Length).Split([char]'\') | Where-Object { $_ })
+        $cur = $root
+        $moved = $false
+        for ($i = 0; $i -lt $parts.Count; $i++) {
+            $next = Join-Win $cur $parts[$i]
+            $target = Get-LinkTarget $next
+            if ($target) {
+                $cur = $target
+                for ($j = $i + 1; $j -lt $parts.Count; $j++) { $cur = Join-Win $cur $parts[$j] }
+                $moved = $true
+                break
+            }
+            $cur = $next
+        }
+        $real = Norm $cur
+        if (-not $moved) { break }
+    }
+    $realPaths[$key] = $real
+    return $real
 }
 
 function Walk-Root([string]$Path) {
@@ -204,10 +355,41 @@ function Test-File([string]$Path) {
     return [bool](Test-Path -LiteralPath $Path -PathType Leaf)
 }
 
+# The system's message of a failed read, naming the file or folder when the message does not.
+function Get-ErrorText($ErrorRecord, [string]$Path) {
+    $e = $ErrorRecord.Exception
+    # A .NET call made from PowerShell wraps the system's exception in its own.
+    if ($e -is [System.Management.Automation.MethodInvocationException] -and $e.InnerException) { $e = $e.InnerException }
+    $why = ([string]$e.Message).Trim()
+    if (-not $why) { $why = 'could not be read' }
+    $leaf = $Path
+    if ($Path.IndexOf([char]'\') -ge 0) { $leaf = Leaf-Name $Path }
+    if ($leaf -and $why.IndexOf($leaf, [StringComparison]::OrdinalIgnoreCase) -ge 0) { return $why }
+    return $Path + ': ' + $why
+}
+
+# One entry per record, library or folder the scan could not read completely: client, the folder
+# whose games may be missing (or the launcher-wide record itself) and the system's reason. The
+# kind (manifest, library, folder, ...) only counts towards the section's closing line.
+function Add-Unreadable([string]$Client, [string]$Path, [string]$Kind, [string]$Reason) {
+    if (-not $Client -or -not $Path) { return }
+    foreach ($u in $unreadable) {
+        if ($u.client -eq $Client -and (Same-Text $u.path $Path) -and $u.reason -eq $Reason) { return }
+    }
+    $unreadable.Add([ordered]@{ client = $Client; path = $Path; reason = $Reason })
+    $sectionProblems.Add($Kind)
+}
+
+# Records the last read's failure, when there was one.
+function Add-ReadProblem([string]$Client, [string]$Path, [string]$Kind) {
+    if ($script:lastError) { Add-Unreadable $Client $Path $Kind $script:lastError }
+}
+
 # Every file is read through here. A running launcher keeps its database and configuration
 # open for writing; a read that does not share write (and delete) access with it fails with a
 # sharing violation on Windows, and its games would vanish from the scan.
 function Read-Bytes([string]$Path) {
+    $script:lastError = $null
     if (-not (Test-File $Path)) { return $null }
     $fs = $null
     try {
@@ -224,6 +406,7 @@ function Read-Bytes([string]$Path) {
         if ($done -lt $length) { [Array]::Resize([ref]$buffer, $done) }
         return , $buffer
     } catch {
+        $script:lastError = Get-ErrorText $_ $Path
         return $null
     } finally {
         if ($fs) { $fs.Dispose() }
@@ -257,14 +440,20 @@ function Latin1-Text([byte[]]$Bytes) {
 # Every file below a folder whose name is like the pattern, in name order. Walks the tree
 # itself, never entering a linked folder: Get-ChildItem -Recurse in Windows PowerShell follows
 # junctions, and a junction loop would never end.
-function Find-Files([string]$Path, [string]$Like) {
+function Find-Files([string]$Path, [string]$Like, [string]$Client) {
+    if (-not $Client) { $Client = $sectionClient }
     $found = New-Object System.Collections.Generic.List[string]
     if (-not (Test-Dir $Path)) { return , $found }
     $stack = New-Object System.Collections.Generic.Stack[System.IO.DirectoryInfo]
     $stack.Push((Walk-Root $Path))
     while ($stack.Count -gt 0) {
         $dir = $stack.Pop()
-        try { $entries = $dir.GetFileSystemInfos() } catch { continue }
+        try { $entries = $dir.GetFileSystemInfos() } catch {
+            # Records in a folder that cannot be listed are missing from the scan.
+            $folder = ConvertTo-RecordPath (Plain-Path $dir.FullName)
+            Add-Unreadable $Client $folder 'folder' (Get-ErrorText $_ $folder)
+            continue
+        }
         foreach ($e in $entries) {
             try {
                 $a = [int]$e.Attributes
@@ -291,9 +480,12 @@ $driveRootSystemDirs = @('$RECYCLE.BIN', 'System Volume Information')
 # out: a library declared as a whole drive would otherwise record them as games.
 function Get-SubDirs([string]$Path) {
     $names = New-Object System.Collections.Generic.List[string]
+    $script:lastError = $null
     if (-not (Test-Dir $Path)) { return , $names }
     $driveRoot = $Path -match '^[A-Za-z]:\\?$'
-    foreach ($d in @(Get-ChildItem -LiteralPath $Path -Directory -Force -ErrorAction SilentlyContinue)) {
+    $listed = @()
+    try { $listed = @(Get-ChildItem -LiteralPath $Path -Directory -Force -ErrorAction Stop) } catch { $script:lastError = Get-ErrorText $_ $Path }
+    foreach ($d in $listed) {
         $name = [string]$d.Name
         if ($driveRoot) {
             $skip = (([int]$d.Attributes -band 6) -eq 6)
@@ -313,12 +505,33 @@ function Is-Nested([string]$Path) {
     return $false
 }
 
-function Get-Reg([string]$Path) {
-    try { return Get-ItemProperty -LiteralPath $Path -ErrorAction SilentlyContinue } catch { return $null }
+# A missing key is no launcher; a key that exists but cannot be read is reported for the launcher
+# whose section asks, since games it names may be missing.
+function Add-RegistryProblem($ErrorRecord, [string]$Path) {
+    if ($ErrorRecord.Exception -is [System.Management.Automation.ItemNotFoundException]) { return }
+    if ([string]$ErrorRecord.CategoryInfo.Category -eq 'ObjectNotFound') { return }
+    $script:lastError = Get-ErrorText $ErrorRecord $Path
+    Add-Unreadable $sectionClient $Path 'registry key' $script:lastError
 }
 
+function Get-Reg([string]$Path) {
+    $script:lastError = $null
+    try { return Get-ItemProperty -LiteralPath $Path -ErrorAction Stop } catch { Add-RegistryProblem $_ $Path; return $null }
+}
+
+# A subkey that cannot be opened fails alone: the others are still listed, and the key is named.
 function Get-RegChildren([string]$Path) {
-    try { return @(Get-ChildItem -LiteralPath $Path -ErrorAction SilentlyContinue) } catch { return @() }
+    $script:lastError = $null
+    $problems = $null
+    $children = @()
+    try { $children = @(Get-ChildItem -LiteralPath $Path -ErrorAction SilentlyContinue -ErrorVariable problems) } catch {
+        Add-RegistryProblem $_ $Path
+        return @()
+    }
+    foreach ($p in @($problems)) {
+        if ($p -is [System.Management.Automation.ErrorRecord]) { Add-RegistryProblem $p $Path; if ($script:lastError) { break } }
+    }
+    return $children
 }
 
 # Walks the tree itself instead of Get-ChildItem -Recurse, which in Windows PowerShell follows
@@ -373,7 +586,10 @@ function Add-Game([string]$Client, [string]$Name, [string]$Path, [string]$From, 
     $p = Norm $Path
     if (-not $p) { return }
     if (-not (Test-Dir $p)) { return }
-    $key = ('game|' + $p).ToLowerInvariant()
+    # Keyed by the folder it really is: a game reached through a link or a second drive letter
+    # keeps the spelling of the first record that named it.
+    $real = Resolve-RealPath $p
+    $key = ('game|' + $real).ToLowerInvariant()
     if ($seen.ContainsKey($key)) { return }
     # Taken before the next two tests: a folder refused once stays refused for later rules.
     $seen[$key] = $true
@@ -382,8 +598,8 @@ function Add-Game([string]$Client, [string]$Name, [string]$Path, [string]$From, 
     # A record naming a whole drive (an installer that wrote "C:\" as its location) is no game
     # folder: measuring it would walk the drive, and every later game on it would count as nested.
     if ($p -match '^[A-Za-z]:\\$') { return }
-    if (Is-Nested $p) { return }
-    $gamePaths.Add((With-Slash $p.ToLowerInvariant()))
+    if (Is-Nested $real) { return }
+    $gamePaths.Add((With-Slash $real.ToLowerInvariant()))
     if (-not $Name) { $Name = $leaf }
     $parent = Parent-Path $p
     if (-not $parent) { $parent = $p }
@@ -413,7 +629,9 @@ function Scan-Children([string]$Client, [string]$Folder, [string[]]$Exclude, [st
     if (-not $f) { return }
     if (-not (Test-Dir $f)) { return }
     Add-Root $Client $f $From
-    foreach ($name in (Get-SubDirs $f)) {
+    $subDirs = Get-SubDirs $f
+    Add-ReadProblem $Client $f 'folder'
+    foreach ($name in $subDirs) {
         $skip = $false
         foreach ($x in @($Exclude)) { if ($x -and (Same-Text $name $x)) { $skip = $true } }
         if (-not $skip) { Add-Game $Client $name (Join-Win $f $name) $From $null }
@@ -423,7 +641,10 @@ function Scan-Children([string]$Client, [string]$Folder, [string[]]$Exclude, [st
 function Read-Json([string]$Path) {
     $text = Read-Text $Path
     if ($null -eq $text) { return $null }
-    try { return ($text | ConvertFrom-Json -ErrorAction Stop) } catch { return $null }
+    try { return ($text | ConvertFrom-Json -ErrorAction Stop) } catch {
+        $script:lastError = $Path + ': not valid JSON (' + ([string]$_.Exception.Message).Split([char]10)[0].Trim() + ')'
+        return $null
+    }
 }
 
 function Find-Uninstall([string]$Path) {
@@ -597,6 +818,29 @@ function Find-Drives {
     }
 }
 
+# A mapped network drive names its share; subst lists the letters that stand for a folder
+# ("S:\: => D:\Games"). Both are asked only of the system, never guessed from the drives' contents.
+function Find-DriveMaps {
+    foreach ($d in @(Get-PSDrive -PSProvider FileSystem)) {
+        $display = [string]$d.DisplayRoot
+        if ([string]$d.Name -match '^[A-Za-z]$' -and $display.StartsWith('\\', [StringComparison]::Ordinal)) {
+            $driveMaps[([string]$d.Name).ToUpperInvariant() + ':'] = Norm $display
+        }
+    }
+    # Where Windows resolves paths itself, subst need not be asked.
+    if (Get-FinalPathApi) { return }
+    $lines = @()
+    try { $lines = @(& 'subst.exe' 2>$null) } catch { $lines = @() }
+    foreach ($line in $lines) {
+        $m = [regex]::Match([string]$line, '^([A-Za-z]):\\: => (.+)$')
+        if ($m.Success) {
+            $target = [string]$m.Groups[2].Value
+            if ($target.StartsWith('UNC\', [StringComparison]::OrdinalIgnoreCase)) { $target = '\' + $target.Substring(3) }
+            $driveMaps[$m.Groups[1].Value.ToUpperInvariant() + ':'] = Norm $target
+        }
+    }
+}
+
 # The 32-bit folder is asked of the shell first; the environment value covers hosts where the
 # special folder is not known.
 function Find-ProgramFiles {
@@ -659,6 +903,37 @@ function Read-Vdf([string]$Text) {
     return $root
 }
 
+# Whether a Valve text file is whole: every block closed, none closed twice. An update writes a
+# manifest in place, and a read in the middle gets its first part only.
+function Test-VdfWhole([string]$Text) {
+    $depth = 0
+    $blocks = 0
+    foreach ($m in [regex]::Matches($Text, '"(?:[^"\\]|\\.)*"|[{}]')) {
+        if ($m.Value -eq '{') { $depth++; $blocks++ }
+        elseif ($m.Value -eq '}') { $depth--; if ($depth -lt 0) { return $false } }
+    }
+    return ($depth -eq 0 -and $blocks -gt 0)
+}
+
+# An app manifest's AppState block, its keys matched without regard to case (Steam writes
+# "installdir", older clients "InstallDir"); $null with $lastError set when it is not a whole
+# manifest with an install folder.
+function Read-SteamManifest([string]$Path) {
+    $text = Read-Text $Path
+    if ($null -eq $text) { return $null }
+    $app = $null
+    if (Test-VdfWhole $text) { $app = (Read-Vdf $text)['AppState'] }
+    if ($app -isnot [hashtable]) {
+        $script:lastError = $Path + ': the manifest is incomplete (Steam may be writing it)'
+        return $null
+    }
+    if (-not [string]$app['installdir']) {
+        $script:lastError = $Path + ': the manifest names no install folder'
+        return $null
+    }
+    return $app
+}
+
 function Find-SteamGames {
     $libraries = New-Object System.Collections.Generic.List[string]
     $sp = $null
@@ -670,10 +945,18 @@ function Find-SteamGames {
         if ($reg) { $sp = [string]$reg.InstallPath }
     }
     if ($sp) { $script:steamPath = Norm $sp }
+    # App ids every library lists in libraryfolders.vdf, also of libraries whose drive is gone.
+    $script:steamListedIds = @{}
     if ($steamPath) {
         Add-Root 'steam' $steamPath 'registry: HKCU\Software\Valve\Steam'
         $libraries.Add($steamPath)
-        $vdf = Read-Text (Join-Win $steamPath 'steamapps\libraryfolders.vdf')
+        $vdfPath = Join-Win $steamPath 'steamapps\libraryfolders.vdf'
+        $vdf = Read-Text $vdfPath
+        if ($null -eq $vdf -and $script:lastError) {
+            # Libraries it names are unknown, and so are the app ids they hold.
+            Add-Unreadable 'steam' $vdfPath 'configuration file' $script:lastError
+            $script:steamIdsComplete = $false
+        }
         if ($vdf) {
             # Current files give each library as an object with a "path"; files written before 2021
             # give it as the text value of a numbered key ("1" "D:\\SteamLibrary"). Numbered keys
@@ -686,6 +969,18 @@ function Find-SteamGames {
                 if ($lib) {
                     Add-Root 'steam' $lib 'steamapps\libraryfolders.vdf'
                     $libraries.Add($lib)
+                }
+            }
+            $folders = (Read-Vdf $vdf)['libraryfolders']
+            if ($folders -is [hashtable]) {
+                foreach ($k in @($folders.Keys)) {
+                    $entry = $folders[$k]
+                    if ($entry -is [hashtable] -and $entry['apps'] -is [hashtable]) {
+                        foreach ($id in @($entry['apps'].Keys)) { $script:steamListedIds[$id] = $true }
+                    } elseif ($entry -is [hashtable] -and $entry['path'] -or $entry -is [string] -and $entry -match '^([A-Za-z]:|\\\\)') {
+                        # A library without its app list: an unplugged one would hide its ids.
+                        $script:steamIdsComplete = $false
+                    }
                 }
             }
         }
@@ -714,40 +1009,100 @@ function Find-SteamGames {
         }
     }
 
-    # The libraries and installed app ids are kept for the leftover pass: Steam keeps caches and
-    # downloads per app id and does not always remove them with the game.
+    # One library reached two ways (a link, a second drive letter) is scanned once, under the
+    # spelling of the first record that named it: the registry, then libraryfolders.vdf, then
+    # the probed folders.
     $libSeen = @{}
-    foreach ($lib in @($libraries | Sort-Object)) {
-        if ($libSeen.ContainsKey($lib.ToLowerInvariant())) { continue }
-        $libSeen[$lib.ToLowerInvariant()] = $true
+    $unique = New-Object System.Collections.Generic.List[string]
+    foreach ($lib in $libraries) {
+        $real = (Resolve-RealPath $lib).ToLowerInvariant()
+        if ($libSeen.ContainsKey($real)) { continue }
+        $libSeen[$real] = $true
+        $unique.Add($lib)
+    }
+
+    # The libraries and installed app ids are kept for the leftover pass: Steam keeps caches and
+    # downloads per app id and does not always remove them with the game. A library offers
+    # leftovers only when it was listed, every manifest in it was read, and none is mid-way
+    # through an install, update, move or uninstall.
+    foreach ($lib in @($unique | Sort-Object)) {
         $apps = Join-Win $lib 'steamapps'
-        if (-not (Test-Dir $apps)) { continue }
+        if (-not (Test-Dir $apps)) {
+            # A library folder that exists but cannot be looked into hides every game in it; one
+            # that is not there (a drive not plugged in) is simply absent.
+            if (Test-Dir $lib) {
+                $null = Get-SubDirs $lib
+                if ($script:lastError) {
+                    Add-Unreadable 'steam' $lib 'library' $script:lastError
+                    $script:steamIdsComplete = $false
+                }
+            }
+            continue
+        }
+        $state = @{ Listed = $true; Read = $true; Settled = $true }
+        $steamLibState[$lib.ToLowerInvariant()] = $state
         $steamLibs.Add($lib)
-        foreach ($f in @(Get-ChildItem -LiteralPath $apps -Filter 'appmanifest_*.acf' -File -Force)) {
+        $manifestFiles = @()
+        try {
+            # Listed whole and matched here: a filtered listing of a folder that cannot be read
+            # gives nothing instead of failing on some systems.
+            $manifestFiles = @(Get-ChildItem -LiteralPath $apps -File -Force -ErrorAction Stop)
+        } catch {
+            $state.Listed = $false
+            $script:steamIdsComplete = $false
+            Add-Unreadable 'steam' $lib 'library' (Get-ErrorText $_ $apps)
+        }
+        # Games live in steamapps\common: when it cannot be looked into, their folders cannot be
+        # confirmed and they would vanish from the scan.
+        $null = Get-SubDirs (Join-Win $apps 'common')
+        if ($script:lastError) {
+            $state.Listed = $false
+            Add-Unreadable 'steam' $lib 'library' $script:lastError
+        }
+        foreach ($f in $manifestFiles) {
             if ($f.Name -notlike 'appmanifest_*.acf') { continue }
-            $text = Read-Text (Join-Win $apps $f.Name)
-            $name = First-Match $text '"name"\s+"([^"]+)"'
-            $dirName = First-Match $text '"installdir"\s+"([^"]+)"'
             $appId = [regex]::Match($f.Name, '\d+').Value
-            # Any manifest, even one the rules below skip, means Steam still has the app installed.
+            # Any manifest, even one the rules below skip or cannot read, means Steam still has the
+            # app installed.
             $steamAppIds[$appId] = $true
-            if ($dirName) { $steamClaimed[(Join-Win $apps ('common\' + $dirName)).ToLowerInvariant()] = $true }
+            $manifestPath = Join-Win $apps $f.Name
+            $app = Read-SteamManifest $manifestPath
+            if (-not $app) {
+                # Its game folder is unknown: the library's games may be missing, and no folder
+                # of it can be called an orphan. A manifest gone since the listing is Steam
+                # removing an app: nothing is missing, but the library is not at rest.
+                if ($script:lastError) {
+                    $state.Read = $false
+                    Add-Unreadable 'steam' $lib 'manifest' $script:lastError
+                } else {
+                    $state.Settled = $false
+                }
+                continue
+            }
+            $name = [string]$app['name']
+            $dirName = [string]$app['installdir']
+            $steamClaimed[(Join-Win $apps ('common\' + $dirName)).ToLowerInvariant()] = $true
+            # StateFlags 4 alone is a finished install at rest; anything else is a download,
+            # update, move, validation or uninstall under way, whose files may be anywhere in the
+            # library.
+            $flags = [string]$app['StateFlags']
+            if ($flags -ne '4') { $state.Settled = $false }
             if ($name -match '^Steamworks (Common Redistributables|Shared)$') { continue }
-            if (-not $name -or -not $dirName) { continue }
+            if (-not $name) { continue }
             # Bit 4 of StateFlags marks a full install; without it the first download has not finished
             # (or files are being removed), but the folder already takes disk space.
-            $state = $null
-            $flags = First-Match $text '(?i)"StateFlags"\s+"(\d+)"'
-            if ($flags -and -not ([long]$flags -band 4)) { $state = 'incomplete' }
-            $played = Positive-Long (First-Match $text '(?i)"LastPlayed"\s+"(\d+)"')
+            $gameState = $null
+            $n = [long]0
+            if ($flags -and [long]::TryParse($flags, [ref]$n) -and -not ($n -band 4)) { $gameState = 'incomplete' }
+            $played = Positive-Long $app['LastPlayed']
             if ($steamPlayed.ContainsKey($appId) -and $steamPlayed[$appId] -gt $played) { $played = $steamPlayed[$appId] }
             Add-Game 'steam' $name (Join-Win $apps ('common\' + $dirName)) 'steamapps\appmanifest' ([ordered]@{
                 appId = $appId
                 launch = (Uri-Spec ('steam://rungameid/' + $appId))
                 uninstall = (Uri-Spec ('steam://uninstall/' + $appId))
                 art = (Steam-Art $steamPath $appId)
-                state = $state
-                declaredBytes = (Positive-Long (First-Match $text '(?i)"SizeOnDisk"\s+"(\d+)"'))
+                state = $gameState
+                declaredBytes = (Positive-Long $app['SizeOnDisk'])
                 lastPlayed = (Unix-Time $played)
             })
         }
@@ -759,15 +1114,24 @@ function Find-SteamGames {
 # ---------------------------------------------------------------------------------------------
 function Find-EpicGames {
     $epicHint = 'Epic Games Launcher has no uninstall command. In the launcher open Library, click the three dots on the game and choose Uninstall.'
-    $ini = Read-Text (Join-Win $env:LOCALAPPDATA 'EpicGamesLauncher\Saved\Config\Windows\GameUserSettings.ini')
+    $iniPath = Join-Win $env:LOCALAPPDATA 'EpicGamesLauncher\Saved\Config\Windows\GameUserSettings.ini'
+    $ini = Read-Text $iniPath
+    Add-ReadProblem 'epic' $iniPath 'configuration file'
     $defaultDir = First-Match $ini '(?m)^DefaultAppInstallLocation=(.+)$'
     if ($defaultDir) { Add-Root 'epic' $defaultDir.Trim() 'GameUserSettings.ini' }
 
     $manifestDir = Join-Win $env:ProgramData 'Epic\EpicGamesLauncher\Data\Manifests'
     if (Test-Dir $manifestDir) {
-        foreach ($f in @(Get-ChildItem -LiteralPath $manifestDir -Filter '*.item' -File -Force)) {
+        # The manifests name folders anywhere: one that cannot be read may hide any Epic game, so
+        # the folder of manifests itself is what could not be read.
+        $items = @()
+        try { $items = @(Get-ChildItem -LiteralPath $manifestDir -File -Force -ErrorAction Stop) } catch {
+            Add-Unreadable 'epic' $manifestDir 'folder' (Get-ErrorText $_ $manifestDir)
+        }
+        foreach ($f in $items) {
             if ($f.Name -notlike '*.item') { continue }
             $item = Read-Json (Join-Win $manifestDir $f.Name)
+            Add-ReadProblem 'epic' $manifestDir 'manifest'
             if (-not $item -or -not $item.InstallLocation) { continue }
             $appName = [string]$item.AppName
             # Engine installs share the manifest format but are not games.
@@ -793,7 +1157,9 @@ function Find-EpicGames {
         }
     }
 
-    $installed = Read-Json (Join-Win $env:ProgramData 'Epic\UnrealEngineLauncher\LauncherInstalled.dat')
+    $installedPath = Join-Win $env:ProgramData 'Epic\UnrealEngineLauncher\LauncherInstalled.dat'
+    $installed = Read-Json $installedPath
+    Add-ReadProblem 'epic' $installedPath 'configuration file'
     if ($installed) {
         foreach ($entry in @($installed.InstallationList)) {
             if (-not $entry -or -not $entry.InstallLocation) { continue }
@@ -828,7 +1194,9 @@ function Find-GogGames {
         }
     }
 
-    $galaxy = Read-Json (Join-Win $env:ProgramData 'GOG.com\Galaxy\config.json')
+    $galaxyPath = Join-Win $env:ProgramData 'GOG.com\Galaxy\config.json'
+    $galaxy = Read-Json $galaxyPath
+    Add-ReadProblem 'gog' $galaxyPath 'configuration file'
     if ($galaxy -and $galaxy.libraryPath) {
         Scan-Children 'gog' ([string]$galaxy.libraryPath) @() 'Galaxy config.json'
     }
@@ -1087,6 +1455,7 @@ function Find-UbisoftGames {
 
     # Current launchers write settings.yml; some builds are reported to write settings.yaml.
     $settings = Read-Text (Join-Win $env:LOCALAPPDATA 'Ubisoft Game Launcher\settings.yml')
+    Add-ReadProblem 'ubisoft' (Join-Win $env:LOCALAPPDATA 'Ubisoft Game Launcher\settings.yml') 'configuration file'
     if ($null -eq $settings) { $settings = Read-Text (Join-Win $env:LOCALAPPDATA 'Ubisoft Game Launcher\settings.yaml') }
     $ubiDir = First-Match $settings '(?m)^\s*game_installation_path:\s*(.+)$'
     if ($ubiDir) {
@@ -1317,6 +1686,7 @@ function Find-BattlenetGames {
     }
 
     $productDb = Read-Bytes (Join-Win $env:ProgramData 'Battle.net\Agent\product.db')
+    Add-ReadProblem 'battlenet' (Join-Win $env:ProgramData 'Battle.net\Agent\product.db') 'database'
     $bnetCandidates = New-Object System.Collections.Generic.List[string]
     $bnetCodes = @{}
     if ($productDb) {
@@ -1367,6 +1737,7 @@ function Find-BattlenetGames {
 function Gaming-Roots([string]$Drive) {
     $folders = New-Object System.Collections.Generic.List[string]
     $b = Read-Bytes (Join-Win $Drive '.GamingRoot')
+    Add-ReadProblem 'xbox' (Join-Win $Drive '.GamingRoot') 'configuration file'
     if (-not $b -or $b.Length -lt 10 -or [Text.Encoding]::ASCII.GetString($b, 0, 4) -cne 'RGBX') { return , $folders }
     $text = [Text.Encoding]::Unicode.GetString($b, 8, ($b.Length - 8) - (($b.Length - 8) % 2))
     foreach ($rel in $text.Split([char]0)) {
@@ -1400,7 +1771,9 @@ function Find-XboxGames {
             $xboxGames = $lib[0]
             if (-not (Test-Dir $xboxGames)) { continue }
             Add-Root 'xbox' $xboxGames $lib[1]
-            foreach ($sub in (Get-SubDirs $xboxGames)) {
+            $subDirs = Get-SubDirs $xboxGames
+            Add-ReadProblem 'xbox' $xboxGames 'folder'
+            foreach ($sub in $subDirs) {
                 $folder = Join-Win $xboxGames $sub
                 $name = Get-XboxGameName $folder
                 if ($name) { Add-Game 'xbox' $name $folder 'XboxGames folder' (Xbox-Extras $folder) }
@@ -1447,6 +1820,7 @@ function Riot-Name([string]$Dir, [string]$Product, [string]$Patchline) {
 
 function Find-RiotGames {
     $riotInstalls = Read-Json (Join-Win $env:ProgramData 'Riot Games\RiotClientInstalls.json')
+    Add-ReadProblem 'riot' (Join-Win $env:ProgramData 'Riot Games\RiotClientInstalls.json') 'configuration file'
     $riotExe = $null
     if ($riotInstalls -and $riotInstalls.rc_default) { $riotExe = Norm ([string]$riotInstalls.rc_default) }
     $riotSettings = Find-Files (Join-Win $env:ProgramData 'Riot Games\Metadata') '*.product_settings.yaml'
@@ -1462,6 +1836,7 @@ function Find-RiotGames {
 
     foreach ($file in $riotSettings) {
         $text = Read-Text $file
+        Add-ReadProblem 'riot' (ConvertTo-RecordPath $file) 'configuration file'
         $dir = First-Match $text '(?m)^product_install_full_path:\s*"?([^"\r\n]+)"?'
         # Settings files are named <product>.<patchline>.product_settings.yaml.
         $split = [regex]::Match(([IO.Path]::GetFileName($file)), '^([^.]+)\.([^.]+)\.product_settings')
@@ -1701,6 +2076,7 @@ function Find-AmazonGames {
     # Installed rows of DbSet, named by their ProductTitle. A file the reader cannot parse is
     # searched for anything that looks like a path, as before the reader existed.
     $amazonBytes = Read-Bytes (Join-Win $env:LOCALAPPDATA 'Amazon Games\Data\Games\Sql\GameInstallInfo.sqlite')
+    Add-ReadProblem 'amazon' (Join-Win $env:LOCALAPPDATA 'Amazon Games\Data\Games\Sql\GameInstallInfo.sqlite') 'database'
     $amazonRows = $null
     if ($amazonBytes) {
         try { $amazonRows = Sql-Table $amazonBytes 'DbSet' } catch { $amazonRows = $null }
@@ -1727,7 +2103,9 @@ function Find-AmazonGames {
 # the install location's folder joined with the cave's folder name, its title in games. Install
 # locations are kept too: their downloads folder keeps what cancelled or failed jobs left.
 function Find-ItchGames {
-    $butler = Read-Bytes (Join-Win $env:APPDATA 'itch\db\butler.db')
+    $butlerPath = Join-Win $env:APPDATA 'itch\db\butler.db'
+    $butler = Read-Bytes $butlerPath
+    Add-ReadProblem 'itch' $butlerPath 'database'
     if ($butler) {
         try {
             $locationPaths = @{}
@@ -1748,10 +2126,20 @@ function Find-ItchGames {
                 if (-not $title) { $title = $null }
                 if ($dir) { Add-Game 'itch' $title $dir 'itch butler.db' ([ordered]@{ declaredBytes = (Positive-Long $cave['installed_size']) }) }
             }
-        } catch { }
+            # A download still queued or running keeps its staging folder; butler's rows carry no
+            # folder name, so any such row keeps them all.
+            $settled = $true
+            foreach ($row in (Sql-Table $butler 'downloads')) {
+                if (-not $row.ContainsKey('finished') -or [string]$row['finished'] -ne '1') { $settled = $false }
+            }
+            $script:itchDownloadsSettled = $settled
+        } catch {
+            Add-Unreadable 'itch' $butlerPath 'database' ($butlerPath + ': ' + [string]$_.Exception.Message)
+        }
     }
 
     $itchPrefs = Read-Json (Join-Win $env:APPDATA 'itch\preferences.json')
+    Add-ReadProblem 'itch' (Join-Win $env:APPDATA 'itch\preferences.json') 'configuration file'
     if ($itchPrefs -and $itchPrefs.installLocations) {
         foreach ($prop in $itchPrefs.installLocations.PSObject.Properties) {
             # Older versions store the folder as text, newer ones an object with a path.
@@ -1766,8 +2154,6 @@ function Find-ItchGames {
         }
     }
     Find-DefaultFolderGames 'itch'
-    $itchLocations.Add((Join-Win $env:APPDATA 'itch'))
-    $itchLocations.Add((Join-Win $env:LOCALAPPDATA 'itch'))
 }
 
 # ---------------------------------------------------------------------------------------------
@@ -1921,8 +2307,9 @@ function Add-Leftover([string]$Client, [string]$Path, [string]$Kind, [string]$Fr
     if ($p -match '^[A-Za-z]:\\$') { return }
     if ((Leaf-Name $p) -match $launcherNames) { return }
     # Anything a rule recorded, even a folder it then refused, belongs to that rule.
-    if ($seen.ContainsKey(('game|' + $p).ToLowerInvariant())) { return }
-    if (Is-Nested $p) { return }
+    $real = Resolve-RealPath $p
+    if ($seen.ContainsKey(('game|' + $real).ToLowerInvariant())) { return }
+    if (Is-Nested $real) { return }
     $lp = With-Slash $p
     foreach ($k in $keepPaths) { if (Starts-With $k $lp) { return } }
     # Listed once, by the first launcher that reaches it, and never inside another leftover.
@@ -1943,7 +2330,12 @@ function Find-Leftovers {
     foreach ($exe in @($launchers.Values)) { $keepPaths.Add((With-Slash (Parent-Path $exe))) }
     if ($steamPath) { $keepPaths.Add((With-Slash $steamPath)) }
 
+    # A Steam library offers leftovers only on proof: it was listed, every manifest in it was
+    # read, and none shows an install, update, move or uninstall under way. A download or cache
+    # folder of an app that any library (reachable or not) still lists belongs to that app.
     foreach ($lib in $steamLibs) {
+        $state = $steamLibState[$lib.ToLowerInvariant()]
+        if (-not $state -or -not $state.Listed -or -not $state.Read -or -not $state.Settled) { continue }
         $apps = Join-Win $lib 'steamapps'
         foreach ($name in (Get-SubDirs (Join-Win $apps 'common'))) {
             $dir = Join-Win $apps ('common\' + $name)
@@ -1951,54 +2343,104 @@ function Find-Leftovers {
         }
         foreach ($rel in @('downloading', 'temp')) {
             foreach ($name in (Get-SubDirs (Join-Win $apps $rel))) {
+                if ($steamAppIds.ContainsKey($name) -or $steamListedIds.ContainsKey($name)) { continue }
                 Add-Leftover 'steam' (Join-Win $apps ($rel + '\' + $name)) 'download' ('steamapps\' + $rel)
             }
         }
+        if (-not $steamIdsComplete) { continue }
         foreach ($rel in @('shadercache', 'workshop\content')) {
             foreach ($name in (Get-SubDirs (Join-Win $apps $rel))) {
-                if ($steamAppIds.ContainsKey($name)) { continue }
+                if ($steamAppIds.ContainsKey($name) -or $steamListedIds.ContainsKey($name)) { continue }
                 Add-Leftover 'steam' (Join-Win $apps ($rel + '\' + $name)) 'cache' ('steamapps\' + $rel)
             }
         }
     }
+
+    # itch: only folders butler itself staged (its operate-context.json inside), while butler's
+    # database was read and lists no download still under way, and never in the users' own
+    # folders: an install location at the top of a drive or at a profile would make a user's
+    # Downloads folder look like butler's.
+    if (-not $itchDownloadsSettled) { return }
+    # Every user's profile counts, not only this user's: the folder that holds them all.
+    $userFolders = New-Object System.Collections.Generic.List[string]
+    $profiles = $null
+    if ($env:USERPROFILE) { $profiles = Parent-Path (Norm $env:USERPROFILE) }
+    if ($profiles -match '^[A-Za-z]:\\$') { $profiles = $env:USERPROFILE }
+    foreach ($f in @($profiles, (Get-UserDownloads))) { if ($f) { $userFolders.Add((With-Slash (Norm $f))) } }
     foreach ($loc in $itchLocations) {
         if (-not $loc) { continue }
         $downloads = Join-Win (Norm $loc) 'downloads'
+        $dl = With-Slash $downloads
+        $mine = $false
+        foreach ($u in $userFolders) { if ((Starts-With $dl $u) -or (Starts-With $u $dl)) { $mine = $true } }
+        if ($mine) { continue }
         foreach ($name in (Get-SubDirs $downloads)) {
-            Add-Leftover 'itch' (Join-Win $downloads $name) 'download' 'itch downloads'
+            $dir = Join-Win $downloads $name
+            if (-not (Test-File (Join-Win $dir 'operate-context.json'))) { continue }
+            Add-Leftover 'itch' $dir 'download' 'itch downloads'
         }
     }
+}
+
+# The user's Downloads folder as the shell knows it (it may be moved to another drive), or the
+# one in the profile.
+function Get-UserDownloads {
+    $key = Get-Reg 'HKCU:\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders'
+    $value = $null
+    if ($key) { $value = [string]$key.'{374DE290-123F-4565-9164-39C4925E467B}' }
+    if ($value) { return [Environment]::ExpandEnvironmentVariables($value) }
+    if ($env:USERPROFILE) { return Join-Win $env:USERPROFILE 'Downloads' }
+    return $null
 }
 
 # ---------------------------------------------------------------------------------------------
 # The scan
 # ---------------------------------------------------------------------------------------------
+$problemNouns = @{
+    'manifest' = @('manifest', 'manifests'); 'library' = @('library', 'libraries'); 'folder' = @('folder', 'folders')
+    'registry key' = @('registry key', 'registry keys'); 'database' = @('database', 'databases')
+    'configuration file' = @('configuration file', 'configuration files')
+}
+
+# One launcher section: its title, its games, and a closing line that counts the games it found
+# and says what it could not read ("Steam: 12 games, 1 manifest could not be read").
+function Invoke-Section([string]$Title, [string]$Client, [scriptblock]$Body) {
+    Write-Host $Title
+    $script:sectionClient = $Client
+    $sectionProblems.Clear()
+    $before = $gamePaths.Count
+    & $Body
+    $script:sectionClient = $null
+    $found = $gamePaths.Count - $before
+    $line = '{0}: {1} game{2}' -f $Title, $found, $(if ($found -eq 1) { '' } else { 's' })
+    $counts = [ordered]@{}
+    foreach ($k in $sectionProblems) { if ($counts.Contains($k)) { $counts[$k]++ } else { $counts[$k] = 1 } }
+    if ($counts.Count -gt 0) {
+        $parts = foreach ($k in $counts.Keys) {
+            $noun = $problemNouns[$k]
+            if (-not $noun) { $noun = @($k, $k + 's') }
+            '{0} {1}' -f $counts[$k], $noun[[int]($counts[$k] -ne 1)]
+        }
+        $line += ', ' + ($parts -join ', ') + ' could not be read'
+    }
+    if ($found -gt 0 -or $counts.Count -gt 0) { Write-Host $line }
+}
+
 Find-Drives
+Find-DriveMaps
 Find-ProgramFiles
 Read-UninstallIndex
-Write-Host 'Steam'
-Find-SteamGames
-Write-Host 'Epic Games'
-Find-EpicGames
-Write-Host 'GOG Galaxy'
-Find-GogGames
-Write-Host 'Ubisoft Connect'
-Find-UbisoftGames
-Write-Host 'EA app / Origin'
-Find-EaGames
-Write-Host 'Battle.net'
-Find-BattlenetGames
-Write-Host 'Xbox / Game Pass'
-Find-XboxGames
-Write-Host 'Rockstar'
-Find-RockstarGames
-Write-Host 'Riot'
-Find-RiotGames
-Write-Host 'Amazon Games, itch'
-Find-AmazonGames
-Find-ItchGames
-Write-Host 'Windows uninstall entries'
-Find-UninstallEntryGames
+Invoke-Section 'Steam' 'steam' { Find-SteamGames }
+Invoke-Section 'Epic Games' 'epic' { Find-EpicGames }
+Invoke-Section 'GOG Galaxy' 'gog' { Find-GogGames }
+Invoke-Section 'Ubisoft Connect' 'ubisoft' { Find-UbisoftGames }
+Invoke-Section 'EA app / Origin' 'ea' { Find-EaGames }
+Invoke-Section 'Battle.net' 'battlenet' { Find-BattlenetGames }
+Invoke-Section 'Xbox / Game Pass' 'xbox' { Find-XboxGames }
+Invoke-Section 'Rockstar' 'rockstar' { Find-RockstarGames }
+Invoke-Section 'Riot' 'riot' { Find-RiotGames }
+Invoke-Section 'Amazon Games, itch' 'amazon' { Find-AmazonGames; $script:sectionClient = 'itch'; Find-ItchGames }
+Invoke-Section 'Windows uninstall entries' $null { Find-UninstallEntryGames }
 Add-UninstallDetails
 Complete-Roots
 Find-LauncherExes
@@ -2028,6 +2470,7 @@ $report = [ordered]@{
     locations = $written
     launchers = $launchers
     leftovers = $leftovers
+    unreadable = $unreadable
 }
 $json = ConvertTo-Json -InputObject $report -Depth 6
 # Errors are silenced for the whole scan, so a report that could not be written (a missing

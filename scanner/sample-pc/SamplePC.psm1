@@ -102,7 +102,8 @@ $script:Leftovers = @(
     @{ client = 'steam'; kind = 'cache'; path = 'D:\SteamLibrary\steamapps\workshop\content\255710'; from = 'steamapps\workshop\content'; main = '2287791153\assets.crp'; gb = 1.6
         extra = @{ '2287791153\preview.png' = 'PNG sample' } }
     @{ client = 'steam'; kind = 'download'; path = "$script:Steam\steamapps\temp\294100"; from = 'steamapps\temp'; main = 'staged.bin'; gb = 0.8 }
-    @{ client = 'itch'; kind = 'download'; path = 'D:\itch\downloads\night-in-the-woods-3'; from = 'itch downloads'; main = 'archive.zip'; gb = 0.45 }
+    @{ client = 'itch'; kind = 'download'; path = 'D:\itch\downloads\night-in-the-woods-3'; from = 'itch downloads'; main = 'archive.zip'; gb = 0.45
+        extra = @{ 'operate-context.json' = '{"download":{"reason":"install"}}' } }
 )
 
 $script:Launchers = [ordered]@{
@@ -170,7 +171,7 @@ function Get-SamplePC {
         "`t`t`t`"Steam`"`n`t`t`t{`n`t`t`t`t`"apps`"`n`t`t`t`t{`n$userApps`t`t`t`t}`n`t`t`t}`n`t`t}`n`t}`n}`n"
     # An installed game's shader cache stays with it.
     $files["$script:Steam\steamapps\shadercache\570\fozpipelinesv6\steamapp_pipeline_cache.foz"] = @{ Size = 180MB }
-    $files["$script:Steam\steamapps\appmanifest_228980.acf"] = "`"AppState`" { `"name`" `"Steamworks Common Redistributables`" `"installdir`" `"Steamworks Shared`" }"
+    $files["$script:Steam\steamapps\appmanifest_228980.acf"] = "`"AppState`" { `"appid`" `"228980`" `"name`" `"Steamworks Common Redistributables`" `"StateFlags`" `"4`" `"installdir`" `"Steamworks Shared`" }"
     $files["$script:Steam\steamapps\common\Steamworks Shared\_CommonRedist\vcredist.exe"] = 'MZ'
 
     # Epic Games: default folder, manifests (one engine install) and the install list.
@@ -322,6 +323,10 @@ function Get-SamplePC {
             Registry = $registry
             Files    = $files
             Dirs     = @('E:\XboxGames\GameSave')
+            # butler's database: the one download it knows of ended (with an error), so its staging
+            # folder is what that download left.
+            Sqlite   = @{ "$script:Roaming\itch\db\butler.db" = "CREATE TABLE downloads (id TEXT PRIMARY KEY, reason TEXT, finished INTEGER, err TEXT);`n" +
+                "INSERT INTO downloads VALUES ('5f0c2d9e-9a41-4c57-8f3b-2b7d6f1e0a11', 'install', 1, 'connection reset by peer');" }
             Packages = $packages.ToArray()
         }
         Games     = $script:Games

@@ -55,7 +55,7 @@ Describe 'Report format' {
     }
 
     It 'keeps the members of the report, its records and the first six game members in order' {
-        @($script:Json.EnumerateObject().Name) | Should -Be @('generatedAt', 'host', 'source', 'drives', 'roots', 'locations', 'launchers', 'leftovers')
+        @($script:Json.EnumerateObject().Name) | Should -Be @('generatedAt', 'host', 'source', 'drives', 'roots', 'locations', 'launchers', 'leftovers', 'unreadable')
         @($script:Json.GetProperty('drives')[0].EnumerateObject().Name) | Should -Be @('drive', 'label', 'total', 'free')
         @($script:Json.GetProperty('roots')[0].EnumerateObject().Name) | Should -Be @('client', 'path', 'from', 'exists')
         $loc = $script:Json.GetProperty('locations')[0]
@@ -111,8 +111,8 @@ Describe 'Report format' {
     }
 
     It 'prints the section titles, one line per game and the closing lines' {
-        @($script:Quiet.Lines | Select-Object -First 14) | Should -Be @(
-            'Steam', '      5.0 GB  Café Racer   [steamapps\appmanifest]', 'Epic Games', 'GOG Galaxy', 'Ubisoft Connect',
+        @($script:Quiet.Lines | Select-Object -First 15) | Should -Be @(
+            'Steam', '      5.0 GB  Café Racer   [steamapps\appmanifest]', 'Steam: 1 game', 'Epic Games', 'GOG Galaxy', 'Ubisoft Connect',
             'EA app / Origin', 'Battle.net', 'Xbox / Game Pass', 'Rockstar', 'Riot', 'Amazon Games, itch', 'Windows uninstall entries',
             'Leftovers', '')
         $tail = $script:Quiet.Lines | Select-Object -Last 3
@@ -147,11 +147,18 @@ Describe 'A machine without games' {
         $script:Json = [System.Text.Json.JsonDocument]::Parse($script:Scan.ReportText).RootElement
     }
 
+    It 'names the configuration file it could not parse, and nothing else, as unreadable' {
+        @($script:Scan.Report.unreadable | ForEach-Object { "$($_.client) | $($_.path)" }) |
+            Should -Be @('gog | C:\ProgramData\GOG.com\Galaxy\config.json')
+        $script:Scan.Report.unreadable[0].reason | Should -Match '^C:\\ProgramData\\GOG\.com\\Galaxy\\config\.json: not valid JSON'
+        $script:Scan.Lines | Should -Contain 'GOG Galaxy: 0 games, 1 configuration file could not be read'
+    }
+
     It 'writes empty locations and leftovers arrays and an empty launcher map' {
-        $script:Json.GetProperty('locations').ValueKind | Should -Be 'Array'
-        $script:Json.GetProperty('locations').GetArrayLength() | Should -Be 0
-        $script:Json.GetProperty('leftovers').ValueKind | Should -Be 'Array'
-        $script:Json.GetProperty('leftovers').GetArrayLength() | Should -Be 0
+        foreach ($list in 'locations', 'leftovers') {
+            $script:Json.GetProperty($list).ValueKind | Should -Be 'Array' -Because $list
+            $script:Json.GetProperty($list).GetArrayLength() | Should -Be 0 -Because $list
+        }
         $script:Json.GetProperty('launchers').ValueKind | Should -Be 'Object'
         @($script:Json.GetProperty('launchers').EnumerateObject()).Count | Should -Be 0
     }

@@ -101,9 +101,21 @@ Describe 'Read-only promise' {
         $calls = $script:Ast.FindAll({ $args[0] -is [System.Management.Automation.Language.InvokeMemberExpressionAst] }, $true) |
             Where-Object { $_.Member.Extent.Text -match '^(Write\w*|Append\w*|Create\w*|Delete|Move\w*|Copy\w*|Open\w*|SetLength|Set(LastWrite|Creation|LastAccess)\w*|SetAttributes|Encrypt|Decrypt)$' -or
                 ($_.Member.Extent.Text -eq 'Replace' -and $_.Expression -is [System.Management.Automation.Language.TypeExpressionAst]) } |
-            # Copies between byte arrays and the error line on standard error touch no file.
-            Where-Object { $_.Extent.Text -notmatch '^\[Array\]::Copy\(|^\[Console\]::Error\.' }
+            # Copies between byte arrays, the error line on standard error, the in-memory type that
+            # binds two system calls and the handle that asks where a folder leads (next case)
+            # touch no file.
+            Where-Object { $_.Extent.Text -notmatch '^\[Array\]::Copy\(|^\[Console\]::Error\.|^\$type\.CreateType\(\)$|^\$api::CreateFileW\(' }
         @($calls | ForEach-Object { $_.Extent.Text -replace '\(.*', '' }) | Should -Be @('[IO.File]::WriteAllText')
+    }
+
+    It 'opens a handle only to ask where a folder leads: no access rights, never creating' {
+        $opens = @($script:Ast.FindAll({ $args[0] -is [System.Management.Automation.Language.InvokeMemberExpressionAst] -and $args[0].Member.Extent.Text -eq 'CreateFileW' }, $true))
+        $opens.Count | Should -BeGreaterThan 0
+        foreach ($o in $opens) {
+            # Desired access 0 and creation disposition OPEN_EXISTING (3).
+            $o.Arguments[1].Extent.Text | Should -BeExactly '[uint32]0'
+            $o.Arguments[4].Extent.Text | Should -BeExactly '[uint32]3'
+        }
     }
 
     It 'opens with the promise, the output and the parameters in its header' {
@@ -216,9 +228,10 @@ Describe 'Shape of the script' {
     }
 
     It 'runs the launcher sections in their order, so that the first to record a folder owns it' {
+        # Called at the top level, each section inside the block that announces it.
         $calls = @($script:Ast.EndBlock.Statements | Where-Object { $_ -is [System.Management.Automation.Language.PipelineAst] } |
-                ForEach-Object { $_.PipelineElements[0] } |
-                Where-Object { $_ -is [System.Management.Automation.Language.CommandAst] -and $_.GetCommandName() -like 'Find-*Games' } |
+                ForEach-Object { $_.FindAll({ $args[0] -is [System.Management.Automation.Language.CommandAst] }, $true) } |
+                Where-Object { $_.GetCommandName() -like 'Find-*Games' } |
                 ForEach-Object { $_.GetCommandName() })
         $calls | Should -Be @('Find-SteamGames', 'Find-EpicGames', 'Find-GogGames', 'Find-UbisoftGames', 'Find-EaGames',
             'Find-BattlenetGames', 'Find-XboxGames', 'Find-RockstarGames', 'Find-RiotGames', 'Find-AmazonGames', 'Find-ItchGames',

@@ -16,6 +16,7 @@ letters to folders and stands in for those commands:
                    gives listed folders the Windows attributes the fixture names)
   Get-AppxPackage  the fixture packages
   Set-Clipboard    writes the text to the fixture's clipboard file
+  subst.exe        lists the fixture's substituted drives as Windows' subst does
 Everything else (files, folders, links) is real.
 #>
 param([Parameter(Mandatory)] [string]$Machine)
@@ -59,6 +60,9 @@ foreach ($path in $fixtureMachine.registry.Keys) {
     }
     $global:FixtureRegistry[$p.ToLowerInvariant()].Values = $fixtureMachine.registry[$path]
 }
+$global:FixtureDeniedKeys = @{}
+foreach ($k in @($fixtureMachine.deniedKeys)) { if ($k) { $global:FixtureDeniedKeys[$k.TrimEnd('\').ToLowerInvariant()] = $true } }
+$global:FixtureSubst = $fixtureMachine.subst
 $global:FixturePackages = @($fixtureMachine.packages)
 $global:FixtureDrives = @($fixtureMachine.drives)
 # Windows attributes (Hidden, System) that this platform's file systems cannot carry, by the
@@ -85,9 +89,17 @@ function global:Sort-FixtureByName([object[]]$Items, [scriptblock]$Name) {
     foreach ($i in $order) { $Items[$i] }
 }
 
+# A key the user may not read fails as Windows fails it, whatever the error preference.
+function global:Assert-FixtureKeyReadable([string]$Path) {
+    if ($global:FixtureDeniedKeys.ContainsKey($Path.ToLowerInvariant())) {
+        throw [System.Security.SecurityException]::new('Requested registry access is not allowed.')
+    }
+}
+
 function global:Get-ItemProperty {
     $path = Find-FixtureRegistryPath $args
     if (-not $path) { return Microsoft.PowerShell.Management\Get-ItemProperty @args }
+    Assert-FixtureKeyReadable $path
     $key = $global:FixtureRegistry[$path.ToLowerInvariant()]
     if (-not $key) {
         Write-Error -Message "Cannot find path '$path' because it does not exist." -Category ObjectNotFound
@@ -116,6 +128,7 @@ function global:Get-ChildItem {
         }
         return
     }
+    Assert-FixtureKeyReadable $path
     $lower = $path.ToLowerInvariant()
     if (-not $global:FixtureRegistry.Contains($lower)) {
         Write-Error -Message "Cannot find path '$path' because it does not exist." -Category ObjectNotFound
@@ -162,6 +175,11 @@ function global:New-Object {
 
 function global:Get-AppxPackage {
     foreach ($p in $global:FixturePackages) { if ($p) { [pscustomobject]$p } }
+}
+
+function global:subst.exe {
+    if (-not $global:FixtureSubst) { return }
+    foreach ($l in $global:FixtureSubst.Keys) { '{0}:\: => {1}' -f $l, $global:FixtureSubst[$l] }
 }
 
 function global:Set-Clipboard {

@@ -30,6 +30,12 @@ Machine description (every key optional):
             as Get-ChildItem reports them
   HeldOpen  Windows paths of files that another process holds open for writing, sharing
             read and write access (as a running launcher holds its database), during the scan
+  HeldShut  Windows paths of files that another process holds open without sharing them (as an
+            updater holds a file it rewrites), during the scan: opening them fails
+  Denied    Windows paths of files nobody may read, or registry key paths whose reads fail
+            with access denied
+  Subst     drive letter -> Windows path of the folder it stands for ('S' = 'D:\Games'): the
+            drive shows that folder, and subst.exe lists it as Windows does
 
 Windows paths map to <fixture>/drives/<letter>/...; drive paths are case-sensitive on this
 platform, so a fixture spells each folder the way the scanner looks it up.
@@ -120,6 +126,25 @@ function New-FixturePC {
         foreach ($winPath in $Machine.Attributes.Keys) { $attributes[(ConvertTo-FixturePath $root $winPath)] = [string]$Machine.Attributes[$winPath] }
     }
     $held = @(foreach ($winPath in @($Machine.HeldOpen)) { if ($winPath) { ConvertTo-FixturePath $root $winPath } })
+    $shut = @(foreach ($winPath in @($Machine.HeldShut)) { if ($winPath) { ConvertTo-FixturePath $root $winPath } })
+    $deniedKeys = @()
+    foreach ($denied in @($Machine.Denied)) {
+        if (-not $denied) { continue }
+        if ($denied -match '^(HKLM|HKCU):') { $deniedKeys += $denied; continue }
+        & chmod 000 (ConvertTo-FixturePath $root $denied)
+    }
+    $subst = [ordered]@{}
+    if ($Machine.Subst) {
+        foreach ($letter in $Machine.Subst.Keys) {
+            $l = ([string]$letter).TrimEnd(':').ToUpperInvariant()
+            $target = ConvertTo-FixturePath $root $Machine.Subst[$letter]
+            New-Item -ItemType Directory -Force -Path $target | Out-Null
+            $drivePath = Join-Path $root "drives/$l"
+            if (Test-Path -LiteralPath $drivePath) { Remove-Item -LiteralPath $drivePath -Force -Recurse }
+            New-Item -ItemType SymbolicLink -Path $drivePath -Target $target | Out-Null
+            $subst[$l] = [string]$Machine.Subst[$letter]
+        }
+    }
 
     $registry = [ordered]@{}
     if ($Machine.Registry) { foreach ($k in $Machine.Registry.Keys) { $registry[$k] = $Machine.Registry[$k] } }
@@ -127,7 +152,7 @@ function New-FixturePC {
         drives = @($drives); env = $env; home = 'home'; clipboard = 'clipboard.txt'
         culture = $(if ($Machine.Culture) { $Machine.Culture } else { 'en-US' })
         registry = $registry; packages = @($Machine.Packages | Where-Object { $_ })
-        attributes = $attributes; heldOpen = $held
+        attributes = $attributes; heldOpen = $held; heldShut = $shut; deniedKeys = $deniedKeys; subst = $subst
     }
     $machineJson | ConvertTo-Json -Depth 10 | Set-Content -LiteralPath (Join-Path $root 'machine.json') -Encoding utf8NoBOM
     return $root
@@ -220,9 +245,15 @@ function Invoke-FixtureScan {
     if ((& id -u) -eq '0' -and (Get-Command setpriv -ErrorAction SilentlyContinue)) {
         $argv = @('setpriv', '--bounding-set', '-dac_override,-dac_read_search') + $argv
     }
-    $held = foreach ($h in @((Get-Content -LiteralPath $machine -Raw | ConvertFrom-Json).heldOpen)) {
+    $machineDef = Get-Content -LiteralPath $machine -Raw | ConvertFrom-Json
+    $held = @(foreach ($h in @($machineDef.heldOpen)) {
         if ($h) { [IO.File]::Open($h, [IO.FileMode]::Open, [IO.FileAccess]::ReadWrite, [IO.FileShare]::ReadWrite) }
-    }
+    })
+    # .NET takes an exclusive lock for a file opened without sharing, and a later open by any
+    # .NET process fails with a sharing violation, as on Windows.
+    $held += @(foreach ($h in @($machineDef.heldShut)) {
+        if ($h) { [IO.File]::Open($h, [IO.FileMode]::Open, [IO.FileAccess]::ReadWrite, [IO.FileShare]::None) }
+    })
     try {
         $lines = @(& $argv[0] @($argv | Select-Object -Skip 1) 2> $errFile)
         $exit = $LASTEXITCODE

@@ -117,6 +117,48 @@ Describe 'A PC whose files and registry only Windows reads right' {
     }
 }
 
+Describe 'What the scan cannot read, on Windows' {
+    BeforeAll {
+        $settled = { param($id, $name, $dir) "`"AppState`"`n{`n`t`"appid`"`t`t`"$id`"`n`t`"name`"`t`t`"$name`"`n`t`"installdir`"`t`t`"$dir`"`n`t`"StateFlags`"`t`t`"4`"`n}`n" }
+        $script:HeldManifest = 'D:\SteamLibrary\steamapps\appmanifest_11.acf'
+        $script:Pc2 = New-WinePC -Path (Join-Path $TestDrive 'windows-unread') -Machine @{
+            Drives   = @('C', 'D', 'E')
+            Registry = @{ 'HKCU:\Software\Valve\Steam' = @{ SteamPath = 'C:/Program Files (x86)/Steam' } }
+            Files    = @{
+                'C:\Program Files (x86)\Steam\steam.exe' = 'MZ'
+                # D is named in the launcher's file under a link's name; it is also found directly.
+                'C:\Program Files (x86)\Steam\steamapps\libraryfolders.vdf' =
+                "`"libraryfolders`"`n{`n`t`"1`"`n`t{`n`t`t`"path`"`t`t`"E:\\Linked Library`"`n`t}`n`t`"2`"`n`t{`n`t`t`"path`"`t`t`"D:\\SteamLibrary`"`n`t}`n}`n"
+                'D:\SteamLibrary\steamapps\appmanifest_10.acf' = (& $settled '10' 'Alpha' 'Alpha')
+                'D:\SteamLibrary\steamapps\common\Alpha\alpha.exe' = 'MZ'
+                $script:HeldManifest = (& $settled '11' 'Beta' 'Beta')
+                'D:\SteamLibrary\steamapps\common\Beta\saves\slot.sav' = 'the player''s saves'
+            }
+            Links    = @{ 'E:\Linked Library' = 'D:\SteamLibrary' }
+        }
+        $script:Open, $script:Shut = Invoke-WineScan -Fixture $script:Pc2 -Runs @(
+            @{}
+            @{ OutFile = 'C:\Users\Player\shut.json'; HoldShut = @($script:HeldManifest) })
+    }
+    AfterAll { Stop-WinePC $script:Pc2 }
+
+    It 'scans a library reached through a link and directly once, under the launcher''s own spelling' {
+        $script:Open.ExitCode | Should -Be 0
+        @(Get-ReportGames $script:Open.Report | ForEach-Object { "$($_.name) | $($_.path)" } | Sort-Object) |
+            Should -Be @('Alpha | E:\Linked Library\steamapps\common\Alpha', 'Beta | E:\Linked Library\steamapps\common\Beta')
+        $script:Open.Report.unreadable | Should -BeNullOrEmpty
+    }
+
+    It 'names a manifest held without read sharing as unreadable and offers no orphan of its library' {
+        $script:Shut.ExitCode | Should -Be 0
+        @($script:Shut.Report.unreadable | ForEach-Object { "$($_.client) | $($_.path)" }) | Should -Be @('steam | E:\Linked Library')
+        $script:Shut.Report.unreadable[0].reason | Should -Match 'appmanifest_11\.acf'
+        @(Get-ReportGames $script:Shut.Report | ForEach-Object { $_.name }) | Should -Be @('Alpha')
+        @($script:Shut.Report.leftovers | Where-Object { $_.kind -eq 'orphan' }) | Should -BeNullOrEmpty
+        $script:Shut.Lines | Should -Contain 'Steam: 1 game, 1 manifest could not be read'
+    }
+}
+
 Describe 'The sample PC on Windows' {
     BeforeAll {
         # Installed packages need Get-AppxPackage, which this PowerShell lacks under Wine: both

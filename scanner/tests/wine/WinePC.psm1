@@ -302,6 +302,8 @@ function Invoke-WineScan {
       OutFile  Windows path of the report (default C:\Users\Player\scan-report.json)
       Hold     Windows paths of files held open during the run, for reading and writing and
                sharing both, as a running launcher holds its database
+      HoldShut Windows paths of files held open during the run without sharing, as an updater
+               holds a file it rewrites
     Returns, per run, what Invoke-FixtureScan returns: Report, ReportText, Lines, StdErr (of the
     whole process), ExitCode and OutFile (real path). One run gives one object.
     #>
@@ -330,9 +332,13 @@ function Invoke-WineScan {
         $outReal = ConvertTo-FixturePath $Fixture $out
         Remove-Item -LiteralPath $outReal -Force -ErrorAction SilentlyContinue
         $holds = @($run.Hold | Where-Object { $_ } | ForEach-Object { ConvertTo-PsLiteral $_ })
+        $shut = @($run.HoldShut | Where-Object { $_ } | ForEach-Object { ConvertTo-PsLiteral $_ })
         [void]$sb.Append('$held = @(); ')
         if ($holds.Count) {
-            [void]$sb.Append("`$held = @(foreach (`$p in @($($holds -join ', '))) { [IO.File]::Open(`$p, 'Open', 'ReadWrite', 'ReadWrite') }); ")
+            [void]$sb.Append("`$held += @(foreach (`$p in @($($holds -join ', '))) { [IO.File]::Open(`$p, 'Open', 'ReadWrite', 'ReadWrite') }); ")
+        }
+        if ($shut.Count) {
+            [void]$sb.Append("`$held += @(foreach (`$p in @($($shut -join ', '))) { [IO.File]::Open(`$p, 'Open', 'ReadWrite', 'None') }); ")
         }
         # No try around the call: inside one, an error that would end only its statement (as a
         # missing Get-AppxPackage does under Wine) ends the whole script instead.
