@@ -31,15 +31,15 @@ function actionsHtml(g) {
 // first stop; a click anywhere else on the row that is not one of its buttons does the same.
 const nameHtml = (g) =>
   NATIVE
-    ? `<button type="button" class="gopen" data-act="info" title="${esc(`Details of ${g.name}`)}">${esc(g.name)}</button>`
-    : esc(g.name);
+    ? `<div class="gline"><button type="button" class="gname gopen" data-act="open" title="${esc(`Details of ${g.name}`)}">${esc(g.name)}</button>${incompleteMark(g)}</div>`
+    : `<div class="gname">${esc(g.name)}${incompleteMark(g)}</div>`;
 
 export function rowHtml(g, maxBytes) {
   const pathTip = g.from ? `${g.path} · found via ${g.from}` : g.path;
   const width = (((g.bytes || 0) / maxBytes) * 100).toFixed(1);
   return (
     (NATIVE ? `<tr data-key="${esc(gameKey(g))}">` : '<tr>')
-    + `<td class="game"><div class="gname">${nameHtml(g)}${incompleteMark(g)}</div><div class="gpath" title="${esc(pathTip)}">${esc(g.path)}</div></td>`
+    + `<td class="game">${nameHtml(g)}<div class="gpath" title="${esc(pathTip)}">${esc(g.path)}</div></td>`
     + `<td>${clientChip(g.client)}</td>`
     + `<td class="mono">${esc(g.drive)}</td>`
     + `<td class="r size"><span class="track"><span class="bar" style="width:${width}%;background:${clientColor(g.client)}"></span></span><span class="sz">${esc(fmtBytes(g.bytes))}</span></td>`
@@ -133,7 +133,7 @@ export function wireTable() {
     // A click on the row itself opens its details; one on another control, or the end of a text
     // selection, stays with what it was for.
     if (!btn && (e.target.closest('a, button, input, select') || document.getSelection()?.toString())) return;
-    const act = btn ? btn.dataset.act : 'info';
+    const act = !btn || btn.dataset.act === 'open' ? 'info' : btn.dataset.act;
     const key = (btn ? btn.closest('[data-key]') : e.target.closest('tr[data-key]'))?.dataset.key;
     if (!key) return;
     const game = findGame(key);
