@@ -149,6 +149,13 @@ describe('in a browser', () => {
     await page.keyboard.press('Tab');
     assert.equal((await focused(page)).sortKey, 'name');
     assert.equal(await page.locator('#jumpBtn').isVisible(), true, 'and the top bar has the link too');
+    // The script dialog closes on Escape too; a row opens nothing in a browser, which has no details.
+    await page.click('#scriptBtn');
+    await page.locator('#scriptDlg').waitFor();
+    await page.keyboard.press('Escape');
+    assert.equal(await page.locator('#scriptDlg').isVisible(), false);
+    await page.click('#tbody tr:first-child td:nth-child(3)');
+    assert.equal(await page.locator('dialog[open]').count(), 0);
   });
 
   test('Locations and the install roots fold by keyboard and stay folded after a reload', async () => {
