@@ -2,7 +2,8 @@
 import '../ui/src/main.js';
 import { commit } from '../ui/src/library/changes.js';
 import { filteredGames } from '../ui/src/panels/filters.js';
-import { exportDocument, mergeImport, parseImport, retireStale } from '../ui/src/library/import-core.js';
+import { exportDocument, mergeImport, parseImport } from '../ui/src/library/import-core.js';
+import { retireUnseen } from '../ui/src/library/unseen.js';
 import { importJson } from '../ui/src/library/import-export.js';
 import { allGames, countedGames, state, uid } from '../ui/src/library/library.js';
 import { render } from '../ui/src/shell/render.js';
@@ -93,9 +94,9 @@ window.__bench = {
     const ys = [];
     for (let i = 0; i < runs; i++) {
       const parsed = parseImport(report, { newId: uid, allowEmpty: true });
-      const before = new Set(state.locations.map((l) => l.id));
+      const before = [...state.locations];
       mergeImport(state, parsed);
-      retireStale(state, before);
+      retireUnseen(state, before, parsed);
       const t = performance.now();
       const result = save({ parts: ['locations', 'settings'] });
       ys.push(performance.now() - t);

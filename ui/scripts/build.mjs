@@ -51,6 +51,7 @@ export async function buildPage({ entry = resolve(uiRoot, 'src/main.js'), scanne
     ICON_GEAR: ICONS.gear,
     ICON_THEME: ICONS.theme,
     ICON_PLUS: ICONS.plus,
+    ICON_DOWN: ICONS.down,
   };
   // A function replacement, so "$" sequences in the bundle are never read as patterns.
   return template.replace(/\{\{([A-Z_]+)\}\}/g, (whole, key) => {

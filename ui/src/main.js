@@ -34,6 +34,8 @@ import { wireTreemapTip } from './treemap/treemap-tip.js';
 import { onChange, wireStorageSync } from './library/changes.js';
 import { keepingFocus } from './shell/focus-keep.js';
 import { addBundledFonts } from './shell/fonts.js';
+import { wireFolds } from './panels/folds.js';
+import { wireJumpLinks } from './panels/jump-link.js';
 
 const root = document.documentElement;
 
@@ -53,6 +55,8 @@ wireLocations();
 wireFolderScan();
 wireScanPlan();
 wireTable();
+wireFolds();
+wireJumpLinks();
 wireReclaim();
 wireTreemapTip(redrawTreemap);
 $('#siteBtn').addEventListener('click', (e) => {

@@ -7,6 +7,11 @@ import { metaOf, steamAsset } from '../library/library.js';
 import { clientChip, incompleteMark } from '../shell/marks.js';
 import { launchGame, openUri } from './launch.js';
 import { uninstallGame } from './uninstall.js';
+import { invoke } from '../shell/bridge.js';
+import { toast } from '../shell/toast.js';
+import { gameKey } from '../library/paths.js';
+import { onShelf, toggleShelf } from '../shelf/shelf.js';
+import { lookUpAgain, lookingUpAgain, lookupFailed } from '../info/game-info.js';
 
 /** The badge colour of a review score. */
 export function scoreTone(score) {
@@ -22,8 +27,12 @@ const webUrl = (v) => (typeof v === 'string' && /^https:\/\//i.test(v) ? v : nul
 const fact = (label, value) =>
   value ? `<div class="fact"><span class="flbl">${esc(label)}</span><span class="fval">${esc(value)}</span></div>` : '';
 
-/** The dialog's markup for a game and its stored record (or none). */
-export function infoHtml(game, rec) {
+/**
+ * The dialog's markup for a game and its stored record (or none): `failed` when the last lookup
+ * of a game without a record could not reach the services, `again` while it runs once more, and
+ * `shelved` when the game is on the shelf.
+ */
+export function infoHtml(game, rec, { failed = false, again = false, shelved = false } = {}) {
   const present = rec && rec.source !== 'none' ? rec : null;
   const title = present?.name || game.name;
   const score = present?.score != null && Number.isFinite(Number(present.score)) ? Number(present.score) : null;
@@ -35,11 +44,17 @@ export function infoHtml(game, rec) {
     `<span>${esc(fmtBytes(game.bytes))}</span>`,
     `<span class="mono">${esc(game.drive)}</span>`,
     game.files != null ? `<span>${esc(`${fmtInt(game.files)} files`)}</span>` : '',
+    game.lastPlayed ? `<span>${esc(`Last played ${fmtDate(game.lastPlayed)}`)}</span>` : '',
     score != null ? `<span class="score ${scoreTone(score)}" title="Metacritic">${esc(score)}</span>` : '',
   ].join('');
 
   let body;
-  if (!rec) body = '<p class="muted">Game info will appear here when it is available.</p>';
+  if (!rec && again) body = '<p class="muted" role="status">Looking up game info…</p>';
+  else if (!rec && failed) {
+    body =
+      '<p class="muted ifail" role="status">Game info could not be looked up: the store and Wikidata did not answer.'
+      + ' <button type="button" class="btn small" data-act="retry">Try again</button></p>';
+  } else if (!rec) body = '<p class="muted">Game info will appear here when it is available.</p>';
   else if (!present) body = '<p class="muted">No public record was found for this game under this name.</p>';
   else {
     const genres = list(present.genres);
@@ -70,6 +85,10 @@ export function infoHtml(game, rec) {
     + `<div class="ibody">${body}</div>`
     + '<div class="ifoot">'
     + `<button type="button" class="btn primary" data-act="play">${ICONS.play}Play</button>`
+    + (shelved
+      ? `<button type="button" class="btn ghost" data-act="shelf">${ICONS.check}Remove from shelf</button>`
+      : `<button type="button" class="btn" data-act="shelf">${ICONS.plus}Add to shelf</button>`)
+    + '<button type="button" class="btn" data-act="folder">Open folder</button>'
     + (url ? `<button type="button" class="btn" data-act="store" data-url="${esc(url)}">Store page</button>` : '')
     + `<button type="button" class="btn danger" data-act="uninstall">${ICONS.bin}Uninstall</button>`
     + '<span class="spacer"></span>'
@@ -80,11 +99,15 @@ export function infoHtml(game, rec) {
 
 let shown = null;
 
-export function showInfo(game) {
+export function showInfo(game, focusAct = 'close') {
   const dlg = $('#infoDlg');
   const rec = metaOf(game);
   shown = game;
-  dlg.innerHTML = infoHtml(game, rec);
+  dlg.innerHTML = infoHtml(game, rec, {
+    failed: lookupFailed(game),
+    again: lookingUpAgain(game),
+    shelved: onShelf(game),
+  });
   const img = dlg.querySelector('img.ihero');
   if (img) {
     // The band keeps its gradient when neither picture loads.
@@ -94,7 +117,23 @@ export function showInfo(game) {
     if (rec?.steamAppId) hiResImg(img, steamAsset(rec, 'library_hero.jpg'), rec.header);
   }
   if (!dlg.open) dlg.showModal();
-  dlg.querySelector('.iclose').focus();
+  /** @type {HTMLElement} */ (dlg.querySelector(`[data-act="${focusAct}"]`) ?? dlg.querySelector('.iclose')).focus();
+}
+
+/** Draws the dialog again for the game it shows, if it still shows it, keeping the focus on `act`. */
+function redrawFor(game, act) {
+  const dlg = $('#infoDlg');
+  if (dlg.open && shown && gameKey(shown) === gameKey(game)) showInfo(shown, act);
+}
+
+const errorText = (err) => (typeof err === 'string' ? err : String(err?.message ?? err));
+
+async function openFolder(game) {
+  try {
+    await invoke('open_folder', { path: game.path });
+  } catch (err) {
+    toast(errorText(err));
+  }
 }
 
 export function wireInfoDialog() {
@@ -114,5 +153,14 @@ export function wireInfoDialog() {
       dlg.close();
       uninstallGame(game);
     } else if (act === 'store') openUri(btn.dataset.url);
+    else if (act === 'folder') openFolder(game);
+    else if (act === 'shelf') {
+      toggleShelf(game);
+      redrawFor(game, 'shelf');
+    } else if (act === 'retry') {
+      const done = lookUpAgain(game);
+      redrawFor(game, 'close');
+      done.then(() => redrawFor(game, 'close'));
+    }
   });
 }

@@ -67,6 +67,9 @@ export async function launcherReady(client) {
   return false;
 }
 
+/** The host's own words for a failure: the call rejects with its text. */
+const reasonOf = (err) => (typeof err === 'string' ? err : String(err?.message ?? err)).trim();
+
 export async function launchGame(game) {
   const spec = launchSpec(game);
   const client = clientName(game.client);
@@ -74,6 +77,7 @@ export async function launchGame(game) {
     toast(`${client} did not tell Stowly how to start ${game.name}.`);
     return;
   }
+  const reasons = [];
   try {
     if (spec.kind === 'uri' && !(await launcherReady(game.client))) {
       toast(`${LAUNCHERS[game.client].name} did not start.`);
@@ -84,6 +88,7 @@ export async function launchGame(game) {
     return;
   } catch (err) {
     console.error(`Starting ${game.name} failed:`, err);
+    reasons.push(reasonOf(err));
   }
   const exe = game.launch?.exe;
   if (spec.kind !== 'exe' && exe) {
@@ -94,7 +99,10 @@ export async function launchGame(game) {
       return;
     } catch (err) {
       console.error(`Starting ${exe} failed:`, err);
+      reasons.push(`Starting ${exe} failed too: ${reasonOf(err)}`);
     }
   }
-  toast(`${game.name} could not be started through ${client}.`);
+  // The user is told why, in the host's words, so a missing file or a refused link can be fixed.
+  const why = reasons.filter(Boolean).join(' ');
+  toast(`${game.name} could not be started through ${client}.${why ? ` ${why}` : ''}`);
 }

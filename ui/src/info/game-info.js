@@ -26,6 +26,45 @@ const RENDER_EVERY = 5;
 /** The run's status; memory only. */
 export const info = { running: false, done: 0, total: 0, fails: 0, paused: 0, offline: false, rerun: false };
 
+/**
+ * Games whose latest lookup failed (a service could not be asked), by game key; memory only, as
+ * such a game is simply asked again by the next run. The detail dialog offers "Try again" for them.
+ */
+const failed = new Set();
+/** Games being looked up again from the detail dialog. */
+const retrying = new Set();
+
+/** True when the game's last lookup could not reach the services. */
+export const lookupFailed = (game) => failed.has(gameKey(game)) || state.meta[gameKey(game)]?.source === 'error';
+export const lookingUpAgain = (game) => retrying.has(gameKey(game));
+
+/**
+ * Looks one game up at once, outside the paced run; stores what it found, or marks it failed
+ * again. Resolves when done.
+ */
+export async function lookUpAgain(game) {
+  const key = gameKey(game);
+  if (retrying.has(key)) return;
+  retrying.add(key);
+  failed.delete(key);
+  let rec;
+  try {
+    rec = await lookupGame(game);
+  } catch (err) {
+    console.warn('Game info lookup failed:', err);
+    rec = null;
+  } finally {
+    retrying.delete(key);
+  }
+  if (!rec || rec.source === 'error') failed.add(key);
+  commit(
+    (lib) => {
+      if (rec && rec.source !== 'error') lib.meta[key] = rec;
+    },
+    { parts: ['meta'] },
+  );
+}
+
 /** The network the run depends on, and its status line; tests replace members. */
 export const infoDeps = {
   fetcher: undefined,
@@ -113,6 +152,7 @@ async function runQueue(queue) {
     } catch (err) {
       if (!isRateLimit(err)) {
         console.warn('Game info lookup failed:', err);
+        failed.add(key);
         if (++info.fails >= MAX_FAILS) {
           info.offline = true;
           return;
@@ -130,11 +170,14 @@ async function runQueue(queue) {
       try {
         rec = await lookupGame(game);
       } catch {
+        failed.add(key);
         finish();
         continue;
       }
     }
     info.paused = 0;
+    if (rec.source === 'error') failed.add(key);
+    else failed.delete(key);
     if (rec.source === 'error' && rec.partial) {
       // One service answered: the connection is there, the game waits for the next run.
     } else if (rec.source === 'error') {

@@ -2,8 +2,13 @@
 import { clientColor, clientName } from '../library/clients.js';
 import { $ } from '../shell/dom.js';
 import { esc, fmtBytes, plural } from '../library/format.js';
+import { noMatchHtml, noMatchText } from './no-match.js';
 
-export const EMPTY_VIZ = '<div class="empty-viz">No data yet.</div>';
+/** An empty panel: what the filters left out when they are in force, else an empty library. */
+export function emptyViz() {
+  const text = noMatchText();
+  return text ? noMatchHtml(text) : '<div class="empty-viz">No data yet.</div>';
+}
 
 /** Totals per key in order of first appearance, then sorted by bytes, largest first (stable). */
 export function totalsBy(games, keyOf) {
@@ -20,7 +25,7 @@ export function totalsBy(games, keyOf) {
 
 export function byClientHtml(games) {
   const rows = totalsBy(games, (g) => g.client);
-  if (!rows.length) return { rows: EMPTY_VIZ, sub: '' };
+  if (!rows.length) return { rows: emptyViz(), sub: '' };
   const ref = rows[0].bytes || 1;
   return {
     sub: `${rows.length} ${plural(rows.length, 'client')}`,

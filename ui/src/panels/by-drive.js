@@ -1,5 +1,5 @@
 // One stacked bar per drive: game bytes by client, set against the drive's capacity when known.
-import { EMPTY_VIZ, totalsBy } from './by-client.js';
+import { emptyViz, totalsBy } from './by-client.js';
 import { clientColor, clientName } from '../library/clients.js';
 import { $ } from '../shell/dom.js';
 import { esc, fmtBytes } from '../library/format.js';
@@ -45,7 +45,7 @@ export function byDriveHtml(games) {
     legend: anyCap,
     sub: anyCap ? "Games stacked by client, against each drive's capacity" : 'Stacked by client',
   };
-  if (!rows.length) return { ...head, rows: EMPTY_VIZ };
+  if (!rows.length) return { ...head, rows: emptyViz() };
   const ref = rows[0].bytes || 1;
   const html = rows
     .map((r) => {

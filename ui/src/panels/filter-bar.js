@@ -102,6 +102,14 @@ export function wireFilterBar() {
     // The row was redrawn; keep the keyboard on the same chip.
     [...bar.querySelectorAll(`[${attr}]`)].find((c) => c.getAttribute(attr) === key)?.focus();
   });
+  // The panels that the filters left empty offer the same reset; the search box takes the
+  // focus, as the button that had it is drawn away.
+  $('#pageInstalled').addEventListener('click', (e) => {
+    if (!e.target.closest?.('[data-act="reset-filters"]')) return;
+    resetFilters();
+    refresh();
+    $('#search').focus();
+  });
   bar.addEventListener('change', (e) => {
     if (e.target.id === 'minSize') ui.minGB = Number(e.target.value) || 0;
     else if (e.target.id === 'srcFilter') ui.source = e.target.value;

@@ -29,17 +29,65 @@ export function toggleIn(set, key) {
   else set.add(key);
 }
 
-/** Name, path, client name, drive and genres in one lower-case text, so a query may span fields. */
-export function searchText(g) {
-  return [g.name, g.path, clientName(g.client), g.drive, genresOf(g).join(' ')]
-    .map((v) => (v == null ? '' : String(v)))
-    .join(' ')
+/** Name, path, client name, drive and genres: the fields a search looks in. */
+const searchFields = (g) =>
+  [g.name, g.path, clientName(g.client), g.drive, genresOf(g).join(' ')].map((v) => (v == null ? '' : String(v)));
+
+// Accents fold away ("pokemon" finds "Pokémon"), and anything that is not a letter or a digit
+// separates words ("counter strike" finds "Counter-Strike", "baldurs" finds "Baldur's").
+const fold = (text) =>
+  text
+    .normalize('NFD')
+    .replace(/\p{M}+/gu, '')
     .toLowerCase();
+const WORD_GAP = /[^\p{L}\p{N}]+/u;
+const wordsOf = (text) => fold(text).split(WORD_GAP).filter(Boolean);
+
+/** True when `core` starts at the start of one of the words, read with the gaps between them closed. */
+function startsAWord(words, core) {
+  const joined = words.join('');
+  let at = 0;
+  const starts = new Set();
+  for (const w of words) {
+    starts.add(at);
+    at += w.length;
+  }
+  for (let i = joined.indexOf(core); i >= 0; i = joined.indexOf(core, i + 1)) if (starts.has(i)) return true;
+  return false;
+}
+
+/**
+ * The search as one test per game. A game matches when the typed text occurs in its fields as
+ * one text (so a query may span fields: "steam d:" finds a Steam game on D:), or when each word of
+ * the query, in any order, occurs in that text or starts a word of one field with punctuation
+ * left out ("counterstrike" and "counter-strike" find "Counter-Strike 2"). Single letters only
+ * match as typed: "d:" is a drive, not every game whose name starts with a D.
+ * @returns {((g: object) => boolean) | null} null for a query of blanks, which narrows nothing
+ */
+export function searchMatcher(query) {
+  const q = String(query ?? '')
+    .trim()
+    .toLowerCase();
+  if (!q) return null;
+  const tokens = q.split(/\s+/).map((t) => ({ text: fold(t), core: wordsOf(t).join('') }));
+  return (g) => {
+    const fields = searchFields(g);
+    const text = fields.join(' ').toLowerCase();
+    if (text.includes(q)) return true;
+    const folded = fold(text);
+    let fieldWords;
+    return tokens.every((t) => {
+      if (folded.includes(t.text)) return true;
+      if (t.core.length < 2) return false;
+      fieldWords ??= fields.map(wordsOf);
+      return fieldWords.some((words) => startsAWord(words, t.core));
+    });
+  };
 }
 
 /** @param {'client'|'drive'|'genre'} [skip] leaves that one filter out (for facet counts). */
 export function filteredGames(games, skip) {
-  const q = ui.search.trim().toLowerCase();
+  const matches = searchMatcher(ui.search);
   const min = ui.minGB * GIB;
   const { clientFilter: cf, driveFilter: df, genreFilter: gf, source } = ui;
   return games.filter(
@@ -49,7 +97,7 @@ export function filteredGames(games, skip) {
       && (skip === 'genre' || hasGenres(g, gf))
       && (g.bytes || 0) >= min
       && (!source || source === g.source)
-      && (!q || searchText(g).includes(q)),
+      && (!matches || matches(g)),
   );
 }
 

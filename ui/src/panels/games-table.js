@@ -11,6 +11,7 @@ import { clientChip, incompleteMark } from '../shell/marks.js';
 import { gameKey } from '../library/paths.js';
 import { onShelf, toggleShelf } from '../shelf/shelf.js';
 import { nextSort, sortGames } from './table-sort.js';
+import { RESET_BUTTON, noMatchText } from './no-match.js';
 
 function actionsHtml(g) {
   const shelf = onShelf(g)
@@ -26,23 +27,37 @@ function actionsHtml(g) {
   );
 }
 
+// In the host the name opens the game's details, so the keyboard reaches them from the row's
+// first stop; a click anywhere else on the row that is not one of its buttons does the same.
+const nameHtml = (g) =>
+  NATIVE
+    ? `<div class="gline"><button type="button" class="gname gopen" data-act="open" title="${esc(`Details of ${g.name}`)}">${esc(g.name)}</button>${incompleteMark(g)}</div>`
+    : `<div class="gname">${esc(g.name)}${incompleteMark(g)}</div>`;
+
 export function rowHtml(g, maxBytes) {
   const pathTip = g.from ? `${g.path} · found via ${g.from}` : g.path;
   const width = (((g.bytes || 0) / maxBytes) * 100).toFixed(1);
   return (
-    '<tr>'
-    + `<td class="game"><div class="gname">${esc(g.name)}${incompleteMark(g)}</div><div class="gpath" title="${esc(pathTip)}">${esc(g.path)}</div></td>`
+    (NATIVE ? `<tr data-key="${esc(gameKey(g))}">` : '<tr>')
+    + `<td class="game">${nameHtml(g)}<div class="gpath" title="${esc(pathTip)}">${esc(g.path)}</div></td>`
     + `<td>${clientChip(g.client)}</td>`
     + `<td class="mono">${esc(g.drive)}</td>`
     + `<td class="r size"><span class="track"><span class="bar" style="width:${width}%;background:${clientColor(g.client)}"></span></span><span class="sz">${esc(fmtBytes(g.bytes))}</span></td>`
     + `<td class="r wide mono">${g.files == null ? '—' : esc(fmtInt(g.files))}</td>`
     + `<td class="wide">${esc(fmtDate(g.lastModified))}</td>`
+    + `<td class="wide">${esc(fmtDate(g.lastPlayed))}</td>`
     + (NATIVE ? `<td class="r">${actionsHtml(g)}</td>` : '')
     + '</tr>'
   );
 }
 
-const emptyRow = () => `<tr class="none"><td colspan="${NATIVE ? 7 : 6}">No games match.</td></tr>`;
+export const COLUMNS = NATIVE ? 8 : 7;
+
+function emptyRow() {
+  const text = noMatchText();
+  const cell = text ? `<span>${esc(text)}</span>${RESET_BUTTON}` : 'No games match.';
+  return `<tr class="none"><td colspan="${COLUMNS}"${text ? ' class="nomatch"' : ''}>${cell}</td></tr>`;
+}
 
 // A redraw writes the first rows at once and appends the rest in slices on the following turns
 // of the event loop: parsing thousands of rows in one go would hold up every filter click,
@@ -86,7 +101,16 @@ export function renderTable(games, totalCount) {
     th.querySelector('.arrow')?.remove();
     const on = th.dataset.k === ui.sortKey;
     th.classList.toggle('on', on);
-    if (on) th.insertAdjacentHTML('beforeend', `<span class="arrow">${ui.sortDir < 0 ? '▼' : '▲'}</span>`);
+    if (on) th.setAttribute('aria-sort', ui.sortDir < 0 ? 'descending' : 'ascending');
+    else th.removeAttribute('aria-sort');
+    // The arrow sits in the header's button, so its focus ring takes it in; screen readers
+    // have aria-sort and skip it.
+    const label = th.querySelector('button') ?? th;
+    if (on)
+      label.insertAdjacentHTML(
+        'beforeend',
+        `<span class="arrow" aria-hidden="true">${ui.sortDir < 0 ? '▼' : '▲'}</span>`,
+      );
   }
   const bytes = games.reduce((s, g) => s + (g.bytes || 0), 0);
   $('#tfoot').innerHTML =
@@ -106,11 +130,15 @@ export function wireTable() {
   });
   $('#tbody').addEventListener('click', (e) => {
     const btn = e.target.closest('button[data-act]');
-    const key = btn?.closest('.acts')?.dataset.key;
+    // A click on the row itself opens its details; one on another control, or the end of a text
+    // selection, stays with what it was for.
+    if (!btn && (e.target.closest('a, button, input, select') || document.getSelection()?.toString())) return;
+    const act = !btn || btn.dataset.act === 'open' ? 'info' : btn.dataset.act;
+    const key = (btn ? btn.closest('[data-key]') : e.target.closest('tr[data-key]'))?.dataset.key;
     if (!key) return;
     const game = findGame(key);
     if (!game) return;
-    if (btn.dataset.act === 'shelf') toggleShelf(game);
-    else gameActions[btn.dataset.act]?.(game);
+    if (act === 'shelf') toggleShelf(game);
+    else gameActions[act]?.(game);
   });
 }

@@ -7,6 +7,7 @@ import { refresh } from '../library/changes.js';
 import { $ } from '../shell/dom.js';
 import { esc, fmtBytes, plural } from '../library/format.js';
 import { driveInfo, logoFor, ui } from '../library/library.js';
+import { RESET_BUTTON, noMatchText } from './no-match.js';
 
 /** Share of the slot-1 colour in a cell: 8 % for the smallest non-empty cell up to 80 %. */
 export const cellShade = (bytes, max) => Number((8 + (72 * bytes) / max).toFixed(1));
@@ -37,7 +38,13 @@ export function matrixModel(games) {
 }
 
 export function matrixHtml(games) {
-  if (!games.length) return '<tbody><tr><td class="empty-viz">No data yet.</td></tr></tbody>';
+  if (!games.length) {
+    const text = noMatchText();
+    const cell = text
+      ? `<td class="empty-viz nomatch"><span>${esc(text)}</span>${RESET_BUTTON}</td>`
+      : '<td class="empty-viz">No data yet.</td>';
+    return `<tbody><tr>${cell}</tr></tbody>`;
+  }
   const m = matrixModel(games);
   const head =
     '<thead><tr><th class="corner">Drive</th>'

@@ -6,7 +6,7 @@ import { onFirstUse } from '../library/format.js';
 const numberedOrder = onFirstUse(() => new Intl.Collator(undefined, { numeric: true }));
 
 /** Sort keys that start descending; the others start ascending. */
-const DESCENDING_FIRST = new Set(['bytes', 'files', 'lastModified']);
+const DESCENDING_FIRST = new Set(['bytes', 'files', 'lastModified', 'lastPlayed']);
 
 const valueOf = (g, key) => (key === 'client' ? clientName(g.client) : g[key]);
 
@@ -20,10 +20,16 @@ export function compareBy(key) {
   };
 }
 
-/** A stable sort: equal keys keep list order. */
+const byName = compareBy('name');
+
+/**
+ * Sorted by `key` in direction `dir`; games equal on it follow by name, A to Z whichever the
+ * direction, so a column of many equal values (a drive, a client, no date) still reads in order.
+ * The sort is stable: games equal on both keep list order.
+ */
 export function sortGames(games, key, dir) {
   const cmp = compareBy(key);
-  return [...games].sort((a, b) => cmp(a, b) * dir);
+  return [...games].sort((a, b) => cmp(a, b) * dir || (key === 'name' ? 0 : byName(a, b)));
 }
 
 /** The sort after a header click: the same key flips, a new key starts in its natural direction. */

@@ -9,6 +9,7 @@ export const ICONS = {
   ),
   theme: svg('<path d="M21 12.8A9 9 0 1 1 11.2 3a7 7 0 0 0 9.8 9.8z"/>'),
   play: svg('<path d="M7 4.5v15l12-7.5z" fill="currentColor" stroke="none"/>', 14),
+  down: svg('<path d="M12 5v14M6 13l6 6 6-6"/>'),
   plus: svg('<path d="M12 5v14M5 12h14"/>', 14),
   check: svg('<path d="M5 12.5l4.5 4.5L19 7.5"/>', 14),
   info: svg('<circle cx="12" cy="12" r="9"/><path d="M12 11v6M12 7.5v.01"/>', 14),

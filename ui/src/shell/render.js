@@ -11,6 +11,8 @@ import { chipKeys, filteredGames, pruneFilters } from '../panels/filters.js';
 import { renderTable } from '../panels/games-table.js';
 import { allGames, countedGames, state } from '../library/library.js';
 import { renderLocations } from '../panels/locations.js';
+import { applyFolds, isFolded } from '../panels/folds.js';
+import { fmtInt, plural } from '../library/format.js';
 import { renderMatrix } from '../panels/matrix.js';
 import { renderReclaim } from '../reclaim/reclaim.js';
 import { renderRoots } from '../panels/roots.js';
@@ -66,8 +68,13 @@ export function renderRest() {
   const { every, all, games } = pendingRest;
   pendingRest = null;
   renderMatrix(games);
-  // Each location card shows what its own folder holds.
-  renderLocations(filteredGames(every));
+  applyFolds();
+  // Each location card shows what its own folder holds. Folded, the cards are not drawn at all,
+  // and the heading tells how many wait behind it.
+  const folded = isFolded('locations');
+  if (!folded) renderLocations(filteredGames(every));
+  const n = state.locations.length;
+  $('#locsSub').textContent = folded ? `${fmtInt(n)} ${plural(n, 'location')}` : '';
   renderRoots();
   renderTable(games, all.length);
   // The Reclaim page filters by drive and launcher itself, from the whole library.

@@ -3,6 +3,7 @@
 import { CLIENTS, clientName, clientSlot } from '../library/clients.js';
 import { $ } from '../shell/dom.js';
 import { filteredGames } from '../panels/filters.js';
+import { noMatchText } from '../panels/no-match.js';
 import { esc, fmtBytes } from '../library/format.js';
 import { allGames, countedGames } from '../library/library.js';
 import { squarify, treemapItems } from './treemap-layout.js';
@@ -82,7 +83,7 @@ export function renderTreemap(games) {
     ctx.font = `13px ${body}`;
     ctx.textAlign = 'center';
     ctx.textBaseline = 'alphabetic';
-    ctx.fillText('Scan a folder to fill the map.', W / 2, H / 2);
+    ctx.fillText(noMatchText() ?? 'Scan a folder to fill the map.', W / 2, H / 2);
     drawLegend([]);
     return;
   }

@@ -1,5 +1,6 @@
-// axe-core over the filled dashboard (its rows, the install roots among them), the Reclaim page,
-// the shelf and the dialogs, in both themes and both modes: no serious or critical violation
+// axe-core over the filled dashboard (its rows, the install roots among them, and a search that
+// finds nothing with the sections above the table folded), the Reclaim page, the shelf and the
+// dialogs, in both themes and both modes: no serious or critical violation
 // (text contrast, keyboard reach, names of controls).
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -80,6 +81,21 @@ for (const theme of ['dark', 'light']) {
       await page.locator('#roots .rrow .good').first().waitFor();
       await page.locator('#locs .lnote').first().waitFor();
       assert.deepEqual(await violations(page), []);
+      if (mode === 'desktop') {
+        // The detail dialog with every button it offers: the shelf, the folder, the store page.
+        await page.locator('#tbody tr:has(.gname:text-is("Orbit Racer 2")) [data-act="info"]').click();
+        await page.locator('#infoDlg [data-act="folder"]').waitFor();
+        assert.deepEqual(await violations(page), []);
+        await page.keyboard.press('Escape');
+      }
+      // A search that finds nothing, with the sections above the table folded.
+      await page.click('button[data-fold="locations"]');
+      await page.click('button[data-fold="roots"]');
+      await page.fill('#search', 'counter strike');
+      await page.locator('#tbody tr.none').waitFor();
+      await page.locator('#byClient [data-act="reset-filters"]').waitFor();
+      assert.deepEqual(await violations(page), []);
+      await page.click('#resetFilters');
       // In the browser Reclaim is a panel of the one page; the host shows it as a page of its own.
       if (mode === 'desktop') await page.click('#tabs [data-page="reclaim"]');
       await page.locator('#reclaimBody .rcitem').first().waitFor();

@@ -79,16 +79,48 @@ describe('search', () => {
     await page.fill('#search', 'epic games c:');
     await page.waitForFunction(() => document.querySelectorAll('#tbody tr').length === 1);
     assert.deepEqual(await rowNames(page), ['Lantern Keep']);
-    await page.fill('#search', 'nothing like this');
+    // Words in any order, across the hyphen-less name and the launcher's name.
+    await page.fill('#search', 'keep lantern epic');
+    await page.waitForFunction(() => document.querySelectorAll('#tbody tr').length === 1);
+    assert.deepEqual(await rowNames(page), ['Lantern Keep']);
+
+    await page.fill('#search', 'counter strike');
     await page.waitForFunction(() => document.querySelector('#tbody tr.none'));
-    assert.equal(await page.locator('#tbody td').getAttribute('colspan'), '6');
-    assert.equal(await page.locator('#tbody td').textContent(), 'No games match.');
-    assert.equal(await page.locator('#byClient').innerText(), 'No data yet.');
+    assert.equal(await page.locator('#tbody td').getAttribute('colspan'), '7');
+    // Every panel that would be empty says why, and offers the way back.
+    const said = "No games match 'counter strike'\nReset filters";
+    for (const sel of ['#tbody td', '#byClient', '#byDrive', '#matrix']) {
+      assert.equal((await page.locator(sel).innerText()).trim(), said, sel);
+    }
+    await page.click('#byDrive [data-act="reset-filters"]');
+    assert.equal(await page.inputValue('#search'), '', 'the panel reset empties the box');
+    assert.equal((await rowNames(page)).length, 4);
+    assert.equal(await page.evaluate(() => document.activeElement?.id), 'search', 'the keyboard stays on the page');
+
+    // Chips alone: the sentence names no search.
+    await page.click('#filters [data-c="riot"]');
+    await page.selectOption('#minSize', '100');
+    await page.waitForFunction(() => document.querySelector('#tbody tr.none'));
+    assert.equal((await page.locator('#byClient').innerText()).trim(), 'No games match the filters\nReset filters');
+    await page.fill('#search', 'arena');
+    await page.waitForFunction(() => document.querySelector('#tbody td').textContent.includes('arena'));
+    assert.equal(
+      (await page.locator('#tbody td').innerText()).trim(),
+      "No games match 'arena' with the other filters\nReset filters",
+    );
 
     await page.click('#resetFilters');
     assert.equal(await page.inputValue('#search'), '', 'reset empties the box');
     assert.equal((await rowNames(page)).length, 4);
     assert.equal(await page.locator('#resetFilters').isVisible(), false);
+  });
+
+  test('an empty library keeps its own empty texts', async () => {
+    const page = await open({ library: { ...LIBRARY, locations: [{ ...LIBRARY.locations[0], games: [] }] } });
+    await page.locator('#tbody tr.none').waitFor();
+    assert.equal(await page.locator('#tbody td').textContent(), 'No games match.');
+    assert.equal(await page.locator('#byClient').innerText(), 'No data yet.');
+    assert.equal(await page.locator('#matrix [data-act="reset-filters"]').count(), 0);
   });
 });
 
@@ -251,6 +283,10 @@ describe('games table', () => {
     await page.click('#table th[data-k="name"]');
     assert.deepEqual(await rowNames(page), ['Arena Tactics', 'Lantern Keep', 'Orbit Racer 2', 'Orbit Racer 10']);
     assert.equal(await page.locator('#table th.on').textContent(), 'Game▲');
+    assert.deepEqual(
+      await page.locator('#table th[aria-sort]').evaluateAll((els) => els.map((e) => [e.dataset.k, e.ariaSort])),
+      [['name', 'ascending']],
+    );
     assert.equal(await page.locator('#table .arrow').count(), 1);
     await page.click('#table th[data-k="lastModified"]');
     assert.deepEqual(
@@ -274,7 +310,7 @@ describe('games table', () => {
     const visibleHeaders = () => page.locator('#table thead th:visible').allInnerTexts();
     assert.deepEqual(
       (await visibleHeaders()).map((t) => t.replace(/[▲▼]/, '')),
-      ['GAME', 'CLIENT', 'DRIVE', 'SIZE', 'FILES', 'MODIFIED'],
+      ['GAME', 'CLIENT', 'DRIVE', 'SIZE', 'FILES', 'MODIFIED', 'LAST PLAYED'],
     );
     await page.setViewportSize({ width: 1100, height: 900 });
     assert.deepEqual(
@@ -286,7 +322,7 @@ describe('games table', () => {
 
   test('in the desktop host: an actions column with fixed-width buttons, and the shelf toggle', async () => {
     const page = await open({ host: hostStandIn() });
-    assert.equal(await page.locator('#table thead th:visible').count(), 7);
+    assert.equal(await page.locator('#table thead th:visible').count(), 8);
     const acts = page.locator('#tbody tr').first().locator('.acts');
     // The rows' actions come with the table's first fill, which may follow the first paint.
     await acts.locator('button').first().waitFor();
@@ -315,7 +351,7 @@ describe('games table', () => {
     assert.equal(await acts.locator('.lbl').first().isVisible(), false, 'icons only below 760 px');
     await page.fill('#search', 'zzz');
     await page.waitForFunction(() => document.querySelector('#tbody tr.none'));
-    assert.equal(await page.locator('#tbody td').getAttribute('colspan'), '7');
+    assert.equal(await page.locator('#tbody td').getAttribute('colspan'), '8');
   });
 });
 

@@ -2,7 +2,7 @@
 // page's clock under the test's control so launcher waits take no real time.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { expectToast, openBrowser, openStopped } from './harness.js';
+import { expectToast, openBrowser, openStopped, stored } from './harness.js';
 import { desktopHost, hostCalls } from './desktop-host.js';
 import { desktopLibrary, KEYS } from '../fixtures/desktop-library.mjs';
 
@@ -89,7 +89,10 @@ describe('starting a game', () => {
     const noExe = desktopLibrary({}, (g, c) => (c === 'epic' ? { ...g, launch: { ...g.launch, exe: null } } : g));
     const page2 = await open({ answers: { process_running: true, launch_game: refuse }, library: noExe });
     await rowButton(page2, 'Lantern Keep', 'play').click();
-    await expectToast(page2, 'Lantern Keep could not be started through Epic Games.');
+    await expectToast(
+      page2,
+      'Lantern Keep could not be started through Epic Games. refusing a URI with quotes or line breaks',
+    );
     assert.equal((await launches(page2)).length, 1);
   });
 
@@ -268,20 +271,20 @@ describe('the information dialog', () => {
 
     await rowButton(page, 'Arena Tactics', 'info').click();
     assert.match(await body(), /^Game info will appear here when it is available\.\n+C:\\Riot Games\\Arena Tactics$/);
-    assert.deepEqual(await buttons(), ['Play', 'Uninstall']);
+    assert.deepEqual(await buttons(), ['Play', 'Add to shelf', 'Open folder', 'Uninstall']);
     assert.equal(await page.locator('#infoDlg .isrc').count(), 0);
     assert.equal(await page.locator('#infoDlg h2').innerText(), 'Arena Tactics');
     await page.keyboard.press('Escape');
 
     await rowButton(page, 'Orbit Racer 10', 'info').click();
     assert.match(await body(), /^No public record was found for this game under this name\./);
-    assert.deepEqual(await buttons(), ['Play', 'Uninstall']);
+    assert.deepEqual(await buttons(), ['Play', 'Add to shelf', 'Open folder', 'Uninstall']);
     await page.click('#infoDlg [data-act="close"]');
     assert.equal(await page.locator('#infoDlg').isVisible(), false);
 
     await rowButton(page, 'Orbit Racer 2', 'info').click();
     assert.equal(await page.locator('#infoDlg h2').innerText(), 'Orbit Racer II');
-    assert.deepEqual(await buttons(), ['Play', 'Store page', 'Uninstall']);
+    assert.deepEqual(await buttons(), ['Play', 'Add to shelf', 'Open folder', 'Store page', 'Uninstall']);
     assert.match(await page.locator('#infoDlg .isrc').innerText(), /^Steam · .*2025/);
     assert.deepEqual(await page.locator('#infoDlg .fact').allInnerTexts(), [
       'DEVELOPER\nOrbit Works, Second Studio',
@@ -329,6 +332,58 @@ describe('the information dialog', () => {
         assert.equal(await page.locator('#infoDlg').isVisible(), false);
       }
     }
+  });
+
+  test('the folder, the shelf and the last time played, from the dialog', async () => {
+    const played = desktopLibrary({}, (g) =>
+      g.name === 'Orbit Racer 2' ? { ...g, lastPlayed: '2025-03-01T10:00:00.0000000Z' } : g,
+    );
+    const page = await open({
+      library: played,
+      answers: {
+        open_folder: { seq: [null, { reject: 'D:\\SteamLibrary\\steamapps\\common\\Orbit Racer 2: not a folder' }] },
+      },
+    });
+    await rowButton(page, 'Orbit Racer 2', 'info').click();
+    assert.match(await page.locator('#infoDlg .irow').innerText(), /Last played Mar 1, 2025/);
+    await page.click('#infoDlg [data-act="folder"]');
+    await page.waitForFunction(() => window.__hostCalls.some((c) => c.name === 'open_folder'));
+    assert.deepEqual(
+      (await hostCalls(page, 'open_folder')).map((c) => c.args),
+      [{ path: 'D:\\SteamLibrary\\steamapps\\common\\Orbit Racer 2' }],
+    );
+    assert.equal(await page.locator('#infoDlg').isVisible(), true, 'the dialog stays open');
+    // The host's refusal is what the user reads.
+    await page.click('#infoDlg [data-act="folder"]');
+    await expectToast(page, 'D:\\SteamLibrary\\steamapps\\common\\Orbit Racer 2: not a folder');
+
+    // The shelf button toggles, keeps the keyboard on itself, and the table follows.
+    await page.click('#infoDlg [data-act="shelf"]');
+    assert.equal(await page.locator('#infoDlg [data-act="shelf"]').innerText(), 'Remove from shelf');
+    assert.equal(await page.evaluate(() => document.activeElement?.dataset.act), 'shelf');
+    assert.deepEqual((await stored(page)).shelf, [KEYS.orbit2]);
+    assert.equal(await rowButton(page, 'Orbit Racer 2', 'shelf').textContent(), 'On shelf');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.locator('#infoDlg [data-act="shelf"]').innerText(), 'Add to shelf');
+    assert.deepEqual((await stored(page)).shelf, []);
+
+    // Without a date the line says nothing of it.
+    await page.keyboard.press('Escape');
+    await rowButton(page, 'Orbit Racer 10', 'info').click();
+    assert.doesNotMatch(await page.locator('#infoDlg .irow').innerText(), /Last played/);
+  });
+
+  test('a click on a row opens its details; its own buttons keep their actions', async () => {
+    const page = await open();
+    const row = page.locator('#tbody tr:has(.gname:text-is("Lantern Keep"))');
+    await row.locator('td').nth(2).click();
+    assert.equal(await page.locator('#infoDlg h2').innerText(), 'Lantern Keep');
+    await page.keyboard.press('Escape');
+    await row.locator('[data-act="shelf"]').click();
+    assert.equal(await page.locator('#infoDlg').isVisible(), false, 'the shelf button only toggles the shelf');
+    assert.deepEqual((await stored(page)).shelf, [KEYS.lantern]);
+    await row.locator('.gname').click();
+    assert.equal(await page.locator('#infoDlg h2').innerText(), 'Lantern Keep');
   });
 
   test('a stored address that is not a web page is never offered to the shell', async () => {

@@ -155,3 +155,32 @@ test('in a browser: no lookup, no status line, no game or shelf controls', async
   assert.equal(await page.locator('#tip [data-act]').count(), 0);
   assert.deepEqual(page.errors, []);
 });
+
+test('a game whose lookup failed offers "Try again" in its details, which looks it up at once', async () => {
+  // Every game but Orbit Racer 2 is known already, so the run asks for that one only, and fails.
+  const known = (name) => ({ source: 'none', name, genres: [], fetchedAt: 'x' });
+  const library = desktopLibrary({
+    meta: { [KEYS.orbit10]: known('Orbit Racer 10'), [KEYS.lantern]: known('Lantern Keep'), [KEYS.arena]: known('A') },
+  });
+  const page = await open({ library, web: [] });
+  await page.clock.runFor(6000);
+  await page.waitForFunction(() => window.__fetches.some((f) => f.url.includes('wbsearchentities')));
+  const row = page.locator('#tbody tr:has(.gname:text-is("Orbit Racer 2"))');
+  await row.locator('[data-act="info"]').click();
+  assert.match(await page.locator('#infoDlg .ibody').innerText(), /^Game info could not be looked up/);
+
+  // The services answer now: the same button finds the record and the dialog shows it.
+  await page.evaluate((web) => window.__web.push(...web), WEB);
+  await page.click('#infoDlg [data-act="retry"]');
+  await page.clock.runFor(3000);
+  await page.locator('#infoDlg .fact').first().waitFor();
+  assert.equal(await page.locator('#infoDlg [data-act="retry"]').count(), 0);
+  assert.equal((await stored(page)).meta[KEYS.orbit2].source, 'steam');
+  assert.equal(await page.evaluate(() => document.activeElement?.closest('dialog')?.id), 'infoDlg');
+
+  // A game not looked up yet is not offered a retry.
+  await page.keyboard.press('Escape');
+  const fresh = await open({ library: desktopLibrary(), web: [] });
+  await fresh.locator('#tbody tr:has(.gname:text-is("Arena Tactics")) [data-act="info"]').click();
+  assert.equal(await fresh.locator('#infoDlg [data-act="retry"]').count(), 0);
+});

@@ -115,3 +115,70 @@ test('toggleIn adds and removes', () => {
   toggleIn(s, 'a');
   assert.deepEqual([...s], ['b']);
 });
+
+test('search across punctuation, word order and fields keeps every match the typed text finds', () => {
+  replaceState({
+    ...defaultLibrary(),
+    locations: [
+      {
+        id: 's',
+        client: 'steam',
+        path: 'D:\\SteamLibrary\\steamapps\\common',
+        games: [
+          { name: 'Counter-Strike 2', path: 'D:\\SteamLibrary\\steamapps\\common\\Counter-Strike Global Offensive' },
+          { name: 'ELDEN RING', path: 'D:\\SteamLibrary\\steamapps\\common\\ELDEN RING' },
+          { name: 'Dead Cells', path: 'D:\\SteamLibrary\\steamapps\\common\\Dead Cells' },
+        ],
+      },
+      {
+        id: 'e',
+        client: 'epic',
+        path: 'E:\\Epic',
+        games: [
+          { name: 'ELDEN RING NIGHTREIGN', path: 'E:\\Epic\\EldenNightreign' },
+          { name: "Baldur's Gate 3", path: 'E:\\Epic\\BaldursGate3' },
+          { name: 'Pokémon Trails', path: 'E:\\Epic\\Trails' },
+        ],
+      },
+    ],
+    meta: { 'epic|e:\\epic\\trails': { source: 'steam', genres: ['Role-playing'] } },
+  });
+  const CS = 'Counter-Strike 2';
+  const ER = 'ELDEN RING';
+  const DC = 'Dead Cells';
+  const NR = 'ELDEN RING NIGHTREIGN';
+  const BG = "Baldur's Gate 3";
+  const PT = 'Pokémon Trails';
+  // [query, what the typed text alone found, what the search finds]
+  const cases = [
+    ['counter-strike', [CS], [CS]],
+    ['elden ring', [ER, NR], [ER, NR]],
+    ['steam d:', [CS, ER, DC], [CS, ER, DC]],
+    ['d:\\steamlibrary', [CS, ER, DC], [CS, ER, DC]],
+    ['epic games', [NR, BG, PT], [NR, BG, PT]],
+    ["baldur's", [BG], [BG]],
+    ['role-playing', [PT], [PT]],
+    ['ring nigh', [NR], [NR]],
+    ['e:', [NR, BG, PT], [NR, BG, PT]],
+    ['counter strike', [], [CS]],
+    ['strike counter', [], [CS]],
+    ['counterstrike', [], [CS]],
+    ['steam elden', [], [ER]],
+    ['elden steam', [], [ER]],
+    ['baldurs gate', [], [BG]],
+    ['pokemon', [], [PT]],
+    ['role playing epic', [], [PT]],
+    ['nightreign elden', [], [NR]],
+    // A lone letter matches only as typed, so a drive does not widen to every name with that letter.
+    ['steam e:', [], []],
+    ['cells d', [], [DC]],
+    ['counter zzz', [], []],
+    ['strike-counter', [], []],
+  ];
+  for (const [query, before, want] of cases) {
+    ui.search = query;
+    const got = names(filteredGames(allGames()));
+    assert.deepEqual(got, want, query);
+    for (const name of before) assert.ok(got.includes(name), `${query}: still finds ${name}`);
+  }
+});
