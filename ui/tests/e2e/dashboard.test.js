@@ -156,14 +156,15 @@ describe('filter chips', () => {
 });
 
 describe('matrix', () => {
-  test('a cell sets and then clears the pair; headers toggle; the filter bar scrolls into view', async () => {
+  test('a cell sets and then clears the pair without moving the page; headers toggle', async () => {
     const page = await open({ context: { viewport: { width: 1280, height: 700 } } });
     const cell = '#matrix td[data-drive="D:"][data-client="steam"]';
-    assert.equal(await page.locator(cell).getAttribute('title'), 'Steam on D:: 70.0 GB in 2 games');
+    assert.equal(await page.locator(cell).getAttribute('title'), 'Steam on D: 70.0 GB');
     // A first cell click replaces whatever was chosen before.
     await page.click('#filters [data-c="steam"]');
     await page.click('#filters [data-c="epic"]');
     await page.locator(cell).scrollIntoViewIfNeeded();
+    const scrolled = await page.evaluate(() => scrollY);
     await page.click(cell);
     assert.deepEqual(
       [
@@ -174,10 +175,9 @@ describe('matrix', () => {
       ['true', 'false', 'true'],
     );
     assert.equal(await page.locator('#matrix tbody tr.on th').textContent(), 'D: Games');
-    await page.waitForFunction(() => {
-      const r = document.getElementById('filterBar').getBoundingClientRect();
-      return r.top >= 0 && r.bottom <= innerHeight;
-    });
+    assert.equal(await page.locator(`${cell} button`).getAttribute('aria-pressed'), 'true');
+    await page.waitForTimeout(600);
+    assert.equal(await page.evaluate(() => scrollY), scrolled, 'the page does not jump');
     await page.click(cell);
     assert.equal(
       await page.locator('#filters [aria-pressed="true"], #driveFilters [aria-pressed="true"]').count(),
@@ -195,6 +195,42 @@ describe('matrix', () => {
     await page.click('#matrix th.corner >> nth=0');
     await page.click('#matrix td.nil >> nth=0');
     assert.equal((await rowNames(page)).length, 4, '"Drive" and empty cells do nothing');
+  });
+
+  test('keyboard only: headers and cells are reached with Tab and work with Enter and Space, the focus stays', async () => {
+    const page = await open();
+    await page.locator('#matrix th[data-client] button').first().focus();
+    const at = () =>
+      page.evaluate(() => {
+        const c = document.activeElement.closest('#matrix [data-drive], #matrix [data-client]');
+        return c ? [c.dataset.drive ?? null, c.dataset.client ?? null] : null;
+      });
+    const stops = [];
+    for (let i = 0; i < 30; i++) {
+      const here = await at();
+      if (!here) break;
+      stops.push(here.join('/'));
+      await page.keyboard.press('Tab');
+    }
+    // Each launcher header, then per drive its header and its non-empty cells; "·" cells are skipped.
+    const expected = await page.evaluate(() =>
+      [...document.querySelectorAll('#matrix th.ch, #matrix th.rh, #matrix td.cell')].map(
+        (c) => `${c.dataset.drive ?? ''}/${c.dataset.client ?? ''}`,
+      ),
+    );
+    assert.deepEqual(stops, expected);
+    assert.ok(expected.includes('D:/steam'));
+
+    await page.locator('#matrix td[data-drive="D:"][data-client="steam"] button').focus();
+    await page.keyboard.press('Enter');
+    assert.deepEqual(await rowNames(page), ['Orbit Racer 2', 'Orbit Racer 10']);
+    assert.deepEqual(await at(), ['D:', 'steam'], 'the redrawn cell has the focus');
+    await page.keyboard.press('Space');
+    assert.equal((await rowNames(page)).length, 4);
+    await page.locator('#matrix th[data-drive="C:"] button').focus();
+    await page.keyboard.press('Enter');
+    assert.deepEqual(await at(), ['C:', null]);
+    assert.equal(await page.locator('#matrix th[data-drive="C:"] button').getAttribute('aria-pressed'), 'true');
   });
 
   test('every launcher on four drives fits a 1380 px window, share column included', async () => {
