@@ -71,8 +71,9 @@ export function matrixHtml(games) {
           return (
             `<td class="cell" data-drive="${esc(r.key)}" data-client="${esc(c.key)}" title="${esc(tip)}" `
             + `style="background:color-mix(in oklab, var(--s1) ${cellShade(cell.bytes, m.max)}%, var(--surface-2))">`
-            + `<button type="button" class="mk" aria-pressed="${on}" aria-label="${esc(`${tip}, ${cell.n} ${plural(cell.n, 'game')}`)}">`
-            + `${esc(fmtBytes(cell.bytes))}<span class="n">${cell.n}</span></button></td>`
+            // The launcher and drive are spoken, not shown: the row and column say them on screen.
+            + `<button type="button" class="mk" aria-pressed="${on}"><span class="sr">${esc(`${clientName(c.key)} on ${r.key}`)} </span>`
+            + `${esc(fmtBytes(cell.bytes))}<span class="n"><span class="sr"> </span>${cell.n}<span class="sr"> ${plural(cell.n, 'game')}</span></span></button></td>`
           );
         })
         .join('');

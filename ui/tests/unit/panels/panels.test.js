@@ -112,7 +112,7 @@ test('matrix: shading from 8 % to 80 %, capacity column, unknown capacity', () =
   // Each cell and header is a button; a cell's name carries its count, a share's path gets its colon.
   assert.match(
     html,
-    /<button type="button" class="mk" aria-pressed="false" aria-label="Steam on E: 20.0 GB, 1 game">20.0 GB<span class="n">1<\/span><\/button>/,
+    /<button type="button" class="mk" aria-pressed="false"><span class="sr">Steam on E: <\/span>20.0 GB<span class="n"><span class="sr"> <\/span>1<span class="sr"> game<\/span><\/span><\/button>/,
   );
   assert.equal(onDrive('\\\\nas\\games', '1 B'), '\\\\nas\\games: 1 B');
   assert.equal(matrixHtml([]), '<tbody><tr><td class="empty-viz">No data yet.</td></tr></tbody>');
