@@ -19,7 +19,7 @@ import { driveOf, folderKey, gameKey } from './paths.js';
  * @typedef {{locations: Location[], roots: RootEntry[], drives: DriveEntry[], shelf: string[],
  *   launchOverride: Record<string, LaunchSpec>, meta: Record<string, GameInfo>, icons: Record<string, string>,
  *   launchers: Record<string, string>, leftovers?: import('./leftovers.js').Leftover[],
- *   reclaim?: {staleMonths?: number}}} LibraryState
+ *   reclaim?: {staleMonths?: number}, autoCheck?: {every?: string, leaveOut?: string[]}}} LibraryState
  * @typedef {GameEntry & {client: string, locId: string, locPath: string, source: string, drive: string}} GameView
  */
 
