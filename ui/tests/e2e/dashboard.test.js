@@ -446,6 +446,87 @@ describe('treemap', () => {
     assert.equal(await page.locator('#tip').isVisible(), false, 'info hides the tip');
   });
 
+  test('keyboard only: the map takes the focus, arrows pick a tile, Space shows its card, Enter zooms in and Backspace out', async () => {
+    const page = await open({ host: hostStandIn() });
+    const say = () => page.locator('#tmSay').textContent();
+    const trail = () => page.locator('#tmNav .trail').innerText();
+    const onMap = () => page.evaluate(() => document.activeElement?.id === 'treemap');
+    const legend = () => page.locator('#legend .li').allInnerTexts();
+    await page.locator('#tmNav .zoom').last().focus();
+    await page.keyboard.press('Tab');
+    assert.equal(await onMap(), true);
+    // By drive, then launcher, then size: D: holds Steam's two, C: Riot's and Epic's.
+    assert.equal(await say(), 'Orbit Racer 2, 50.0 GB, Steam on D:, 1 of 4');
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await say(), 'Arena Tactics, 8.00 GB, Riot on C:, 3 of 4');
+    await page.keyboard.press('End');
+    assert.equal(await say(), 'Lantern Keep, 1.00 GB, Epic Games on C:, 4 of 4');
+    await page.keyboard.press('ArrowRight');
+    assert.equal(await say(), 'Lantern Keep, 1.00 GB, Epic Games on C:, 4 of 4', 'the last tile stays');
+    await page.keyboard.press('Home');
+    assert.equal(await say(), 'Orbit Racer 2, 50.0 GB, Steam on D:, 1 of 4');
+
+    // Space: the card, pinned, its buttons next in the Tab order; Escape gives the map the keyboard back.
+    await page.keyboard.press('Space');
+    assert.equal(await page.locator('#tip.pinned .tname').innerText(), 'Orbit Racer 2');
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement?.closest('#tip')?.id), 'tip');
+    await page.keyboard.press('Escape');
+    assert.equal(await page.locator('#tip').isVisible(), false);
+    assert.equal(await onMap(), true);
+
+    // Enter: into the tile's drive, then its launcher; there Enter shows the card.
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('Enter');
+    assert.equal(await trail(), 'All drives\n›\nD:');
+    assert.equal(await say(), 'Orbit Racer 10, 20.0 GB, Steam on D:, 2 of 2', 'the keyboard stays on its game');
+    await page.keyboard.press('Enter');
+    assert.equal(await trail(), 'All drives\n›\nD:\n›\nSteam');
+    assert.deepEqual(await legend(), ['Steam']);
+    await page.keyboard.press('Enter');
+    assert.equal(await page.locator('#tip.pinned .tname').innerText(), 'Orbit Racer 10');
+    // The first Escape closes the card, the next ones zoom out; Backspace too.
+    await page.keyboard.press('Escape');
+    assert.equal(await trail(), 'All drives\n›\nD:\n›\nSteam');
+    await page.keyboard.press('Escape');
+    assert.equal(await trail(), 'All drives\n›\nD:');
+    await page.keyboard.press('Backspace');
+    assert.equal(await trail(), 'All drives');
+    assert.deepEqual(await legend(), ['Steam', 'Epic Games', 'Riot']);
+    await page.keyboard.press('Backspace');
+    assert.equal(await trail(), 'All drives', 'the top stays');
+
+    // The zoom buttons from the keyboard: the map takes the keyboard at the new level.
+    await page.locator('#tmNav .zoom', { hasText: 'C:' }).focus();
+    await page.keyboard.press('Enter');
+    assert.equal(await trail(), 'All drives\n›\nC:');
+    assert.equal(await onMap(), true);
+    assert.deepEqual(await legend(), ['Epic Games', 'Riot']);
+    assert.deepEqual(page.errors, []);
+  });
+
+  test('with the mouse: a double-click zooms in, the trail leads back; a filter that empties the zoom leaves it', async () => {
+    const page = await open();
+    const trail = () => page.locator('#tmNav .trail').innerText();
+    const [x, y] = await canvasPoint(page, 0.2, 0.5);
+    await page.mouse.dblclick(x, y);
+    assert.equal(await trail(), 'All drives\n›\nD:');
+    assert.deepEqual(await page.locator('#tmNav .zoom').allTextContents(), ['Steam 70.0 GB']);
+    await page.mouse.dblclick(x, y);
+    assert.equal(await trail(), 'All drives\n›\nD:\n›\nSteam');
+    // A single click still shows the card.
+    await page.mouse.click(x, y);
+    assert.equal(await page.locator('#tip .tname').innerText(), 'Orbit Racer 2');
+    await page.click('#tmNav button.crumb >> text=All drives');
+    assert.equal(await trail(), 'All drives');
+    await page.click('#tmNav .zoom >> text=C:');
+    assert.equal(await trail(), 'All drives\n›\nC:');
+    await page.fill('#search', 'orbit');
+    await page.waitForFunction(() => document.querySelector('#tmNav .trail').innerText === 'All drives');
+    assert.deepEqual(await page.locator('#legend .li').allInnerTexts(), ['Steam']);
+  });
+
   test('a resize redraws the map and leaves no stale tooltip', async () => {
     const page = await open();
     const [x, y] = await canvasPoint(page, 0.2, 0.5);
