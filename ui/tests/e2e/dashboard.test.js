@@ -523,7 +523,7 @@ describe('treemap', () => {
     await page.click('#tmNav .zoom >> text=C:');
     assert.equal(await trail(), 'All drives\n›\nC:');
     await page.fill('#search', 'orbit');
-    await page.waitForFunction(() => document.querySelector('#tmNav .trail').innerText === 'All drives');
+    await page.waitForFunction(() => document.querySelector('#tmNav .trail').textContent === 'All drives');
     assert.deepEqual(await page.locator('#legend .li').allInnerTexts(), ['Steam']);
   });
 
