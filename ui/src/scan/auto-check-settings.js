@@ -15,7 +15,7 @@ export function autoCheckHtml() {
         .map(
           (f) =>
             `<li><span class="mono" title="${esc(f)}">${esc(f)}</span>`
-            + `<button type="button" class="btn small ghost" data-act="keepIn" data-path="${esc(f)}" aria-label="${esc(`Check ${f} again`)}">Check again</button></li>`,
+            + `<button type="button" class="btn small ghost" data-act="keepIn" data-path="${esc(f)}" aria-label="${esc(`Check again: ${f}`)}">Check again</button></li>`,
         )
         .join('')}</ul>`
     : '<p class="muted">No folder is left out.</p>';
