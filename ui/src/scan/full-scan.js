@@ -150,7 +150,8 @@ export function startSchedule() {
   let started = false;
   later(() => {
     started = true;
-    if (autoCheckOf().ms > 0) autoScan();
+    // With checks off, an empty library is still looked for once: the page has nothing else to show.
+    if (autoCheckOf().ms > 0 || state.locations.length === 0) autoScan();
   }, FIRST_SCAN_MS);
   every(() => {
     if (due()) autoScan();

@@ -371,10 +371,22 @@ describe('the full-scan schedule', () => {
     await answer(page, report([['steam', 'C:\\Steam', ['Alpha']]]));
     await settle(page);
 
-    // Off from the start: no first check either.
-    const off = await open({ clock: true, library: { ...seeded, autoCheck: { every: 'off' } } });
+    // Off from the start: no first check either, unless the library is empty and would show nothing.
+    const filled = JSON.parse(report([['steam', 'C:\\Steam', ['Alpha']]])).locations.map((l, i) => ({
+      ...l,
+      id: `l${i}`,
+      source: 'import',
+      scannedAt: 'x',
+    }));
+    const off = await open({ clock: true, library: { ...seeded, locations: filled, autoCheck: { every: 'off' } } });
     await off.clock.runFor(2 * 3600000);
     assert.equal(await scans(off), 0);
+    const offEmpty = await open({ clock: true, library: { ...seeded, autoCheck: { every: 'off' } } });
+    await offEmpty.clock.runFor(600);
+    await waitScans(offEmpty, 1);
+    await answer(offEmpty, report([['steam', 'C:\\Steam', ['Alpha']]]));
+    await offEmpty.clock.runFor(2 * 3600000);
+    assert.equal(await scans(offEmpty), 1);
     // A library stored before the choice existed: every 15 minutes.
     const old = await open({ clock: true, library: { locations: [], roots: [], drives: [], shelf: [] } });
     await old.clock.runFor(600);
@@ -382,7 +394,7 @@ describe('the full-scan schedule', () => {
     await answer(old, report([['steam', 'C:\\Steam', ['Alpha']]]));
     await old.clock.runFor(15 * 60000 + 60000);
     await waitScans(old, 2);
-    assert.deepEqual([...page.errors, ...off.errors, ...old.errors], []);
+    assert.deepEqual([...page.errors, ...off.errors, ...offEmpty.errors, ...old.errors], []);
   });
 
   test('folders left out of the check: their locations, games and leftovers are not imported', async () => {
