@@ -6,7 +6,7 @@ import { filteredGames } from '../panels/filters.js';
 import { esc, fmtBytes } from '../library/format.js';
 import { allGames, countedGames } from '../library/library.js';
 import { nestedLayout, treemapItems } from './treemap-layout.js';
-import { fitView, groupKeys, navHtml, scopeGames } from './treemap-nav.js';
+import { fitView, groupKeys, levelOf, navHtml, scopeGames } from './treemap-nav.js';
 import { currentTheme } from '../shell/theme.js';
 import { gameKey } from '../library/paths.js';
 
@@ -140,7 +140,26 @@ export function renderTreemap(allShown) {
   // The outer groups (drives, or a drive's launchers) stand apart by a wider gap.
   ctx.strokeStyle = v('--surface');
   ctx.lineWidth = 4;
-  for (const g of groups) if (g.depth === 0 && groups.length > 1) ctx.strokeRect(g.x, g.y, g.w, g.h);
+  const outer = groups.filter((g) => g.depth === 0);
+  if (outer.length > 1) {
+    for (const g of outer) ctx.strokeRect(g.x, g.y, g.w, g.h);
+    // Each outer group is named in its lower right corner, where a tile's own labels never are.
+    const atTop = levelOf() === 0;
+    ctx.font = `600 11px ${mono}`;
+    ctx.textBaseline = 'middle';
+    for (const g of outer) {
+      const name = atTop ? String(g.key) : clientName(g.key);
+      const tw = ctx.measureText(name).width + 12;
+      if (g.w < tw + 16 || g.h < 40) continue;
+      ctx.globalAlpha = 0.88;
+      ctx.fillStyle = v('--surface');
+      roundRect(ctx, g.x + g.w - tw - 6, g.y + g.h - 24, tw, 18, 4);
+      ctx.fill();
+      ctx.globalAlpha = 1;
+      ctx.fillStyle = v('--fg');
+      ctx.fillText(name, g.x + g.w - tw, g.y + g.h - 15);
+    }
+  }
   // The ring is the keyboard's: a click that focuses the map draws none.
   const focused = canvas.matches(':focus-visible') && tmRects.find((r) => gameKey(r.game) === mapFocus.key);
   if (focused) {
