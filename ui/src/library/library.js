@@ -19,7 +19,8 @@ import { driveOf, folderKey, gameKey } from './paths.js';
  * @typedef {{locations: Location[], roots: RootEntry[], drives: DriveEntry[], shelf: string[],
  *   launchOverride: Record<string, LaunchSpec>, meta: Record<string, GameInfo>, icons: Record<string, string>,
  *   launchers: Record<string, string>, leftovers?: import('./leftovers.js').Leftover[],
- *   reclaim?: {staleMonths?: number}, folded?: {locations?: boolean, roots?: boolean}}} LibraryState
+ *   reclaim?: {staleMonths?: number}, folded?: {locations?: boolean, roots?: boolean},
+ *   autoCheck?: {every?: string, leaveOut?: string[]}}} LibraryState
  * @typedef {GameEntry & {client: string, locId: string, locPath: string, source: string, drive: string}} GameView
  */
 

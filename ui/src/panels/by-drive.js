@@ -35,6 +35,9 @@ export function driveRows(games) {
   });
 }
 
+/** "D: 30.7 GB": a drive name already ends in its colon, a share's path does not. */
+export const onDrive = (drive, text) => `${drive}${String(drive).endsWith(':') ? '' : ':'} ${text}`;
+
 const seg = (bytes, style, title) =>
   bytes > 0 ? `<i style="flex-grow:${bytes};${style}" title="${esc(title)}"></i>` : '';
 
@@ -50,19 +53,25 @@ export function byDriveHtml(games) {
   const html = rows
     .map((r) => {
       const clientSegs = r.parts
-        .map((p) => seg(p.bytes, `background:${clientColor(p.key)}`, `${clientName(p.key)} ${fmtBytes(p.bytes)}`))
+        .map((p) =>
+          seg(
+            p.bytes,
+            `background:${clientColor(p.key)}`,
+            `${clientName(p.key)} on ${onDrive(r.drive, fmtBytes(p.bytes))}`,
+          ),
+        )
         .join('');
       const name = `<span class="bname mono">${esc(r.drive)}</span>`;
       if (!r.cap) {
         return (
-          `<div class="brow" title="${esc(`${r.drive}: ${fmtBytes(r.bytes)}`)}">${name}`
+          `<div class="brow" title="${esc(onDrive(r.drive, fmtBytes(r.bytes)))}">${name}`
           + `<span class="track"><span class="stack" style="width:${((r.bytes / ref) * 100).toFixed(1)}%">${clientSegs}</span></span>`
           + `<span class="bval">${esc(fmtBytes(r.bytes))}</span></div>`
         );
       }
       const { total, used, other, free } = r.cap;
       return (
-        `<div class="brow cap" title="${esc(`${r.drive}: ${fmtBytes(r.bytes)} in games, ${fmtBytes(used)} used of ${fmtBytes(total)}`)}">${name}`
+        `<div class="brow cap" title="${esc(onDrive(r.drive, `${fmtBytes(r.bytes)} in games, ${fmtBytes(used)} used of ${fmtBytes(total)}`))}">${name}`
         + `<span class="track"><span class="stack" style="width:100%">${clientSegs}`
         + seg(other, '', `Other data ${fmtBytes(other)}`).replace('<i ', '<i class="other" ')
         + seg(free, '', `Free ${fmtBytes(free)}`).replace('<i ', '<i class="free" ')

@@ -1,7 +1,7 @@
 // The drive × client matrix; its headers and cells double as filter shortcuts.
 import { totalsBy } from './by-client.js';
 import { toggleIn } from './filters.js';
-import { capacityOf } from './by-drive.js';
+import { capacityOf, onDrive } from './by-drive.js';
 import { clientColor, clientName, clientSlot } from '../library/clients.js';
 import { refresh } from '../library/changes.js';
 import { $ } from '../shell/dom.js';
@@ -55,7 +55,8 @@ export function matrixHtml(games) {
         const mark = logo
           ? `<img class="lg" src="${esc(logo)}" alt="">`
           : `<i style="background:${clientColor(c.key)}"></i>`;
-        return `<th class="ch${ui.clientFilter.has(c.key) ? ' on' : ''}" data-client="${esc(c.key)}" title="${esc(`Filter to ${name}`)}">${mark}${esc(name)}</th>`;
+        const on = ui.clientFilter.has(c.key);
+        return `<th class="ch${on ? ' on' : ''}" data-client="${esc(c.key)}" title="${esc(`Filter to ${name}`)}"><button type="button" class="mk" aria-pressed="${on}">${mark}${esc(name)}</button></th>`;
       })
       .join('')
     + '<th class="tot">Games total</th>'
@@ -68,11 +69,18 @@ export function matrixHtml(games) {
         .map((c) => {
           const cell = m.cell(r.key, c.key);
           if (!cell) return '<td class="nil">·</td>';
-          const tip = `${clientName(c.key)} on ${r.key}: ${fmtBytes(cell.bytes)} in ${cell.n} ${plural(cell.n, 'game')}`;
+          const tip = `${clientName(c.key)} on ${onDrive(r.key, fmtBytes(cell.bytes))}`;
+          const on =
+            ui.driveFilter.size === 1
+            && ui.driveFilter.has(r.key)
+            && ui.clientFilter.size === 1
+            && ui.clientFilter.has(c.key);
           return (
             `<td class="cell" data-drive="${esc(r.key)}" data-client="${esc(c.key)}" title="${esc(tip)}" `
             + `style="background:color-mix(in oklab, var(--s1) ${cellShade(cell.bytes, m.max)}%, var(--surface-2))">`
-            + `${esc(fmtBytes(cell.bytes))}<span class="n">${cell.n}</span></td>`
+            // The launcher and drive are spoken, not shown: the row and column say them on screen.
+            + `<button type="button" class="mk" aria-pressed="${on}"><span class="sr">${esc(`${clientName(c.key)} on ${r.key}`)} </span>`
+            + `${esc(fmtBytes(cell.bytes))}<span class="n"><span class="sr"> </span>${cell.n}<span class="sr"> ${plural(cell.n, 'game')}</span></span></button></td>`
           );
         })
         .join('');
@@ -87,7 +95,7 @@ export function matrixHtml(games) {
       }
       return (
         `<tr${ui.driveFilter.has(r.key) ? ' class="on"' : ''}>`
-        + `<th class="rh" data-drive="${esc(r.key)}" title="${esc(`Filter to ${r.key}`)}"><span class="mono">${esc(r.key)}</span>${label ? ` <small>${esc(label)}</small>` : ''}</th>`
+        + `<th class="rh" data-drive="${esc(r.key)}" title="${esc(`Filter to ${r.key}`)}"><button type="button" class="mk" aria-pressed="${ui.driveFilter.has(r.key)}"><span class="mono">${esc(r.key)}</span>${label ? ` <small>${esc(label)}</small>` : ''}</button></th>`
         + `${cells}<td class="tot">${esc(fmtBytes(r.bytes))}</td>${cap}</tr>`
       );
     })
@@ -124,7 +132,8 @@ export function wireMatrix() {
     const el = e.target.closest('[data-drive], [data-client]');
     if (!el || !table.contains(el)) return;
     applyMatrixClick(el.dataset.drive ?? null, el.dataset.client ?? null);
+    // The page stays where it is: the cell keeps the focus and shows its own state, and the
+    // filters it set are read from the chips and the table below, not by jumping to them.
     refresh();
-    $('#filterBar').scrollIntoView({ behavior: 'smooth', block: 'nearest' });
   });
 }

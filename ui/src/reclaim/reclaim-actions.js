@@ -144,3 +144,77 @@ export async function moveToRecycleBin(leftover) {
     refresh();
   }
 }
+
+/** One line per folder in the confirmation of a move of several: path, size and file count. */
+export function manyConfirmText(leftovers, unreadable = []) {
+  const files = (l) => (l.files == null ? '' : ` in ${fmtInt(l.files)} file${l.files === 1 ? '' : 's'}`);
+  const total = leftovers.reduce((n, l) => n + (Number(l.bytes) || 0), 0);
+  return [
+    ...leftovers.map((l) => `${l.path}: ${fmtBytes(l.bytes)}${files(l)}`),
+    `Together ${fmtBytes(total)}.`,
+    ...(unreadable.length ? [`Not offered, could not be read: ${unreadable.join(', ')}.`] : []),
+    'They will be moved to the Recycle Bin one by one. Nothing is deleted: each can be put back from there.',
+  ].join('\n');
+}
+
+/**
+ * Moves several leftovers after one confirmation. Each folder is still listed first (one that
+ * cannot be is not offered), looked at again after the answer, and sent on its own
+ * `recycle_path`; the answer tells which moved and which were refused, with why.
+ * @returns {Promise<{moved: string[], refused: string[]} | null>} null when nothing was asked
+ */
+export async function moveManyToRecycleBin(leftovers) {
+  const mine = leftovers.filter((l) => !recycling.has(folderKey(l.path)));
+  for (const l of mine) recycling.add(folderKey(l.path));
+  const refused = [];
+  const moved = [];
+  try {
+    const offered = [];
+    const unreadable = [];
+    for (const l of mine) {
+      try {
+        await invoke('list_dir', { path: l.path });
+        offered.push(l);
+      } catch (err) {
+        unreadable.push(l.path);
+        refused.push(`${l.path} could not be read (${errorText(err)}): nothing was moved.`);
+      }
+    }
+    if (!offered.length) {
+      if (refused.length) toast(refused.join(' '));
+      return refused.length ? { moved, refused } : null;
+    }
+    const ok = await confirmDlg(
+      `Move ${offered.length} folder${offered.length === 1 ? '' : 's'} to the Recycle Bin?`,
+      manyConfirmText(offered, unreadable),
+      'Move to Recycle Bin',
+    );
+    if (!ok) return null;
+    refresh();
+    for (const l of offered) {
+      // Each folder is judged by the library as it is when its turn comes.
+      const why = staleMoveReason(l, state, allGames());
+      if (why) {
+        refused.push(why);
+        continue;
+      }
+      try {
+        await invoke('recycle_path', { path: l.path, bytes: l.bytes, files: l.files });
+        commit((lib) => dropLeftover(lib, l.path), { parts: ['leftovers'] });
+        moved.push(l.path);
+      } catch (err) {
+        refused.push(errorText(err));
+      }
+    }
+    const n = moved.length + refused.length;
+    toast(
+      refused.length
+        ? `Moved ${moved.length} of ${n} folders to the Recycle Bin; ${refused.length} not moved (see Reclaim).`
+        : `Moved ${moved.length} folder${moved.length === 1 ? '' : 's'} to the Recycle Bin.`,
+    );
+    return { moved, refused };
+  } finally {
+    for (const l of mine) recycling.delete(folderKey(l.path));
+    refresh();
+  }
+}

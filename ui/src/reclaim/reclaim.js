@@ -23,7 +23,7 @@ import {
   reclaimGroups,
   staleMonthsOf,
 } from './reclaim-core.js';
-import { moveToRecycleBin, openFolder, recycling } from './reclaim-actions.js';
+import { moveManyToRecycleBin, moveToRecycleBin, openFolder, recycling } from './reclaim-actions.js';
 import { wireStaleSetting } from './reclaim-settings.js';
 
 /** The page's groups under the current drive and client filters. */
@@ -61,15 +61,40 @@ function actionsHtml(e) {
   return open + button('recycle', 'Move to Recycle Bin', { cls: 'danger', disabled: recycling.has(e.key) });
 }
 
+/** Leftovers ticked for a move of several, by folder key; memory only. */
+export const picked = new Set();
+
+/** A leftover this run's latest check found: it may be ticked, and moved while no move of it runs. */
+const tickable = (e) => NATIVE && e.type !== 'game' && isFromLatestScan(e.leftover);
+const movable = (e) => tickable(e) && !recycling.has(e.key);
+
 function entryHtml(e) {
   // Games are found again by their library key, leftovers by their folder.
   const id = e.type === 'game' ? gameKey(e.game) : e.key;
+  const tick = tickable(e)
+    ? `<input type="checkbox" class="rcpick" data-act="pick" aria-label="${esc(`Select ${e.path}`)}"${picked.has(e.key) ? ' checked' : ''}${movable(e) ? '' : ' disabled'}>`
+    : '';
   return (
-    `<li class="rcitem" data-rk="${esc(`${e.type}|${id}`)}">`
+    `<li class="rcitem${tick ? ' pickable' : ''}" data-rk="${esc(`${e.type}|${id}`)}">${tick}`
     + `<span class="rcmark" style="--c:${clientColor(e.client)}" title="${esc(clientName(e.client))}">${clientMark(e.client)}</span>`
     + `<div class="rcmain"><div class="rcname">${esc(e.name)}${e.game ? incompleteMark(e.game) : ''}</div>`
     + `<div class="rcpath" title="${esc(e.path)}">${esc(e.path)}</div><div class="rcwhy">${esc(e.reason)}</div></div>`
     + `<span class="rcsize">${esc(fmtBytes(e.bytes))}</span><span class="rcacts">${actionsHtml(e)}</span></li>`
+  );
+}
+
+/** The bar that moves the ticked leftovers of a group with one confirmation. */
+function bulkHtml(group) {
+  const can = group.entries.filter(movable);
+  if (!can.length) return '';
+  const ticked = can.filter((e) => picked.has(e.key));
+  const bytes = ticked.reduce((n, e) => n + e.bytes, 0);
+  const all = ticked.length === can.length;
+  return (
+    '<div class="rcbulk">'
+    + `<button type="button" class="btn small ghost" id="reclaimPickAll" aria-pressed="${all}">${all ? 'Clear the selection' : 'Select all'}</button>`
+    + `<button type="button" class="btn small danger" id="reclaimMoveSel"${ticked.length ? '' : ' disabled'}>`
+    + `${esc(ticked.length ? `Move ${ticked.length} selected to Recycle Bin (${fmtBytes(bytes)})` : 'Move selected to Recycle Bin')}</button></div>`
   );
 }
 
@@ -95,6 +120,7 @@ function groupHtml(group, level = 3) {
   return (
     `<section class="rcgroup" data-group="${esc(group.id)}" aria-labelledby="rcg-${esc(group.id)}">`
     + `<div class="rcghead"><h${level} id="rcg-${esc(group.id)}">${esc(group.title)}</h${level}><span class="rctotal">${esc(fmtBytes(group.total))}</span></div>`
+    + bulkHtml(group)
     + `${body}</section>`
   );
 }
@@ -135,6 +161,9 @@ export function renderReclaim(games = countedGames(allGames())) {
   if (!NATIVE) page.hidden = state.locations.length === 0;
   drawnMark = latestScanMark();
   const shown = shownReclaim(games);
+  // Only what is on the page, and may be moved, stays ticked.
+  const canMove = new Set(shown.groups.flatMap((g) => g.entries.filter(tickable).map((e) => e.key)));
+  for (const k of [...picked]) if (!canMove.has(k)) picked.delete(k);
   // Like the other tabs, the count is of the whole library, whatever the filters.
   $('#tabReclaimN').textContent = shown.count ? String(shown.count) : '';
   $('#reclaimHead').textContent = headline(shown.freeable);
@@ -146,6 +175,18 @@ export function renderReclaim(games = countedGames(allGames())) {
   $('#reclaimBody').innerHTML =
     groups
     || `<p class="rcnone muted">${filtered ? 'Nothing to free under these filters.' : 'Nothing to free: no leftovers, no long-unplayed, doubled, unfinished or grown installs.'}</p>`;
+}
+
+/** What a move of several did, kept on the page until dismissed: the reasons may be long. */
+function showMoveReport({ moved, refused }) {
+  const el = $('#reclaimReport');
+  const list = (title, items) =>
+    items.length ? `<p><b>${esc(title)}</b></p><ul>${items.map((t) => `<li>${esc(t)}</li>`).join('')}</ul>` : '';
+  el.innerHTML =
+    list(`Moved to the Recycle Bin (${moved.length})`, moved)
+    + list(`Not moved (${refused.length})`, refused)
+    + '<button type="button" class="btn small ghost" data-act="dismiss">Dismiss</button>';
+  el.hidden = false;
 }
 
 const entryOf = (el) => {
@@ -166,12 +207,44 @@ export function wireReclaim() {
     else toggleIn(ui.clientFilter, chip.getAttribute('data-rc'));
     refresh();
   });
+  $('#reclaimReport').addEventListener('click', (e) => {
+    if (!e.target.closest('[data-act="dismiss"]')) return;
+    $('#reclaimReport').hidden = true;
+    $('#reclaimBody').querySelector('button, input')?.focus();
+  });
   $('#reclaimAll').addEventListener('click', () => {
     ui.driveFilter.clear();
     ui.clientFilter.clear();
     refresh();
   });
+  $('#reclaimBody').addEventListener('change', (e) => {
+    if (!e.target.matches?.('.rcpick')) return;
+    toggleIn(picked, entryOf(e.target).key);
+    refresh();
+  });
   $('#reclaimBody').addEventListener('click', (e) => {
+    if (e.target.closest('#reclaimPickAll')) {
+      const can = shownReclaim().groups.flatMap((g) => g.entries.filter(movable));
+      const all = can.every((x) => picked.has(x.key));
+      for (const x of can) {
+        if (all) picked.delete(x.key);
+        else picked.add(x.key);
+      }
+      refresh();
+      return;
+    }
+    if (e.target.closest('#reclaimMoveSel')) {
+      // In the page's order, as the user ticked them.
+      const chosen = shownReclaim()
+        .groups.flatMap((g) => g.entries.filter((x) => movable(x) && picked.has(x.key)))
+        .map((x) => x.leftover);
+      moveManyToRecycleBin(chosen).then((result) => {
+        if (!result) return;
+        for (const p of result.moved) picked.delete(folderKey(p));
+        showMoveReport(result);
+      });
+      return;
+    }
     const btn = e.target.closest('button[data-act]');
     if (!btn) return;
     const { type, key } = entryOf(btn);

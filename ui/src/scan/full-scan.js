@@ -12,7 +12,9 @@ import { gameKey } from '../library/paths.js';
 import { logLine, progress, setCurrent, stage } from '../shell/progress.js';
 import { toast } from '../shell/toast.js';
 import { unreadableText } from '../library/unseen.js';
+import { autoCheckOf, leaveOutOfReport } from './auto-check.js';
 
+/** The interval a library without its own choice checks at (Settings may change it). */
 export const AUTO_SCAN_MS = 15 * 60 * 1000;
 export const FIRST_SCAN_MS = 600;
 export const CHECK_MS = 60 * 1000;
@@ -41,7 +43,7 @@ export function scanStatText() {
   if (scan.running || !sched.lastScanAt) return '';
   // Said here, once per check, rather than in a toast that would come back every 15 minutes.
   const missed = unreadableText(sched.unreadable);
-  return `Checked at ${fmtTime(sched.lastScanAt)} · ${missed || 'checks again every 15 min'}`;
+  return `Checked at ${fmtTime(sched.lastScanAt)} · ${missed || autoCheckOf().says}`;
 }
 
 export function renderScanStat() {
@@ -85,8 +87,9 @@ export async function scanPc({ quiet = false } = {}) {
     renderScanStat();
     changed();
     unlisten = await listen('scan-line', onLine);
-    const text = await invoke('scan_pc');
-    if (typeof text !== 'string') throw new Error('the host answered no report');
+    const answer = await invoke('scan_pc');
+    if (typeof answer !== 'string') throw new Error('the host answered no report');
+    const text = leaveOutOfReport(answer, autoCheckOf().leaveOut);
     const before = allGames();
     const keys = new Set(before.map(gameKey));
     const result = importJson(text, { silent: true, fullScan: true });
@@ -122,7 +125,11 @@ export async function scanPc({ quiet = false } = {}) {
   }
 }
 
-const due = () => now() - sched.lastAutoScan >= AUTO_SCAN_MS;
+/** Whether the chosen interval has passed since the last start; never while checks are off. */
+const due = () => {
+  const { ms } = autoCheckOf();
+  return ms > 0 && now() - sched.lastAutoScan >= ms;
+};
 
 /** The scheduled scan: skipped (and tried again at the next check) while any scan runs. */
 export async function autoScan() {
@@ -143,7 +150,8 @@ export function startSchedule() {
   let started = false;
   later(() => {
     started = true;
-    autoScan();
+    // With checks off, an empty library is still looked for once: the page has nothing else to show.
+    if (autoCheckOf().ms > 0 || state.locations.length === 0) autoScan();
   }, FIRST_SCAN_MS);
   every(() => {
     if (due()) autoScan();

@@ -9,12 +9,28 @@ import { AUTO_SCAN_MS, checkNow, fmtTime, onScanChange, sched } from './full-sca
 import { countedGames, logoFor, metaOf, scan, state } from '../library/library.js';
 import { staleSettingHtml } from '../reclaim/reclaim-settings.js';
 import { askRemoveBackups, backupsHtml } from '../library/backup-settings.js';
+import { autoCheckHtml, wireAutoCheck } from './auto-check-settings.js';
+import { autoCheckOf } from './auto-check.js';
 import { NOT_CHECKED, notCheckedOf, reasonUnreadable, unreadableText } from '../library/unseen.js';
 
 export const SETTINGS_REFRESH_MS = 5000;
 
-/** LED, heading and line of the scan status row. */
-export function statusModel({ running, lastScanAt, at, current, lastError = '', missed = '' }) {
+/** "45 min" up to an hour and a half, then whole hours. */
+export const fmtWait = (ms) => {
+  const min = Math.max(1, Math.round(ms / 60000));
+  return min <= 90 ? `${min} min` : `${Math.round(min / 60)} h`;
+};
+
+/** LED, heading and line of the scan status row; `interval` 0 means checks are off. */
+export function statusModel({
+  running,
+  lastScanAt,
+  at,
+  current,
+  lastError = '',
+  missed = '',
+  interval = AUTO_SCAN_MS,
+}) {
   if (running) {
     return {
       led: 'busy',
@@ -23,12 +39,16 @@ export function statusModel({ running, lastScanAt, at, current, lastError = '', 
     };
   }
   if (lastError) return { led: 'bad', head: 'The last check failed', line: `${lastError} · Check now to try again` };
+  if (!lastScanAt && !interval)
+    return { led: 'due', head: 'Not checked yet', line: 'Automatic checks are off · Check now to look' };
   if (!lastScanAt) return { led: 'due', head: 'Not checked yet', line: 'The first check starts when the app opens' };
-  const left = Math.max(1, Math.round((lastScanAt + AUTO_SCAN_MS - at) / 60000));
+  const last = `Last check ${fmtTime(lastScanAt)}${missed ? ` · ${missed}` : ''}`;
+  if (!interval)
+    return { led: 'good', head: 'Installed games are up to date', line: `${last} · automatic checks are off` };
   return {
-    led: at - lastScanAt < AUTO_SCAN_MS ? 'good' : 'due',
+    led: at - lastScanAt < interval ? 'good' : 'due',
     head: 'Installed games are up to date',
-    line: `Last check ${fmtTime(lastScanAt)}${missed ? ` · ${missed}` : ''} · next in about ${left} min`,
+    line: `${last} · next in about ${fmtWait(lastScanAt + interval - at)}`,
   };
 }
 
@@ -75,6 +95,7 @@ export function settingsHtml() {
     current: $('#pcur').textContent,
     lastError: sched.lastError,
     missed: unreadableText(sched.unreadable),
+    interval: autoCheckOf().ms,
   });
   const games = countedGames();
   const bytes = games.reduce((n, g) => n + (Number(g.bytes) || 0), 0);
@@ -89,6 +110,7 @@ export function settingsHtml() {
         + `<div class="stext"><b>${esc(s.head)}</b><small>${esc(s.line)}</small></div>`
         + `<button type="button" class="btn small" data-act="check"${scan.running ? ' disabled' : ''}>Check now</button></div>`,
     )
+    + section('Automatic check', autoCheckHtml())
     + section(
       'Library',
       `<div class="sgrid">${fact('Games', fmtInt(games.length))}${fact('Locations', fmtInt(state.locations.length))}`
@@ -109,7 +131,20 @@ export function settingsHtml() {
 /** Refills the dialog while it is open. */
 export function renderSettings() {
   const dlg = $('#settingsDlg');
-  if (dlg.open) $('#settingsBody').innerHTML = settingsHtml();
+  if (!dlg.open) return;
+  // Refilled every few seconds: the control the keyboard is on keeps the focus.
+  const el = /** @type {HTMLElement|null} */ (document.activeElement);
+  const body = $('#settingsBody');
+  const sel =
+    el && body.contains(el)
+      ? el.id
+        ? `#${CSS.escape(el.id)}`
+        : el.dataset.act
+          ? `[data-act="${CSS.escape(el.dataset.act)}"]${el.dataset.path ? `[data-path="${CSS.escape(el.dataset.path)}"]` : ''}`
+          : null
+      : null;
+  body.innerHTML = settingsHtml();
+  if (sel) /** @type {HTMLElement|null} */ (body.querySelector(sel))?.focus();
 }
 
 export function wireSettings() {
@@ -131,6 +166,7 @@ export function wireSettings() {
     }
     return undefined;
   });
+  wireAutoCheck(renderSettings);
   onScanChange(renderSettings);
   every(renderSettings, SETTINGS_REFRESH_MS);
 }

@@ -97,6 +97,13 @@ export function wirePicker() {
     pick.search = e.target.value;
     renderPick();
   });
+  // A search field spends Escape on clearing its text, so the dialog would stay open; here
+  // Escape always closes, as it does everywhere else in the dialog.
+  $('#pickSearch').addEventListener('keydown', (e) => {
+    if (e.key !== 'Escape') return;
+    e.preventDefault();
+    dlg.close();
+  });
   const toggleChip = (chip) => {
     toggleIn(pick.genres, chip.dataset.g);
     renderPick();

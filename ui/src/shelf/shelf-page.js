@@ -11,7 +11,7 @@ import { allGames, logoFor, state } from '../library/library.js';
 import { clientChip } from '../shell/marks.js';
 import { initials } from '../info/names.js';
 import { gameKey } from '../library/paths.js';
-import { removeFromShelf } from './shelf.js';
+import { runToastAction, toast } from '../shell/toast.js';
 
 /** A key whose game left the library: named by its folder, drawn by its client. */
 export function missingEntry(key) {
@@ -28,13 +28,13 @@ export function cardHtml(key, game) {
     ? `<span class="lc" title="${esc(clientName(client))}"><img class="lg" src="${esc(logo)}" alt="">${esc(clientName(client))}</span>`
     : clientChip(client);
   const overlay = game
-    ? `<button type="button" class="cplay" data-act="play" title="${esc(`Play ${name}`)}" aria-label="${esc(`Play ${name}`)}">${ICONS.play}</button>`
+    ? `<button type="button" class="cplay" data-act="play" tabindex="-1" title="${esc(`Play ${name}`)}" aria-label="${esc(`Play ${name}`)}">${ICONS.play}</button>`
     : '<small>Not installed any more</small>';
   const tools =
     (game
-      ? `<button type="button" data-act="info" title="Game info" aria-label="Game info">${ICONS.info}</button>`
+      ? `<button type="button" data-act="info" tabindex="-1" title="Game info" aria-label="Game info">${ICONS.info}</button>`
       : '')
-    + `<button type="button" class="danger" data-act="remove" title="Remove from the shelf" aria-label="Remove from the shelf">${ICONS.bin}</button>`;
+    + `<button type="button" class="danger" data-act="remove" tabindex="-1" title="Remove from the shelf" aria-label="Remove from the shelf">${ICONS.bin}</button>`;
   return (
     `<article class="gcard${game ? '' : ' missing'}" draggable="true" data-key="${esc(key)}" style="--c:${clientColor(client)}" tabindex="0" aria-label="${esc(name)}">`
     + '<div class="cov"><img class="bg" alt="" draggable="false"><img class="art" alt="" draggable="false">'
@@ -87,6 +87,7 @@ export function renderShelf() {
   const n = state.shelf.length;
   $('#shelfCount').textContent = n ? String(n) : '';
   $('#shelfEmpty').hidden = n > 0;
+  $('#shelfKeys').hidden = n === 0;
   grid.innerHTML = state.shelf.map((k) => cardHtml(k, games.get(k))).join('');
   applyShelfRatio(grid);
   // ...and the keyboard stays on the card it was on.
@@ -123,9 +124,44 @@ const focusCard = (key) =>
     .find((c) => c.dataset.key === key)
     ?.focus();
 
-function act(card, action) {
+/** The card's buttons in reading order: Play, then the tool strip. */
+const actionsOf = (card) => $$('button[data-act]', card);
+
+/**
+ * Takes the card off the shelf and offers it back: the keyboard moves to the card that took its
+ * place (else the one before it, else "Add games"), and Undo puts it back where it was.
+ */
+export function removeCard(card) {
   const key = card.dataset.key;
-  if (action === 'remove') return removeFromShelf(key);
+  const at = state.shelf.indexOf(key);
+  if (at < 0) return;
+  const name = card.getAttribute('aria-label') ?? '';
+  const neighbour = state.shelf[at + 1] ?? state.shelf[at - 1] ?? null;
+  commit(
+    (lib) => {
+      lib.shelf = lib.shelf.filter((k) => k !== key);
+    },
+    { parts: ['shelf'] },
+  );
+  if (neighbour) focusCard(neighbour);
+  else $('#shelfAddBtn').focus();
+  toast(`Removed ${name} from the shelf.`, {
+    label: 'Undo',
+    run: () => {
+      commit(
+        (lib) => {
+          if (lib.shelf.includes(key)) return;
+          lib.shelf.splice(Math.min(at, lib.shelf.length), 0, key);
+        },
+        { parts: ['shelf'] },
+      );
+      focusCard(key);
+    },
+  });
+}
+
+function act(card, action) {
+  if (action === 'remove') return removeCard(card);
   const game = gameOf(card);
   if (!game) return undefined;
   if (action === 'play') return launchGame(game);
@@ -147,20 +183,40 @@ export function wireShelf(openPicker) {
   grid.addEventListener('click', (e) => {
     const card = cardOf(e.target);
     if (!card) return;
+    // Only the buttons act: a click that merely lands on the picture starts no game.
     const btn = e.target.closest('button[data-act]');
     if (btn) act(card, btn.dataset.act);
-    else if (e.target.closest('.cov')) act(card, 'play');
   });
   grid.addEventListener('keydown', (e) => {
-    const card = e.target;
-    if (!card.classList?.contains('gcard')) return;
+    const inCard = cardOf(e.target);
+    if (!inCard) return;
+    if (e.target !== inCard) {
+      // Inside a card (one Tab stop), its buttons are walked with the arrows; Escape or Up goes back.
+      const btns = actionsOf(inCard);
+      const i = btns.indexOf(e.target);
+      if (i < 0) return;
+      const step = { ArrowRight: 1, ArrowDown: 1, ArrowLeft: -1 }[e.key];
+      if (step && !e.altKey) {
+        e.preventDefault();
+        btns[(i + step + btns.length) % btns.length].focus();
+      } else if (e.key === 'Escape' || e.key === 'ArrowUp') {
+        e.preventDefault();
+        e.stopPropagation();
+        inCard.focus();
+      }
+      return;
+    }
+    const card = inCard;
     const key = card.dataset.key;
     if (e.key === 'Enter') {
       e.preventDefault();
       act(card, 'play');
     } else if (e.key === 'Delete') {
       e.preventDefault();
-      removeFromShelf(key);
+      removeCard(card);
+    } else if (e.key === 'ArrowDown' && !e.altKey) {
+      e.preventDefault();
+      actionsOf(card)[0]?.focus();
     } else if (e.altKey && (e.key === 'ArrowLeft' || e.key === 'ArrowRight')) {
       e.preventDefault();
       const step = e.key === 'ArrowLeft' ? -1 : 1;
@@ -172,6 +228,11 @@ export function wireShelf(openPicker) {
       );
       focusCard(key);
     }
+  });
+  // Undo from the keyboard, wherever on the page the removal left the focus.
+  $('#pageShelf').addEventListener('keydown', (e) => {
+    if (e.key.toLowerCase() === 'z' && (e.ctrlKey || e.metaKey) && !e.target.closest?.('input') && runToastAction())
+      e.preventDefault();
   });
   grid.addEventListener('dragstart', (e) => {
     const card = cardOf(e.target);

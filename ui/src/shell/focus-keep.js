@@ -31,7 +31,7 @@ export function controlSelector(el) {
     const parts = ['data-drive', 'data-client']
       .filter((n) => cell.hasAttribute(n))
       .map((n) => attr(n, cell.getAttribute(n)));
-    return `#matrix ${cell.tagName.toLowerCase()}${parts.join('')}`;
+    return `#matrix ${cell.tagName.toLowerCase()}${parts.join('')}${el === cell ? '' : ' button'}`;
   }
   return null;
 }

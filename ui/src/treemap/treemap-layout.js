@@ -78,3 +78,43 @@ export function squarify(items, x, y, width, height, out) {
   if (row.length) layRow();
   return out;
 }
+
+/**
+ * Games laid out inside their groups: `keys` names the grouping of each level (the drive, then
+ * the launcher), and every group takes the area of its games' bytes, so each game keeps the area
+ * the flat layout would give it. Groups are ordered by bytes, largest first, stably; a game's
+ * rectangle lies inside its group's. Returns the games' rectangles, group by group, and the
+ * groups' own ({key, depth, v, x, y, w, h}; depth 0 is the outermost).
+ */
+export function nestedLayout(games, keys, x, y, width, height) {
+  const rects = [];
+  const groups = [];
+  const place = (items, depth, bx, by, bw, bh) => {
+    if (depth === keys.length) {
+      squarify(items, bx, by, bw, bh, rects);
+      return;
+    }
+    const byKey = new Map();
+    for (const it of items) {
+      const k = keys[depth](it.game);
+      const g = byKey.get(k) ?? { key: k, v: 0, items: [] };
+      g.v += it.v;
+      g.items.push(it);
+      byKey.set(k, g);
+    }
+    const placed = squarify(
+      [...byKey.values()].sort((a, b) => b.v - a.v),
+      bx,
+      by,
+      bw,
+      bh,
+      [],
+    );
+    for (const g of placed) {
+      groups.push({ key: g.key, depth, v: g.v, x: g.x, y: g.y, w: g.w, h: g.h });
+      place(g.items, depth + 1, g.x, g.y, g.w, g.h);
+    }
+  };
+  place(treemapItems(games), 0, x, y, width, height);
+  return { rects, groups };
+}

@@ -8,7 +8,8 @@ import { ICONS } from '../shell/icons.js';
 import { metaOf, steamAsset } from '../library/library.js';
 import { gameKey } from '../library/paths.js';
 import { onShelf, toggleShelf } from '../shelf/shelf.js';
-import { hitTest, tmRects } from './treemap.js';
+import { hitTest, mapFocus, redrawTreemap, tmRects } from './treemap.js';
+import { levelOf, mapView, zoomOut, zoomToward } from './treemap-nav.js';
 
 export const RESIZE_DEBOUNCE_MS = 120;
 
@@ -89,9 +90,92 @@ const pointerAt = (canvas, e) => {
   return [e.clientX - r.left, e.clientY - r.top];
 };
 
+/** The tile the keyboard is on, or null when it is on none of this drawing. */
+const focusedRect = () => tmRects.find((r) => gameKey(r.game) === mapFocus.key) ?? null;
+
+/** Moves the keyboard to a tile and says which it is. */
+function focusTile(rect) {
+  mapFocus.key = rect ? gameKey(rect.game) : null;
+  redrawTreemap();
+  if (!rect) return;
+  const g = rect.game;
+  // The drawing has just replaced the rectangles: the game is found again by its key.
+  const at = tmRects.findIndex((r) => gameKey(r.game) === mapFocus.key) + 1;
+  $('#tmSay').textContent =
+    `${g.name}, ${fmtBytes(g.bytes)}, ${clientName(g.client)} on ${g.drive}, ${at} of ${tmRects.length}`;
+}
+
+/** Shows the tile's card pinned beside it, as a click there would. */
+function pinTile(rect) {
+  fill(rect.game);
+  place(rect.x + Math.min(rect.w / 2, 40), rect.y + Math.min(rect.h / 2, 30));
+  tip.pinned = true;
+  $('#tip').classList.add('pinned');
+}
+
+/** Zooms the map, keeping the keyboard on the same game where it is still drawn. */
+function zoomed(change) {
+  if (!change()) return false;
+  hideTip();
+  redrawTreemap();
+  focusTile(focusedRect() ?? tmRects[0] ?? null);
+  return true;
+}
+
 export function wireTreemapTip(redraw) {
   const canvas = $('#treemap');
   const el = $('#tip');
+  canvas.addEventListener('focus', () => {
+    if (!focusedRect() && tmRects.length) focusTile(tmRects[0]);
+    else redrawTreemap();
+  });
+  canvas.addEventListener('blur', () => redrawTreemap());
+  canvas.addEventListener('keydown', (e) => {
+    if (e.altKey || e.ctrlKey || e.metaKey) return;
+    const rect = focusedRect();
+    const i = rect ? tmRects.indexOf(rect) : -1;
+    const last = tmRects.length - 1;
+    const step = { ArrowRight: 1, ArrowDown: 1, ArrowLeft: -1, ArrowUp: -1 }[e.key];
+    if (step || e.key === 'Home' || e.key === 'End') {
+      if (last < 0) return;
+      e.preventDefault();
+      const to = e.key === 'Home' ? 0 : e.key === 'End' ? last : Math.max(0, Math.min(last, i + step));
+      if (tip.pinned) hideTip();
+      focusTile(tmRects[i < 0 && step ? 0 : to]);
+    } else if (e.key === ' ' && rect) {
+      e.preventDefault();
+      pinTile(rect);
+    } else if (e.key === 'Enter' && rect) {
+      e.preventDefault();
+      if (levelOf() < 2) zoomed(() => zoomToward(rect.game));
+      else pinTile(rect);
+    } else if (e.key === 'Backspace' || (e.key === 'Escape' && !tip.pinned)) {
+      // Escape first closes a pinned card (the document's handler); at the top it does nothing.
+      if (zoomed(() => zoomOut())) e.preventDefault();
+    }
+  });
+  canvas.addEventListener('dblclick', (e) => {
+    const [mx, my] = pointerAt(canvas, e);
+    const hit = hitTest(tmRects, mx, my);
+    if (hit) {
+      mapFocus.key = gameKey(hit.game);
+      zoomed(() => zoomToward(hit.game));
+    }
+  });
+  $('#tmNav').addEventListener('click', (e) => {
+    const btn = e.target.closest('button[data-zd]');
+    if (!btn) return;
+    const drive = btn.dataset.zd || null;
+    const client = btn.dataset.zc || null;
+    zoomed(() => {
+      if (mapView.drive === drive && mapView.client === client) return false;
+      mapView.drive = drive;
+      mapView.client = client;
+      return true;
+    });
+    // The map itself takes the keyboard, so the arrows go on at the new level.
+    canvas.focus({ preventScroll: true });
+  });
   canvas.addEventListener('mousemove', (e) => {
     if (tip.pinned) return;
     const [mx, my] = pointerAt(canvas, e);
@@ -107,6 +191,7 @@ export function wireTreemapTip(redraw) {
     const [mx, my] = pointerAt(canvas, e);
     const hit = hitTest(tmRects, mx, my);
     if (!hit) return hideTip();
+    mapFocus.key = gameKey(hit.game);
     if (gameKey(hit.game) !== tip.key) {
       fill(hit.game);
       place(mx, my);
@@ -118,7 +203,11 @@ export function wireTreemapTip(redraw) {
     if (tip.pinned && !el.contains(e.target) && e.target !== canvas) hideTip();
   });
   document.addEventListener('keydown', (e) => {
-    if (e.key === 'Escape' && tip.pinned) hideTip();
+    if (e.key !== 'Escape' || !tip.pinned) return;
+    // A card opened from the keyboard gives the keyboard back to the map when it closes.
+    const inside = el.contains(document.activeElement);
+    hideTip();
+    if (inside) canvas.focus({ preventScroll: true });
   });
   el.addEventListener('click', (e) => {
     const btn = e.target.closest('button[data-act]');

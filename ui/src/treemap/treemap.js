@@ -6,11 +6,16 @@ import { filteredGames } from '../panels/filters.js';
 import { noMatchText } from '../panels/no-match.js';
 import { esc, fmtBytes } from '../library/format.js';
 import { allGames, countedGames } from '../library/library.js';
-import { squarify, treemapItems } from './treemap-layout.js';
+import { nestedLayout, treemapItems } from './treemap-layout.js';
+import { fitView, groupKeys, levelOf, navHtml, scopeGames } from './treemap-nav.js';
 import { currentTheme } from '../shell/theme.js';
+import { gameKey } from '../library/paths.js';
 
 /** Placed rectangles of the last drawing, for hit-testing; kept while the map has no size. */
 export let tmRects = [];
+
+/** The game the keyboard is on (its key), drawn with a ring while the map has the focus. */
+export const mapFocus = { key: /** @type {string|null} */ (null) };
 
 export function roundRect(ctx, x, y, w, h, r) {
   ctx.beginPath();
@@ -59,8 +64,17 @@ const SLOTS = [...new Set(CLIENTS.map((c) => c.slot))];
 /** The games of the last drawing: every change of the library or the filters draws anew. */
 let drawnGames = null;
 
-export function renderTreemap(games) {
-  drawnGames = games;
+export function renderTreemap(allShown) {
+  drawnGames = allShown;
+  fitView(allShown);
+  // Rebuilt only when it changes, so a redraw leaves the keyboard on its button.
+  const nav = $('#tmNav');
+  const navNow = navHtml(allShown);
+  if (nav && nav.dataset.html !== navNow) {
+    nav.innerHTML = navNow;
+    nav.dataset.html = navNow;
+  }
+  const games = scopeGames(allShown);
   const canvas = $('#treemap');
   const wrap = canvas.parentElement;
   const W = wrap.clientWidth;
@@ -87,7 +101,8 @@ export function renderTreemap(games) {
     drawLegend([]);
     return;
   }
-  squarify(items, 0, 0, W, H, tmRects);
+  const { rects, groups } = nestedLayout(games, groupKeys(), 0, 0, W, H);
+  tmRects = rects;
 
   const slotColor = Object.fromEntries(SLOTS.map((s) => [s, v(`--s${s}`)]));
   const ink = currentTheme() === 'light' ? '#ffffff' : '#0e1117';
@@ -123,6 +138,41 @@ export function renderTreemap(games) {
     }
   }
   ctx.globalAlpha = 1;
+  // The outer groups (drives, or a drive's launchers) stand apart by a wider gap.
+  ctx.strokeStyle = v('--surface');
+  ctx.lineWidth = 4;
+  const outer = groups.filter((g) => g.depth === 0);
+  if (outer.length > 1) {
+    for (const g of outer) ctx.strokeRect(g.x, g.y, g.w, g.h);
+    // Each outer group is named in its lower right corner, where a tile's own labels never are.
+    const atTop = levelOf() === 0;
+    ctx.font = `600 11px ${mono}`;
+    ctx.textBaseline = 'middle';
+    for (const g of outer) {
+      const name = atTop ? String(g.key) : clientName(g.key);
+      const tw = ctx.measureText(name).width + 12;
+      if (g.w < tw + 16 || g.h < 40) continue;
+      ctx.globalAlpha = 0.88;
+      ctx.fillStyle = v('--surface');
+      roundRect(ctx, g.x + g.w - tw - 6, g.y + g.h - 24, tw, 18, 4);
+      ctx.fill();
+      ctx.globalAlpha = 1;
+      ctx.fillStyle = v('--fg');
+      ctx.fillText(name, g.x + g.w - tw, g.y + g.h - 15);
+    }
+  }
+  // The ring is the keyboard's: a click that focuses the map draws none.
+  const focused = canvas.matches(':focus-visible') && tmRects.find((r) => gameKey(r.game) === mapFocus.key);
+  if (focused) {
+    const { x, y, w, h } = focused;
+    // Two rings of opposite inks, so the mark shows on every launcher's colour.
+    ctx.lineWidth = 3;
+    ctx.strokeStyle = v('--fg');
+    ctx.strokeRect(x + 2.5, y + 2.5, Math.max(0, w - 5), Math.max(0, h - 5));
+    ctx.lineWidth = 1.5;
+    ctx.strokeStyle = v('--bg');
+    ctx.strokeRect(x + 4.75, y + 4.75, Math.max(0, w - 9.5), Math.max(0, h - 9.5));
+  }
   drawLegend(games);
 }
 

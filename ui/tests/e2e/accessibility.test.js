@@ -64,6 +64,7 @@ function filledLibrary() {
     ],
   });
   library.locations[0].notChecked = { reason: 'E:\\SteamLibrary could not be read: Access is denied.' };
+  library.autoCheck = { every: '1h', leaveOut: ['E:\\Old Games'] };
   return library;
 }
 
@@ -96,6 +97,10 @@ for (const theme of ['dark', 'light']) {
       await page.locator('#byClient [data-act="reset-filters"]').waitFor();
       assert.deepEqual(await violations(page), []);
       await page.click('#resetFilters');
+      // The map zoomed into a drive: its trail and zoom buttons.
+      await page.locator('#tmNav .zoom').first().click();
+      await page.locator('#tmNav .trail button.crumb').waitFor();
+      assert.deepEqual(await violations(page), []);
       // In the browser Reclaim is a panel of the one page; the host shows it as a page of its own.
       if (mode === 'desktop') await page.click('#tabs [data-page="reclaim"]');
       await page.locator('#reclaimBody .rcitem').first().waitFor();
@@ -104,8 +109,14 @@ for (const theme of ['dark', 'light']) {
         await page.click('#tabs [data-page="shelf"]');
         await page.locator('#shelfGrid .gcard').first().waitFor();
         assert.deepEqual(await violations(page), []);
+        // A removed card's toast with its Undo button.
+        await page.locator('#shelfGrid .gcard').first().focus();
+        await page.keyboard.press('Delete');
+        await page.locator('#toast.show .tact').waitFor();
+        assert.deepEqual(await violations(page), []);
         await page.click('#settingsBtn');
         await page.locator('#settingsBody .unseen li').first().waitFor();
+        await page.locator('#settingsBody .leaveout li').first().waitFor();
         assert.deepEqual(await violations(page), []);
       } else {
         await page.click('#scriptBtn');

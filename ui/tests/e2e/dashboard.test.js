@@ -188,14 +188,15 @@ describe('filter chips', () => {
 });
 
 describe('matrix', () => {
-  test('a cell sets and then clears the pair; headers toggle; the filter bar scrolls into view', async () => {
+  test('a cell sets and then clears the pair without moving the page; headers toggle', async () => {
     const page = await open({ context: { viewport: { width: 1280, height: 700 } } });
     const cell = '#matrix td[data-drive="D:"][data-client="steam"]';
-    assert.equal(await page.locator(cell).getAttribute('title'), 'Steam on D:: 70.0 GB in 2 games');
+    assert.equal(await page.locator(cell).getAttribute('title'), 'Steam on D: 70.0 GB');
     // A first cell click replaces whatever was chosen before.
     await page.click('#filters [data-c="steam"]');
     await page.click('#filters [data-c="epic"]');
     await page.locator(cell).scrollIntoViewIfNeeded();
+    const scrolled = await page.evaluate(() => scrollY);
     await page.click(cell);
     assert.deepEqual(
       [
@@ -206,10 +207,9 @@ describe('matrix', () => {
       ['true', 'false', 'true'],
     );
     assert.equal(await page.locator('#matrix tbody tr.on th').textContent(), 'D: Games');
-    await page.waitForFunction(() => {
-      const r = document.getElementById('filterBar').getBoundingClientRect();
-      return r.top >= 0 && r.bottom <= innerHeight;
-    });
+    assert.equal(await page.locator(`${cell} button`).getAttribute('aria-pressed'), 'true');
+    await page.waitForTimeout(600);
+    assert.equal(await page.evaluate(() => scrollY), scrolled, 'the page does not jump');
     await page.click(cell);
     assert.equal(
       await page.locator('#filters [aria-pressed="true"], #driveFilters [aria-pressed="true"]').count(),
@@ -227,6 +227,42 @@ describe('matrix', () => {
     await page.click('#matrix th.corner >> nth=0');
     await page.click('#matrix td.nil >> nth=0');
     assert.equal((await rowNames(page)).length, 4, '"Drive" and empty cells do nothing');
+  });
+
+  test('keyboard only: headers and cells are reached with Tab and work with Enter and Space, the focus stays', async () => {
+    const page = await open();
+    await page.locator('#matrix th[data-client] button').first().focus();
+    const at = () =>
+      page.evaluate(() => {
+        const c = document.activeElement.closest('#matrix [data-drive], #matrix [data-client]');
+        return c ? [c.dataset.drive ?? null, c.dataset.client ?? null] : null;
+      });
+    const stops = [];
+    for (let i = 0; i < 30; i++) {
+      const here = await at();
+      if (!here) break;
+      stops.push(here.join('/'));
+      await page.keyboard.press('Tab');
+    }
+    // Each launcher header, then per drive its header and its non-empty cells; "·" cells are skipped.
+    const expected = await page.evaluate(() =>
+      [...document.querySelectorAll('#matrix th.ch, #matrix th.rh, #matrix td.cell')].map(
+        (c) => `${c.dataset.drive ?? ''}/${c.dataset.client ?? ''}`,
+      ),
+    );
+    assert.deepEqual(stops, expected);
+    assert.ok(expected.includes('D:/steam'));
+
+    await page.locator('#matrix td[data-drive="D:"][data-client="steam"] button').focus();
+    await page.keyboard.press('Enter');
+    assert.deepEqual(await rowNames(page), ['Orbit Racer 2', 'Orbit Racer 10']);
+    assert.deepEqual(await at(), ['D:', 'steam'], 'the redrawn cell has the focus');
+    await page.keyboard.press('Space');
+    assert.equal((await rowNames(page)).length, 4);
+    await page.locator('#matrix th[data-drive="C:"] button').focus();
+    await page.keyboard.press('Enter');
+    assert.deepEqual(await at(), ['C:', null]);
+    assert.equal(await page.locator('#matrix th[data-drive="C:"] button').getAttribute('aria-pressed'), 'true');
   });
 
   test('every launcher on four drives fits a 1380 px window, share column included', async () => {
@@ -444,6 +480,87 @@ describe('treemap', () => {
     await page.mouse.click(x, y);
     await page.click('#tip [data-act="info"]');
     assert.equal(await page.locator('#tip').isVisible(), false, 'info hides the tip');
+  });
+
+  test('keyboard only: the map takes the focus, arrows pick a tile, Space shows its card, Enter zooms in and Backspace out', async () => {
+    const page = await open({ host: hostStandIn() });
+    const say = () => page.locator('#tmSay').textContent();
+    const trail = () => page.locator('#tmNav .trail').innerText();
+    const onMap = () => page.evaluate(() => document.activeElement?.id === 'treemap');
+    const legend = () => page.locator('#legend .li').allInnerTexts();
+    await page.locator('#tmNav .zoom').last().focus();
+    await page.keyboard.press('Tab');
+    assert.equal(await onMap(), true);
+    // By drive, then launcher, then size: D: holds Steam's two, C: Riot's and Epic's.
+    assert.equal(await say(), 'Orbit Racer 2, 50.0 GB, Steam on D:, 1 of 4');
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await say(), 'Arena Tactics, 8.00 GB, Riot on C:, 3 of 4');
+    await page.keyboard.press('End');
+    assert.equal(await say(), 'Lantern Keep, 1.00 GB, Epic Games on C:, 4 of 4');
+    await page.keyboard.press('ArrowRight');
+    assert.equal(await say(), 'Lantern Keep, 1.00 GB, Epic Games on C:, 4 of 4', 'the last tile stays');
+    await page.keyboard.press('Home');
+    assert.equal(await say(), 'Orbit Racer 2, 50.0 GB, Steam on D:, 1 of 4');
+
+    // Space: the card, pinned, its buttons next in the Tab order; Escape gives the map the keyboard back.
+    await page.keyboard.press('Space');
+    assert.equal(await page.locator('#tip.pinned .tname').innerText(), 'Orbit Racer 2');
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement?.closest('#tip')?.id), 'tip');
+    await page.keyboard.press('Escape');
+    assert.equal(await page.locator('#tip').isVisible(), false);
+    assert.equal(await onMap(), true);
+
+    // Enter: into the tile's drive, then its launcher; there Enter shows the card.
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('Enter');
+    assert.equal(await trail(), 'All drives\n›\nD:');
+    assert.equal(await say(), 'Orbit Racer 10, 20.0 GB, Steam on D:, 2 of 2', 'the keyboard stays on its game');
+    await page.keyboard.press('Enter');
+    assert.equal(await trail(), 'All drives\n›\nD:\n›\nSteam');
+    assert.deepEqual(await legend(), ['Steam']);
+    await page.keyboard.press('Enter');
+    assert.equal(await page.locator('#tip.pinned .tname').innerText(), 'Orbit Racer 10');
+    // The first Escape closes the card, the next ones zoom out; Backspace too.
+    await page.keyboard.press('Escape');
+    assert.equal(await trail(), 'All drives\n›\nD:\n›\nSteam');
+    await page.keyboard.press('Escape');
+    assert.equal(await trail(), 'All drives\n›\nD:');
+    await page.keyboard.press('Backspace');
+    assert.equal(await trail(), 'All drives');
+    assert.deepEqual(await legend(), ['Steam', 'Epic Games', 'Riot']);
+    await page.keyboard.press('Backspace');
+    assert.equal(await trail(), 'All drives', 'the top stays');
+
+    // The zoom buttons from the keyboard: the map takes the keyboard at the new level.
+    await page.locator('#tmNav .zoom', { hasText: 'C:' }).focus();
+    await page.keyboard.press('Enter');
+    assert.equal(await trail(), 'All drives\n›\nC:');
+    assert.equal(await onMap(), true);
+    assert.deepEqual(await legend(), ['Epic Games', 'Riot']);
+    assert.deepEqual(page.errors, []);
+  });
+
+  test('with the mouse: a double-click zooms in, the trail leads back; a filter that empties the zoom leaves it', async () => {
+    const page = await open();
+    const trail = () => page.locator('#tmNav .trail').innerText();
+    const [x, y] = await canvasPoint(page, 0.2, 0.5);
+    await page.mouse.dblclick(x, y);
+    assert.equal(await trail(), 'All drives\n›\nD:');
+    assert.deepEqual(await page.locator('#tmNav .zoom').allTextContents(), ['Steam 70.0 GB']);
+    await page.mouse.dblclick(x, y);
+    assert.equal(await trail(), 'All drives\n›\nD:\n›\nSteam');
+    // A single click still shows the card.
+    await page.mouse.click(x, y);
+    assert.equal(await page.locator('#tip .tname').innerText(), 'Orbit Racer 2');
+    await page.click('#tmNav button.crumb >> text=All drives');
+    assert.equal(await trail(), 'All drives');
+    await page.click('#tmNav .zoom >> text=C:');
+    assert.equal(await trail(), 'All drives\n›\nC:');
+    await page.fill('#search', 'orbit');
+    await page.waitForFunction(() => document.querySelector('#tmNav .trail').textContent === 'All drives');
+    assert.deepEqual(await page.locator('#legend .li').allInnerTexts(), ['Steam']);
   });
 
   test('a resize redraws the map and leaves no stale tooltip', async () => {

@@ -339,6 +339,130 @@ describe('the full-scan schedule', () => {
     assert.deepEqual(page.errors, []);
   });
 
+  test('the chosen interval is kept and honoured: hourly, then off; a library without a choice checks every 15 min', async () => {
+    const seeded = { locations: [], roots: [], drives: [], shelf: [], autoCheck: { every: '1h' } };
+    const page = await open({ clock: true, library: seeded });
+    await page.clock.runFor(600);
+    await waitScans(page, 1);
+    await answer(page, report([['steam', 'C:\\Steam', ['Alpha']]]));
+    await page.waitForFunction(() => document.getElementById('scanStat').textContent !== '');
+    assert.match(await text(page, '#scanStat'), /· checks again every hour$/);
+    // Neither the minute checks nor a return to the window start one before the hour is up.
+    await page.clock.runFor(59 * 60000);
+    await page.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
+    assert.equal(await scans(page), 1);
+    await page.clock.runFor(2 * 60000);
+    await waitScans(page, 2);
+    await answer(page, report([['steam', 'C:\\Steam', ['Alpha']]]));
+    await settle(page);
+
+    // Off, chosen in Settings and stored with the library: nothing starts by itself any more.
+    await page.click('#settingsBtn');
+    assert.equal(await page.locator('#checkEvery').inputValue(), '1h');
+    await page.selectOption('#checkEvery', 'off');
+    assert.equal((await stored(page)).autoCheck.every, 'off');
+    assert.match(await text(page, '#settingsBody .stext small'), /· automatic checks are off$/);
+    await page.clock.runFor(25 * 3600000);
+    await page.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
+    assert.equal(await scans(page), 2);
+    // "Check now" still looks.
+    await page.click('#settingsBody [data-act="check"]');
+    await waitScans(page, 3);
+    await answer(page, report([['steam', 'C:\\Steam', ['Alpha']]]));
+    await settle(page);
+
+    // Off from the start: no first check either, unless the library is empty and would show nothing.
+    const filled = JSON.parse(report([['steam', 'C:\\Steam', ['Alpha']]])).locations.map((l, i) => ({
+      ...l,
+      id: `l${i}`,
+      source: 'import',
+      scannedAt: 'x',
+    }));
+    const off = await open({ clock: true, library: { ...seeded, locations: filled, autoCheck: { every: 'off' } } });
+    await off.clock.runFor(2 * 3600000);
+    assert.equal(await scans(off), 0);
+    const offEmpty = await open({ clock: true, library: { ...seeded, autoCheck: { every: 'off' } } });
+    await offEmpty.clock.runFor(600);
+    await waitScans(offEmpty, 1);
+    await answer(offEmpty, report([['steam', 'C:\\Steam', ['Alpha']]]));
+    await offEmpty.clock.runFor(2 * 3600000);
+    assert.equal(await scans(offEmpty), 1);
+    // A library stored before the choice existed: every 15 minutes.
+    const old = await open({ clock: true, library: { locations: [], roots: [], drives: [], shelf: [] } });
+    await old.clock.runFor(600);
+    await waitScans(old, 1);
+    await answer(old, report([['steam', 'C:\\Steam', ['Alpha']]]));
+    await old.clock.runFor(15 * 60000 + 60000);
+    await waitScans(old, 2);
+    assert.deepEqual([...page.errors, ...off.errors, ...offEmpty.errors, ...old.errors], []);
+  });
+
+  test('folders left out of the check: their locations, games and leftovers are not imported', async () => {
+    const seeded = { locations: [], roots: [], drives: [], shelf: [], autoCheck: { leaveOut: ['D:\\Old'] } };
+    const page = await open({ clock: true, library: seeded });
+    await page.clock.runFor(600);
+    await waitScans(page, 1);
+    const leftover = (path) => ({ client: 'steam', kind: 'download', path, bytes: 2 ** 20, files: 3 });
+    const withOld = () =>
+      report(
+        [
+          ['steam', 'C:\\Steam', ['Alpha', 'Beta']],
+          ['gog', 'D:\\Old\\GOG', ['Gamma']],
+          ['epic', 'D:\\Older', ['Delta']],
+        ],
+        { leftovers: [leftover('D:\\Old\\steamapps\\downloading\\1'), leftover('C:\\Steam\\downloading\\2')] },
+      );
+    await answer(page, withOld());
+    await page.waitForFunction(() => document.getElementById('scanStat').textContent !== '');
+    const lib = await stored(page);
+    assert.deepEqual(
+      lib.locations.map((l) => [l.client, l.path]),
+      [
+        ['steam', 'C:\\Steam'],
+        ['epic', 'D:\\Older'],
+      ],
+    );
+    assert.deepEqual(
+      lib.leftovers.map((l) => l.path),
+      ['C:\\Steam\\downloading\\2'],
+    );
+
+    // Left out in Settings through the folder dialog: one game of a location goes with the next check.
+    await page.click('#settingsBtn');
+    await page.evaluate(() => {
+      window.__pick = 'C:\\Steam\\Beta';
+    });
+    await page.click('#settingsBody [data-act="leaveOut"]');
+    await page.waitForFunction(() => document.querySelectorAll('#settingsBody .leaveout li').length === 2);
+    assert.deepEqual(await page.locator('#settingsBody .leaveout .mono').allTextContents(), [
+      'D:\\Old',
+      'C:\\Steam\\Beta',
+    ]);
+    await page.click('#settingsBody [data-act="check"]');
+    await waitScans(page, 2);
+    await answer(page, withOld());
+    await settle(page);
+    assert.deepEqual(
+      (await stored(page)).locations.map((l) => [l.path, l.games.map((g) => g.name)]),
+      [
+        ['C:\\Steam', ['Alpha']],
+        ['D:\\Older', ['Delta']],
+      ],
+    );
+    // Checked again: the next check brings the folder's games in.
+    await page.click('#settingsBody [data-act="keepIn"][data-path="D:\\\\Old"]');
+    assert.deepEqual((await stored(page)).autoCheck.leaveOut, ['C:\\Steam\\Beta']);
+    await page.click('#settingsBody [data-act="check"]');
+    await waitScans(page, 3);
+    await answer(page, withOld());
+    await settle(page);
+    assert.deepEqual(
+      (await stored(page)).locations.map((l) => l.path),
+      ['C:\\Steam', 'D:\\Old\\GOG', 'D:\\Older'],
+    );
+    assert.deepEqual(page.errors, []);
+  });
+
   test('no scan while a folder scan runs; a rejected report counts as a check; stale full-scan locations go, imported ones stay', async () => {
     const imported = {
       id: 'mine',
@@ -742,9 +866,10 @@ describe('Settings', () => {
       await text(page, '#settingsBody .stext small'),
     ];
     assert.deepEqual(await status(), ['led due', 'Not checked yet', 'The first check starts when the app opens']);
-    assert.equal(await text(page, '#settingsBody .sset:nth-child(3) p'), 'None reported yet.');
+    assert.equal(await text(page, '#settingsBody .sset:nth-child(4) p'), 'None reported yet.');
     assert.deepEqual(await page.locator('#settingsBody h3').allTextContents(), [
       'Installed games',
+      'Automatic check',
       'Library',
       'Launchers found',
       'Reclaim',

@@ -248,6 +248,122 @@ describe('desktop', () => {
     assert.deepEqual(page.errors, []);
   });
 
+  test('several ticked leftovers move after one confirmation, one recycle_path each; refusals are reported', async () => {
+    const HL2 = 'D:\\SteamLibrary\\steamapps\\common\\Half-Life 2';
+    const DL = 'D:\\SteamLibrary\\steamapps\\downloading\\1086940';
+    const WS = 'C:\\Steam\\steamapps\\workshop\\content\\255710';
+    const refusal = `${HOSTILE} is in use by another program; nothing was moved`;
+    const page = await openDesktop({
+      answers: {
+        // The second folder sent is refused by the host.
+        recycle_path: { seq: [{ movedTo: 'the Recycle Bin' }, { reject: refusal }, { movedTo: 'the Recycle Bin' }] },
+        // The fourth folder cannot be listed: it is not offered.
+        list_dir: { seq: [LISTING, LISTING, LISTING, { reject: 'Access is denied. (os error 5)' }] },
+      },
+    });
+    await page.clock.runFor(1000);
+    await page.locator('#reclaimBody .rcpick').first().waitFor();
+    assert.equal(await page.locator('#reclaimMoveSel').isDisabled(), true);
+    // Games are never ticked: only the leftovers this check found.
+    assert.equal(await item(page, 'Orbit Racer 2').locator('.rcpick').count(), 0);
+    // Ticked from the keyboard; the bar counts what is ticked.
+    for (const p of [WS, DL, 'onerror', HL2]) {
+      await item(page, p).locator('.rcpick').focus();
+      await page.keyboard.press('Space');
+    }
+    assert.equal(await page.locator('#reclaimMoveSel').textContent(), 'Move 4 selected to Recycle Bin (6.50 GB)');
+    // They go in the page's order: the orphans by size, the download, the workshop folder.
+    assert.deepEqual(await page.locator('#reclaimBody .rcitem:has(.rcpick:checked) .rcpath').allTextContents(), [
+      HL2,
+      HOSTILE,
+      DL,
+      WS,
+    ]);
+    await page.locator('#reclaimMoveSel').focus();
+    await page.keyboard.press('Enter');
+    await page.locator('#confirmDlg[open]').waitFor();
+    assert.equal(await page.locator('#confirmTitle').textContent(), 'Move 3 folders to the Recycle Bin?');
+    assert.equal(
+      await page.locator('#confirmText').textContent(),
+      [
+        `${HL2}: 3.00 GB in 40 files`,
+        `${HOSTILE}: 512 MB in 1 file`,
+        `${DL}: 2.00 GB in 3 files`,
+        'Together 5.50 GB.',
+        `Not offered, could not be read: ${WS}.`,
+        'They will be moved to the Recycle Bin one by one. Nothing is deleted: each can be put back from there.',
+      ].join('\n'),
+    );
+    assert.equal((await hostCalls(page, 'recycle_path')).length, 0, 'nothing is sent before the answer');
+    await answer(page, '#confirmOk');
+    await page.locator('#reclaimReport:not([hidden])').waitFor();
+    assert.deepEqual(
+      (await hostCalls(page, 'recycle_path')).map((c) => c.args),
+      [
+        { path: HL2, bytes: 3 * GB, files: 40 },
+        { path: HOSTILE, bytes: 0.5 * GB, files: 1 },
+        { path: DL, bytes: 2 * GB, files: 3 },
+      ],
+    );
+    // What moved and what did not, with why, stays on the page; the moved ones left the list.
+    assert.equal(
+      await page.locator('#reclaimReport').innerText(),
+      [
+        'Moved to the Recycle Bin (2)',
+        '',
+        HL2,
+        DL,
+        '',
+        'Not moved (2)',
+        '',
+        `${WS} could not be read (Access is denied. (os error 5)): nothing was moved.`,
+        refusal,
+        'Dismiss',
+      ].join('\n'),
+    );
+    await expectToast(page, 'Moved 2 of 4 folders to the Recycle Bin; 2 not moved (see Reclaim).');
+    assert.equal(await item(page, HL2).count(), 0);
+    assert.equal(await item(page, DL).count(), 0);
+    assert.deepEqual(
+      (await stored(page)).leftovers.map((l) => l.path),
+      [WS, HOSTILE],
+    );
+    // The two not moved stay ticked, for another try.
+    assert.equal(await page.locator('#reclaimMoveSel').textContent(), 'Move 2 selected to Recycle Bin (1.50 GB)');
+    assert.equal(await page.evaluate(() => window.__pwned), undefined);
+    assert.deepEqual(await axe(page), [], 'ticks, the bar and the report pass axe');
+    await page.click('#reclaimReport [data-act="dismiss"]');
+    assert.equal(await page.locator('#reclaimReport').isVisible(), false);
+    assert.deepEqual(page.errors, []);
+  });
+
+  test('a check while the confirmation of several is open stops the folders it changed, and only those', async () => {
+    const HL2 = 'D:\\SteamLibrary\\steamapps\\common\\Half-Life 2';
+    const DL = 'D:\\SteamLibrary\\steamapps\\downloading\\1086940';
+    const second = report(
+      LEFTOVERS.map((l) => (l.path === HL2 ? { ...l, bytes: 4 * GB } : l)),
+      { generatedAt: '2025-06-01T00:16:00.0000000Z' },
+    );
+    const page = await openDesktop({ answers: { scan_pc: { seq: [report(), second] } } });
+    await page.clock.runFor(1000);
+    await page.locator('#reclaimBody .rcpick').first().waitFor();
+    await item(page, HL2).locator('.rcpick').check();
+    await item(page, DL).locator('.rcpick').check();
+    await page.click('#reclaimMoveSel');
+    await page.locator('#confirmDlg[open]').waitFor();
+    await nextCheck(page);
+    await answer(page, '#confirmOk');
+    await page.locator('#reclaimReport:not([hidden])').waitFor();
+    assert.deepEqual(
+      (await hostCalls(page, 'recycle_path')).map((c) => c.args.path),
+      [DL],
+    );
+    assert.match(
+      await page.locator('#reclaimReport').innerText(),
+      /Half-Life 2: nothing was moved\. It changed since you confirmed: now 4\.00 GB, then 3\.00 GB\./,
+    );
+  });
+
   test('a refusal from the host leaves the entry where it is and says why', async () => {
     const refusal =
       'D:\\SteamLibrary\\steamapps\\downloading\\1086940 changed since the check: now 2.10 GB, then 2.00 GB; nothing was moved';

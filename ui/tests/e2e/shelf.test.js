@@ -176,9 +176,19 @@ describe('cards', () => {
     await card(page, KEYS.orbit2).focus();
     await page.keyboard.press('Enter');
     await expectToast(page, 'Starting Orbit Racer 2…');
-    await card(page, KEYS.orbit2)
-      .locator('.cov')
-      .click({ position: { x: 30, y: 60 } });
+    // Only the Play button starts a game: a click on the picture's corner or beside the button does not.
+    const cov = card(page, KEYS.orbit2).locator('.cov');
+    const box = await cov.boundingBox();
+    for (const position of [
+      { x: 4, y: 4 },
+      { x: box.width - 4, y: box.height - 4 },
+      { x: 30, y: 60 },
+    ]) {
+      await cov.click({ position });
+    }
+    await page.waitForTimeout(100);
+    assert.equal((await hostCalls(page, 'launch_game')).length, 1);
+    await card(page, KEYS.orbit2).locator('[data-act="play"]').click();
     await page.waitForFunction(() => window.__hostCalls.filter((c) => c.name === 'launch_game').length === 2);
 
     await missing.focus();
@@ -190,6 +200,73 @@ describe('cards', () => {
     assert.equal(await page.locator('#shelfEmpty').isVisible(), true);
     assert.equal(await page.locator('#shelfCount').innerText(), '');
     assert.equal(await page.locator('#tabShelfN').innerText(), '');
+  });
+
+  test('keyboard only: one Tab stop per card, its buttons on the arrows, Delete with Undo keeps the focus near', async () => {
+    const page = await open({ library: desktopLibrary({ shelf: ALL }) });
+    const focused = () =>
+      page.evaluate(() => [
+        document.activeElement?.closest('.gcard')?.dataset.key ?? null,
+        document.activeElement?.dataset.act ?? null,
+      ]);
+    // The keys are told on the page.
+    assert.match(await page.locator('#shelfKeys').innerText(), /Alt\+← \/ Alt\+→ moves it along the shelf/);
+    await page.locator('#shelfAddBtn').focus();
+    const walk = [];
+    for (let i = 0; i < ALL.length; i++) {
+      await page.keyboard.press('Tab');
+      walk.push(await focused());
+    }
+    assert.deepEqual(
+      walk,
+      ALL.map((k) => [k, null]),
+    );
+    await page.keyboard.press('Shift+Tab');
+    await page.keyboard.press('Shift+Tab');
+    assert.deepEqual(await focused(), [KEYS.orbit10, null]);
+
+    // Down reaches the buttons, the arrows walk them, Escape goes back to the card.
+    await page.keyboard.press('ArrowDown');
+    assert.deepEqual(await focused(), [KEYS.orbit10, 'play']);
+    await page.keyboard.press('ArrowRight');
+    assert.deepEqual(await focused(), [KEYS.orbit10, 'info']);
+    await page.keyboard.press('ArrowRight');
+    assert.deepEqual(await focused(), [KEYS.orbit10, 'remove']);
+    await page.keyboard.press('ArrowRight');
+    assert.deepEqual(await focused(), [KEYS.orbit10, 'play']);
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.getElementById('infoDlg').open);
+    await page.keyboard.press('Escape');
+    await card(page, KEYS.orbit10).focus();
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Escape');
+    assert.deepEqual(await focused(), [KEYS.orbit10, null]);
+
+    // Delete: the card that took its place has the focus, the toast offers Undo.
+    await page.keyboard.press('Delete');
+    assert.deepEqual(await cardKeys(page), [KEYS.orbit2, KEYS.lantern, KEYS.arena]);
+    assert.deepEqual(await focused(), [KEYS.lantern, null]);
+    assert.equal(await page.locator('#toast .tmsg').innerText(), 'Removed Orbit Racer 10 from the shelf.');
+    assert.equal(await page.locator('#toast .tact').innerText(), 'Undo');
+    await page.keyboard.press('Control+z');
+    assert.deepEqual(await cardKeys(page), ALL);
+    assert.deepEqual((await stored(page)).shelf, ALL);
+    assert.deepEqual(await focused(), [KEYS.orbit10, null]);
+    assert.equal(await page.locator('#toast.show').count(), 0);
+    // Undo is spent: a second Ctrl+Z changes nothing.
+    await page.keyboard.press('Control+z');
+    assert.deepEqual(await cardKeys(page), ALL);
+
+    // The last card's place goes to the one before it; the toast's button undoes too.
+    await card(page, KEYS.arena).focus();
+    await page.keyboard.press('Delete');
+    assert.deepEqual(await focused(), [KEYS.lantern, null]);
+    await page.locator('#toast .tact').click();
+    assert.deepEqual(await cardKeys(page), ALL);
+    assert.deepEqual(await focused(), [KEYS.arena, null]);
+    assert.deepEqual(await hostCalls(page, 'launch_game'), []);
   });
 
   test('the info button opens the detail dialog', async () => {
@@ -362,5 +439,17 @@ describe('the add-games picker', () => {
     assert.equal(await page.locator('#pickAddAll').isDisabled(), true);
     await page.click('#pickDone');
     assert.deepEqual(await cardKeys(page), [KEYS.orbit10, KEYS.arena, KEYS.lantern, KEYS.orbit2]);
+  });
+
+  test('Escape in the search field closes the dialog, with or without text in it', async () => {
+    const page = await open({ library: desktopLibrary({ meta }) });
+    for (const text of ['', 'orbit']) {
+      await page.click('#shelfAddBtn');
+      await page.clock.runFor(50);
+      await page.waitForFunction(() => document.activeElement?.id === 'pickSearch');
+      if (text) await page.keyboard.type(text);
+      await page.keyboard.press('Escape');
+      assert.equal(await page.evaluate(() => document.getElementById('pickDlg').open), false, `with "${text}"`);
+    }
   });
 });

@@ -1,7 +1,7 @@
 import { beforeEach, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { byClientHtml } from '../../../src/panels/by-client.js';
-import { byDriveHtml, driveRows } from '../../../src/panels/by-drive.js';
+import { byDriveHtml, driveRows, onDrive } from '../../../src/panels/by-drive.js';
 import { allGames, defaultLibrary, defaultUi, replaceState, ui } from '../../../src/library/library.js';
 import { applyMatrixClick, capacityFigures, cellShade, matrixHtml, matrixModel } from '../../../src/panels/matrix.js';
 import { statsHtml } from '../../../src/panels/stats.js';
@@ -63,15 +63,16 @@ test('by-drive markup: free segment of the full size, widths against the largest
   assert.equal(sub, "Games stacked by client, against each drive's capacity");
   assert.match(rows, /<i class="free" style="flex-grow:107374182400;" title="Free 100 GB"><\/i>/);
   assert.doesNotMatch(rows, /title="Other data 0 B"/);
-  assert.match(rows, /title="E:: 20.0 GB in games, 0 B used of 100 GB"/);
+  assert.match(rows, /title="Steam on D: 100 GB"/);
+  assert.match(rows, /title="E: 20.0 GB in games, 0 B used of 100 GB"/);
   // G: has no capacity: its stack is 25 GB against D:'s 200 GB.
   assert.match(
     rows,
-    /title="G:: 25.0 GB"><span class="bname mono">G:<\/span><span class="track"><span class="stack" style="width:12.5%">/,
+    /title="G: 25.0 GB"><span class="bname mono">G:<\/span><span class="track"><span class="stack" style="width:12.5%">/,
   );
   assert.match(
     rows,
-    /title="F:: 0 B"><span class="bname mono">F:<\/span><span class="track"><span class="stack" style="width:0.0%">/,
+    /title="F: 0 B"><span class="bname mono">F:<\/span><span class="track"><span class="stack" style="width:0.0%">/,
   );
 });
 
@@ -96,9 +97,9 @@ test('matrix: shading from 8 % to 80 %, capacity column, unknown capacity', () =
   const html = matrixHtml(allGames());
   assert.match(
     html,
-    /title="Steam on E:: 20.0 GB in 1 game" style="background:color-mix\(in oklab, var\(--s1\) 22.4%, var\(--surface-2\)\)"/,
+    /title="Steam on E: 20.0 GB" style="background:color-mix\(in oklab, var\(--s1\) 22.4%, var\(--surface-2\)\)"/,
   );
-  assert.match(html, /title="Rockstar on F:: 0 B in 1 game" style="background:color-mix\(in oklab, var\(--s1\) 8%/);
+  assert.match(html, /title="Rockstar on F: 0 B" style="background:color-mix\(in oklab, var\(--s1\) 8%/);
   assert.match(
     html,
     /<td class="capcol">10%<span class="capbar" title="200 GB of 2.00 TB \(1.50 TB free\)"><span style="width:10.0%">/,
@@ -108,6 +109,12 @@ test('matrix: shading from 8 % to 80 %, capacity column, unknown capacity', () =
     /<td class="capcol">20%<span class="capbar" title="20.0 GB of 100 GB \(300 GB free\)"><span style="width:20.0%">/,
   );
   assert.equal((html.match(/capcol muted">unknown/g) ?? []).length, 2, 'F: (total 0) and G: (no entry)');
+  // Each cell and header is a button; a cell's name carries its count, a share's path gets its colon.
+  assert.match(
+    html,
+    /<button type="button" class="mk" aria-pressed="false"><span class="sr">Steam on E: <\/span>20.0 GB<span class="n"><span class="sr"> <\/span>1<span class="sr"> game<\/span><\/span><\/button>/,
+  );
+  assert.equal(onDrive('\\\\nas\\games', '1 B'), '\\\\nas\\games: 1 B');
   assert.equal(matrixHtml([]), '<tbody><tr><td class="empty-viz">No data yet.</td></tr></tbody>');
 });
 

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { squarify, treemapItems } from '../../../src/treemap/treemap-layout.js';
+import { nestedLayout, squarify, treemapItems } from '../../../src/treemap/treemap-layout.js';
 
 const near = (a, b, msg) => assert.ok(Math.abs(a - b) < 1e-6, `${msg}: ${a} vs ${b}`);
 const layout = (sizes, w = 800, h = 500) =>
@@ -67,4 +67,51 @@ test('coordinates are not rounded; nothing is placed in an empty rectangle', () 
   assert.ok(rects.some((r) => !Number.isInteger(r.w) || !Number.isInteger(r.h)));
   assert.deepEqual(layout([], 100, 100), []);
   assert.deepEqual(layout([0, 0], 100, 100), []);
+});
+
+test('nested: games stay inside their drive and launcher, with the area the flat map gives them', () => {
+  const games = [
+    { name: 'a', drive: 'D:', client: 'steam', bytes: 40 },
+    { name: 'b', drive: 'C:', client: 'epic', bytes: 30 },
+    { name: 'c', drive: 'D:', client: 'epic', bytes: 20 },
+    { name: 'd', drive: 'D:', client: 'steam', bytes: 5 },
+    { name: 'e', drive: 'C:', client: 'epic', bytes: 5 },
+    { name: 'zero', drive: 'E:', client: 'gog', bytes: 0 },
+  ];
+  const W = 800;
+  const H = 500;
+  const { rects, groups } = nestedLayout(games, [(g) => g.drive, (g) => g.client], 0, 0, W, H);
+  // Group by group: D: (65) first, inside it Steam (45) before Epic (20); then C:.
+  assert.deepEqual(
+    rects.map((r) => r.game.name),
+    ['a', 'd', 'c', 'b', 'e'],
+  );
+  assert.deepEqual(
+    groups.map((g) => [g.depth, g.key, g.v]),
+    [
+      [0, 'D:', 65],
+      [1, 'steam', 45],
+      [1, 'epic', 20],
+      [0, 'C:', 35],
+      [1, 'epic', 35],
+    ],
+  );
+  const total = 100;
+  const inside = (r, g) =>
+    r.x >= g.x - 1e-6 && r.y >= g.y - 1e-6 && r.x + r.w <= g.x + g.w + 1e-6 && r.y + r.h <= g.y + g.h + 1e-6;
+  for (const r of rects) {
+    near(r.w * r.h, (r.game.bytes / total) * W * H, r.game.name);
+    const own = groups.filter((g) => g.key === (g.depth === 0 ? r.game.drive : r.game.client));
+    assert.ok(
+      own.some((g) => inside(r, g)),
+      `${r.game.name} lies in its groups`,
+    );
+  }
+  // No grouping is the flat map.
+  const flat = nestedLayout(games, [], 0, 0, W, H);
+  assert.deepEqual(
+    flat.rects,
+    layout([40, 30, 20, 5, 5, 0], W, H).map((r, i) => ({ ...r, game: flat.rects[i].game })),
+  );
+  assert.deepEqual(flat.groups, []);
 });
