@@ -17,6 +17,7 @@ APT_PACKAGES=(
   xvfb xauth xdotool imagemagick chromium webkit2gtk-driver
   mingw-w64 wine wine64 zip unzip openssl fonts-dejavu-core
   sqlite3
+  nsis desktop-file-utils file
 )
 missing=()
 for p in "${APT_PACKAGES[@]}"; do

@@ -33,7 +33,14 @@ set_target_properties(stowly_window PROPERTIES PREFIX "" OUTPUT_NAME stowly-wind
 
 add_library(stowly_window_loader STATIC src/platform/linux/window_loader.cpp)
 target_link_libraries(stowly_window_loader PUBLIC stowly_os ${CMAKE_DL_LIBS})
-target_compile_definitions(stowly_window_loader PRIVATE STOWLY_WINDOW_MODULE_BUILD_PATH="$<TARGET_FILE:stowly_window>")
+# Where the module is looked for when none sits beside the executable: a development build's
+# own output, which no build that leaves this machine may carry; otherwise the package's copy.
+if(STOWLY_DEVELOPMENT_PATHS)
+  target_compile_definitions(stowly_window_loader PRIVATE STOWLY_WINDOW_MODULE_BUILD_PATH="$<TARGET_FILE:stowly_window>")
+else()
+  target_compile_definitions(stowly_window_loader PRIVATE
+    STOWLY_WINDOW_MODULE_BUILD_PATH="${CMAKE_INSTALL_PREFIX}/lib/stowly/$<TARGET_FILE_NAME:stowly_window>")
+endif()
 
 stowly_page_library(stowly_page ${STOWLY_PAGE_HTML})
 
