@@ -2,7 +2,7 @@
 # Tries the Debian package as a user's system would meet it, without installing it on this
 # machine: its control fields, its files, its dependencies against what its binaries link, its
 # desktop entry, and the program unpacked into a throwaway root, run headless and with a window.
-# usage: packaging/tests/deb.sh PACKAGE.deb
+# usage: packaging/tests/deb.sh PACKAGE.deb      (in the folder scripts/release.sh fills)
 # Prints one line per check and "N passed, N failed"; exits 1 when anything failed.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -21,6 +21,12 @@ finish() {
 version=$(sed -n 's/^project(stowly VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 check "the package is named stowly_${version}_amd64.deb (got ${deb##*/})" test "${deb##*/}" = "stowly_${version}_amd64.deb" -a -f "$deb"
 [ -f "$deb" ] || finish
+
+# The release folder's checksums cover the package and the two Windows files, and match them.
+folder=$(dirname "$deb")
+sums=$(cd "$folder" && sha256sum --check --strict SHA256SUMS 2>&1 | sort | tr '\n' ' ')
+check "SHA256SUMS beside it checks the installer, the zip and the package (got $sums)" test "$sums" = \
+    "stowly-$version-windows-x64-setup.exe: OK stowly-$version-windows-x64.zip: OK stowly_${version}_amd64.deb: OK "
 
 field() { dpkg-deb -f "$deb" "$1"; }
 check "its control names package stowly, version $version, amd64 (got $(field Package) $(field Version) $(field Architecture))" \

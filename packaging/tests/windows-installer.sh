@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Tries the Windows installer under Wine, in a prefix made for this run inside the build folder:
+# Tries the Windows installer under Wine, in a prefix made for this run inside a build folder:
 # a silent install, what it leaves (the files, the uninstall entry, the Start-menu shortcut),
 # the installed program answering a command, the refusal while Stowly runs, an upgrade from an
 # older version that keeps the user's data, and silent uninstalls that leave nothing behind.
-# usage: packaging/tests/windows-installer.sh WINDOWS_BUILD_DIR
+# usage: packaging/tests/windows-installer.sh PACKAGE_DIR WORK_DIR
+#   PACKAGE_DIR holds the installer and the zip (scripts/release.sh's output folder); the Wine
+#   prefix and everything else this run makes go into WORK_DIR/stowly-installer-test, made anew.
 # Prints one line per check and "N passed, N failed"; exits 1 when anything failed.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(cd "${1:?usage: windows-installer.sh WINDOWS_BUILD_DIR}" && pwd)
+packages=$(cd "${1:?usage: windows-installer.sh PACKAGE_DIR WORK_DIR}" && pwd)
+work=${2:?usage: windows-installer.sh PACKAGE_DIR WORK_DIR}
 version=$(sed -n 's/^project(stowly VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
-setup=$build/stowly-$version-windows-x64-setup.exe
+setup=$packages/stowly-$version-windows-x64-setup.exe
+zip=$packages/stowly-$version-windows-x64.zip
 passed=0 failed=0
 check() {  # check NAME COMMAND...
     local name=$1; shift
@@ -22,13 +26,13 @@ finish() {
     exit $?
 }
 
-check "the installer ${setup##*/} was built" test -f "$setup"
-[ -f "$setup" ] || finish
+check "the installer ${setup##*/} and the zip ${zip##*/} were built" test -f "$setup" -a -f "$zip"
+[ -f "$setup" ] && [ -f "$zip" ] || finish
 
 # A prefix of its own, made fresh, without a display, and without Wine's menu builder, which
 # would copy every Start-menu shortcut into this machine's desktop menus.
-work=$build/installer-test
-rm -rf "$work" && mkdir -p "$work"
+mkdir -p "$work" && work=$(cd "$work" && pwd)/stowly-installer-test
+rm -rf "$work" && mkdir "$work"
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
@@ -61,8 +65,8 @@ entry_gone() { grep -q 'Unable to find the specified registry key' <<<"$(w 30 wi
 installed_files() { (cd "$instdir" 2>/dev/null && find . -type f | sort | tr '\n' ' '); }
 program_files="./WebView2Loader.dll ./resources/stowly-scan.ps1 ./stowly.exe ./uninstall.exe "
 
-# The zip's copy of the program, the one the installer must carry.
-unzip -p "$build/stowly-$version-windows-x64.zip" stowly.exe >"$work/zip-stowly.exe" 2>/dev/null
+# The zip's files, which the installer must carry unchanged.
+unzip -q -d "$work/zip" "$zip"
 
 # ---- A silent install into the fresh prefix -------------------------------------------------
 w 180 wine "$setup" /S
@@ -70,7 +74,7 @@ status=$?
 check "a silent install exits 0 (got $status)" test $status -eq 0
 check "it installs the program under %LOCALAPPDATA%\\Programs\\Stowly (found: $(installed_files))" \
     test "$(installed_files)" = "$program_files"
-check "the installed stowly.exe is the zip's" cmp -s "$instdir/stowly.exe" "$work/zip-stowly.exe"
+check "the installed stowly.exe is the zip's" cmp -s "$instdir/stowly.exe" "$work/zip/stowly.exe"
 
 for expected in "DisplayName|REG_SZ Stowly" "DisplayVersion|REG_SZ $version" "Publisher|REG_SZ Tarnwick" \
         "DisplayIcon|REG_SZ $instdir_win\\stowly.exe,0" "InstallLocation|REG_SZ $instdir_win" \
@@ -96,8 +100,9 @@ check "the installed stowly.exe --invoke list_dir answers (got ${listing:-$(tr -
 # ---- While Stowly runs, neither the installer nor the uninstaller goes ahead ----------------
 # A program that sleeps, under the name the check looks for, from a folder outside the install.
 mkdir -p "$work/running"
-cp "$build/tests/host_windows_child.exe" "$work/running/stowly.exe" 2>/dev/null
-(cd "$work/running" && exec timeout -k 5 120 wine ./stowly.exe sleep) >/dev/null 2>&1 &
+printf '#include <windows.h>\nint main(void) { Sleep(120000); return 0; }\n' >"$work/running/sleeper.c"
+x86_64-w64-mingw32-gcc -O2 -o "$work/running/stowly.exe" "$work/running/sleeper.c"
+(cd "$work/running" && exec timeout -k 5 120 wine ./stowly.exe) >/dev/null 2>&1 &
 sleeper=$!
 for _ in $(seq 1 30); do
     w 30 wine tasklist 2>/dev/null | grep -qi '^stowly.exe' && break
@@ -145,7 +150,7 @@ check "and keeps the web view's data and the window state" data_kept
 
 # ---- An upgrade from an older version keeps the user's data ---------------------------------
 older=$work/stowly-0.9.0-windows-x64-setup.exe
-makensis -V2 -DVERSION=0.9.0 -DSOURCE_DIR="$build" -DICON="$root/host/icons/icon.ico" -DOUTFILE="$older" \
+makensis -V2 -DVERSION=0.9.0 -DSOURCE_DIR="$work/zip" -DICON="$root/host/icons/icon.ico" -DOUTFILE="$older" \
     "$root/packaging/windows/stowly.nsi" >"$work/makensis.log" 2>&1
 check "an installer of version 0.9.0 is made from the same script" test -f "$older"
 w 180 wine "$older" /S
@@ -157,7 +162,7 @@ check "installing $version over it exits 0 (got $status)" test $status -eq 0
 check "the entry now names version $version (got $(value DisplayVersion))" test "$(value DisplayVersion)" = "REG_SZ $version"
 check "there is one Stowly entry" test "$(w 30 wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall' 2>/dev/null | tr -d '\r' | grep -ci 'Uninstall\\Stowly')" = 1
 check "the program's files are the new version's (found: $(installed_files))" \
-    test "$(installed_files)" = "$program_files" -a -n "$(cmp "$instdir/stowly.exe" "$work/zip-stowly.exe" && echo same)"
+    test "$(installed_files)" = "$program_files" -a -n "$(cmp "$instdir/stowly.exe" "$work/zip/stowly.exe" && echo same)"
 check "the upgrade kept the web view's data and the window state" data_kept
 
 uninstall_quietly
