@@ -17,8 +17,8 @@ SetCompressor /SOLID lzma
 !include LogicLib.nsh
 !include FileFunc.nsh
 !include MUI2.nsh
-!include "${__FILEDIR__}\running.nsh"
-!include "${__FILEDIR__}\webview2.nsh"
+!include "running.nsh"
+!include "webview2.nsh"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Stowly"
 ; The program keeps the web view's data and the window state in these, never in the install
