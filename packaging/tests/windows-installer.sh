@@ -208,4 +208,38 @@ runtime_case 1 "the user's version is empty" "$user_key" /v pv /d ''
 runtime_case 0 "the machine has version 131.0.2903.70" "$machine_key" /v pv /d 131.0.2903.70
 runtime_case 1 "the machine's version is 0.0.0.0" "$machine_key" /v pv /d 0.0.0.0
 
+# ---- The last page, as a user sees it, with and without the runtime -------------------------
+# An install through its pages, with a helper that clicks Next, reads the last page's texts
+# into $work/NAME.page, unticks "Start Stowly" and clicks Finish.
+x86_64-w64-mingw32-gcc -O2 -municode -o "$work/setup_pages.exe" "$root/packaging/tests/setup_pages.c"
+install_through_pages() {  # install_through_pages NAME; sets $status and $helper_status
+    (w 150 wine "$work/setup_pages.exe" 'Stowly Setup' 120 >"$work/$1.page" 2>&1) &
+    local helper=$!
+    w 180 wine "$setup"
+    status=$?
+    wait "$helper"
+    helper_status=$?
+    w 60 wineserver --wait
+}
+shown() { grep -qxF "$2" <(tr -d '\r' <"$work/$1.page"); }  # shown NAME LINE
+missing_text="Stowly needs the Microsoft Edge WebView2 runtime, which is not installed on this PC. Download and install the runtime from the link below, then start Stowly from the Start menu."
+link_text="Download the Microsoft Edge WebView2 runtime"
+
+w 30 wine reg delete "$user_key" /f >/dev/null 2>&1
+w 30 wine reg delete "$machine_key" /f >/dev/null 2>&1
+install_through_pages no-runtime
+check "an install through its pages ends on its last page and exits 0 (installer $status, helper $helper_status)" \
+    test "$status" -eq 0 -a "$helper_status" -eq 0
+check "without the runtime the last page says it is missing" shown no-runtime "$missing_text"
+check "and shows the link to its download page" shown no-runtime "$link_text"
+check "and offers no \"Start Stowly\", which could only show the same message" shown no-runtime "[hidden] Start Stowly"
+
+w 30 wine reg add "$user_key" /v pv /d 131.0.2903.70 /f >/dev/null 2>&1
+install_through_pages runtime
+check "with the runtime the install through its pages exits 0 (installer $status, helper $helper_status)" \
+    test "$status" -eq 0 -a "$helper_status" -eq 0
+check "and the last page says it is installed" shown runtime "Stowly is installed. Start it from the Start menu."
+check "and hides the runtime's link" shown runtime "[hidden] $link_text"
+check "and offers \"Start Stowly\"" shown runtime "[checked] Start Stowly"
+
 finish
