@@ -2,7 +2,8 @@
 # Tries the Windows installer under Wine, in a prefix made for this run inside a build folder:
 # a silent install, what it leaves (the files, the uninstall entry, the Start-menu shortcut),
 # the installed program answering a command, the refusal while Stowly runs, an upgrade from an
-# older version that keeps the user's data, and silent uninstalls that leave nothing behind.
+# older version that keeps the user's data, silent uninstalls that leave nothing behind, the
+# last page with and without the web view runtime, and the uninstaller's question about the data.
 # usage: packaging/tests/windows-installer.sh PACKAGE_DIR WORK_DIR
 #   PACKAGE_DIR holds the installer and the zip (scripts/release.sh's output folder); the Wine
 #   prefix and everything else this run makes go into WORK_DIR/stowly-installer-test, made anew.
@@ -241,5 +242,39 @@ check "with the runtime the install through its pages exits 0 (installer $status
 check "and the last page says it is installed" shown runtime "Stowly is installed. Start it from the Start menu."
 check "and hides the runtime's link" shown runtime "[hidden] $link_text"
 check "and offers \"Start Stowly\"" shown runtime "[checked] Start Stowly"
+
+# ---- An uninstall through its pages asks before removing the user's data --------------------
+uninstall_through_pages() {  # uninstall_through_pages NAME yes|no; sets $status and $helper_status
+    (w 150 wine "$work/setup_pages.exe" 'Stowly Uninstall' 120 "$2" >"$work/$1.page" 2>&1) &
+    local helper=$!
+    w 60 wine "$instdir_win\\uninstall.exe"
+    status=$?
+    wait "$helper"
+    helper_status=$?
+    w 120 wineserver --wait
+}
+question="question: Also remove your Stowly library, its game information and the window's settings? Choose No to keep them for a later install."
+# Folders beside the data, which no answer may touch.
+mkdir -p "$local_unix/com.tarnwick.stowly-beside" "$roaming_unix/Beside"
+printf 'keep' >"$local_unix/com.tarnwick.stowly-beside/keep.txt"
+printf 'keep' >"$roaming_unix/Beside/keep.txt"
+beside_kept() { test -f "$local_unix/com.tarnwick.stowly-beside/keep.txt" -a -f "$roaming_unix/Beside/keep.txt"; }
+
+plant
+uninstall_through_pages keep-data no
+check "an uninstall through its pages exits 0 and ends on its last page (uninstaller $status, helper $helper_status)" \
+    test "$status" -eq 0 -a "$helper_status" -eq 0
+check "it asks whether to remove the user's data" shown keep-data "$question"
+check "answered No, it keeps the web view's data and the window state" data_kept
+check "and removes the program and its entry" test ! -e "$instdir" -a ! -e "$shortcut"
+check "and leaves no uninstall entry" entry_gone
+
+w 180 wine "$setup" /S
+plant
+uninstall_through_pages remove-data yes
+check "asked again (uninstaller $status, helper $helper_status)" shown remove-data "$question"
+check "answered Yes, it removes the web view's data folder and the settings folder" test ! -e "$data" -a ! -e "$settings"
+check "and nothing beside them" beside_kept
+check "and removes the program and its entry" test ! -e "$instdir" -a ! -e "$shortcut"
 
 finish
