@@ -39,6 +39,7 @@ VIAddVersionKey CompanyName "Tarnwick"
 VIAddVersionKey FileDescription "Stowly Setup"
 VIAddVersionKey FileVersion "${VERSION}"
 VIAddVersionKey ProductVersion "${VERSION}"
+VIAddVersionKey LegalCopyright "Tarnwick"
 
 Var FinishText
 
