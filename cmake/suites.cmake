@@ -33,3 +33,17 @@ set_tests_properties(windows PROPERTIES TIMEOUT 1500)
 add_test(NAME windows-lane COMMAND ${STOWLY_ROOT}/scanner/tests/wine/lane.sh ${CMAKE_BINARY_DIR}/windows)
 set_tests_properties(windows-lane PROPERTIES TIMEOUT 1500 DEPENDS windows RESOURCE_LOCK windows-build)
 set_tests_properties(windows PROPERTIES RESOURCE_LOCK windows-build)
+
+# What a user installs, made by the release command into this build (the Linux package in a
+# Release build of its own, the installer from the Windows cross-build above), then tried: the
+# package unpacked into a throwaway root and run, the installer under Wine in a prefix of its own.
+add_test(NAME release.packages COMMAND ${CMAKE_COMMAND} -E env
+         STOWLY_RELEASE_LINUX_BUILD=${CMAKE_BINARY_DIR}/release-linux STOWLY_RELEASE_WINDOWS_BUILD=${CMAKE_BINARY_DIR}/windows
+         ${STOWLY_ROOT}/scripts/release.sh ${CMAKE_BINARY_DIR}/release)
+set_tests_properties(release.packages PROPERTIES TIMEOUT 900 DEPENDS windows RESOURCE_LOCK windows-build
+                     FIXTURES_SETUP release-packages)
+add_test(NAME release.deb COMMAND ${STOWLY_ROOT}/packaging/tests/deb.sh
+         ${CMAKE_BINARY_DIR}/release/stowly_${PROJECT_VERSION}_amd64.deb)
+add_test(NAME release.windows-installer COMMAND ${STOWLY_ROOT}/packaging/tests/windows-installer.sh
+         ${CMAKE_BINARY_DIR}/release ${CMAKE_BINARY_DIR})
+set_tests_properties(release.deb release.windows-installer PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED release-packages)

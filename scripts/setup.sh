@@ -17,7 +17,7 @@ APT_PACKAGES=(
   xvfb xauth xdotool imagemagick chromium webkit2gtk-driver
   mingw-w64 wine wine64 zip unzip openssl fonts-dejavu-core
   sqlite3
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev nsis desktop-file-utils file
 )
 missing=()
 for p in "${APT_PACKAGES[@]}"; do
