@@ -1579,6 +1579,8 @@ function Find-EaGames {
 
     foreach ($file in (Find-Files (Join-Win $env:ProgramData 'Origin\LocalContent') '*.mfst')) {
         $text = Read-Text $file
+        # The manifest alone names its game's folder, so the entry is the manifest itself.
+        if ($null -eq $text) { Add-ReadProblem 'ea' (ConvertTo-RecordPath $file) 'manifest' }
         $dir = Norm (Query-Value $text 'dipinstallpath')
         if (-not $dir) { continue }
         # Manifests are written when a download starts and stay after an uninstall; only a finished

@@ -103,6 +103,7 @@ Describe 'Launcher records held shut while the scan runs' {
             'C:\Users\Player\AppData\Local\Amazon Games\Data\Games\Sql\GameInstallInfo.sqlite' = @('amazon', 'SQLite format 3')
             'C:\Users\Player\AppData\Roaming\itch\db\butler.db' = @('itch', 'SQLite format 3')
             'C:\Users\Player\AppData\Roaming\itch\preferences.json' = @('itch', '{}')
+            'C:\ProgramData\Origin\LocalContent\Lantern\OFB-EAST1.mfst' = @('ea', '?currentstate=kReadyToStart&dipinstallpath=D%3a%5cEA%5cLantern&id=OFB-EAST%3a1')
         }
         $files = @{}
         foreach ($k in $script:Held.Keys) { $files[$k] = $script:Held[$k][1] }
@@ -122,6 +123,7 @@ Describe 'Launcher records held shut while the scan runs' {
         'C:\Users\Player\AppData\Local\Amazon Games\Data\Games\Sql\GameInstallInfo.sqlite'
         'C:\Users\Player\AppData\Roaming\itch\db\butler.db'
         'C:\Users\Player\AppData\Roaming\itch\preferences.json'
+        'C:\ProgramData\Origin\LocalContent\Lantern\OFB-EAST1.mfst'
     ) {
         $path = $_
         $entry = @($script:Scan.Report.unreadable | Where-Object { $_.path -eq $path })
