@@ -37,7 +37,7 @@ export function rowHtml(g, maxBytes) {
     + `<td class="r size"><span class="track"><span class="bar" style="width:${width}%;background:${clientColor(g.client)}"></span></span><span class="sz">${esc(fmtBytes(g.bytes))}</span></td>`
     + `<td class="r wide mono">${g.files == null ? '—' : esc(fmtInt(g.files))}</td>`
     + `<td class="wide">${esc(fmtDate(g.lastModified))}</td>`
-    + (NATIVE ? `<td class="r">${actionsHtml(g)}</td>` : '')
+    + (NATIVE ? `<td class="r">${g.provisional ? '' : actionsHtml(g)}</td>` : '')
     + '</tr>'
   );
 }
