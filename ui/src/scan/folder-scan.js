@@ -168,7 +168,9 @@ export async function runScan(root, { forceManual = false, replaceId } = {}) {
     if (!replaceId) {
       // A folder the library already holds is scanned again in its place, under its launcher,
       // or not at all: never added a second time beside itself.
-      const paths = [plan.rootPath, ...libs.map((l) => locationPath(plan.rootPath, l.rel, l.kind))];
+      // A single game joins the location of its folder's other games: that is no second copy.
+      const libPaths = libs.filter((l) => l.kind !== 'game').map((l) => locationPath(plan.rootPath, l.rel, l.kind));
+      const paths = [plan.rootPath, ...libPaths];
       const there = alreadyIn(state, paths);
       if (there) {
         const n = Array.isArray(there.games) ? there.games.length : 0;

@@ -30,6 +30,8 @@ export function undoableFrom(loc) {
 /** @param {import('../library/library.js').Location} loc */
 function applyMove(loc, next) {
   const before = structuredClone(loc);
+  // Known before the change redraws the card, which offers the undo.
+  lastMove = { id: loc.id, from: before.path, to: next, before };
   commit(
     (lib) => {
       const target = lib.locations.find((l) => l?.id === loc.id);
@@ -48,7 +50,6 @@ function applyMove(loc, next) {
     },
     { parts: ['locations'] },
   );
-  lastMove = { id: loc.id, from: before.path, to: next, before };
   toast(MSG_PATH_UPDATED);
 }
 

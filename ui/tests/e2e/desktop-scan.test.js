@@ -416,7 +416,7 @@ describe('a check that cannot see everything keeps what it missed', () => {
     page.evaluate(
       (p) =>
         [...document.querySelectorAll('#locs .loc')]
-          .find((c) => c.querySelector('input[data-act="path"]').value === p)
+          .find((c) => c.querySelector('.path').textContent === p)
           ?.querySelector('.lnote')?.textContent ?? null,
       path,
     );
@@ -544,10 +544,13 @@ describe('every outcome of a scan shows, and a stop or a restart loses nothing',
       ]),
     );
     await page.waitForFunction(() => (window.__stored() ?? { locations: [] }).locations.length === 3);
-    // The user moves the GOG folder's path: from now on it is theirs.
+    // The user relocates the GOG folder: from now on it is theirs.
     const gog = (await stored(page)).locations.find((l) => l.client === 'gog');
-    await page.fill(`.loc[data-loc="${gog.id}"] input[data-act="path"]`, 'F:\\GOG');
-    await page.press(`.loc[data-loc="${gog.id}"] input[data-act="path"]`, 'Enter');
+    await page.evaluate(() => {
+      window.__pick = 'E:\\Loose';
+    });
+    await page.click(`.loc[data-loc="${gog.id}"] [data-act="relocate"]`);
+    await page.click('#confirmDlg button[value="ok"]');
     await expectToast(page, 'Path updated.');
 
     await page.reload();
@@ -559,7 +562,7 @@ describe('every outcome of a scan shows, and a stop or a restart loses nothing',
     assert.deepEqual(
       (await stored(page)).locations.map((l) => [l.client, l.path]),
       [
-        ['gog', 'F:\\GOG'],
+        ['gog', 'E:\\Loose'],
         ['steam', 'C:\\Steam'],
       ],
     );
@@ -680,24 +683,18 @@ describe('every outcome of a scan shows, and a stop or a restart loses nothing',
 });
 
 describe('background redraws', () => {
-  test("keep the path being typed, the focused chip and table button; another window's save is taken up", async () => {
+  test("keep the focused card button, chip and table button; another window's save is taken up", async () => {
     const lib = ownGogLibrary();
     const page = await open({ clock: true, library: lib });
     await page.clock.runFor(600);
     await waitScans(page, 1);
-    const field = '.loc[data-loc="mine"] input[data-act="path"]';
-    await page.click(field);
-    await page.keyboard.press('End');
-    await page.keyboard.type('\\Moved');
-    // The quiet scan's import redraws the whole page under the typing.
+    const relocate = '.loc[data-loc="mine"] [data-act="relocate"]';
+    await page.focus(relocate);
+    // The quiet scan's import redraws the whole page under the focus.
     await answer(page, report([['steam', 'C:\\Steam', ['A']]]));
     await page.waitForFunction(() => document.getElementById('tabInstalledN').textContent === '2');
     const focused = (sel) => page.evaluate((s) => document.activeElement?.matches(s) ?? false, sel);
-    assert.equal(await focused(field), true);
-    assert.equal(await page.inputValue(field), 'G:\\GOG\\Moved');
-    await page.keyboard.press('Enter');
-    await expectToast(page, 'Path updated.');
-    assert.equal((await stored(page)).locations.find((l) => l.id === 'mine').path, 'G:\\GOG\\Moved');
+    assert.equal(await focused(relocate), true);
 
     // Another window saves; its storage event redraws this one.
     const otherWindowSaves = (shelf, announced = true) =>
