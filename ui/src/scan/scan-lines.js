@@ -90,6 +90,7 @@ export function takeLine(view, payload) {
   if (view.section === 'Leftovers') {
     view.leftovers++;
     view.leftoverBytes += r.bytes;
+    view.current = readingText(view);
     return 'leftover';
   }
   const client = view.client === 'amazon' && /^itch\b/i.test(r.from) ? 'itch' : (view.client ?? 'other');
