@@ -428,7 +428,10 @@ describe('location cards', () => {
     // One stray character on the imported Steam folder, then the next import of the same report.
     await type('L2', 'E:\\Sx');
     await expectToast(page, 'Path updated.');
-    assert.equal(await page.locator('.loc[data-loc="L2"] .lmoved').innerText(), 'Moved from E:\\S Undo');
+    // The card is drawn again once the focus has left the field: wait for that drawing.
+    await page.waitForFunction(
+      () => document.querySelector('.loc[data-loc="L2"] .lmoved')?.textContent === 'Moved from E:\\S Undo',
+    );
     await importByInput(
       page,
       JSON.stringify({
@@ -442,6 +445,9 @@ describe('location cards', () => {
     await type('L1', 'F:\\Games');
     await expectToast(page, 'Path updated.');
     assert.deepEqual((await paths())[0], ['gog', 'F:\\Games', ['F:\\Games\\Foo', 'C:\\Bar']]);
+    await page.waitForFunction(
+      () => document.querySelector('.loc[data-loc="L1"] .lmoved')?.textContent === 'Moved from D:\\Games Undo',
+    );
     await page.click('.loc[data-loc="L1"] [data-act="undo"]');
     await expectToast(page, 'Move undone.');
     assert.deepEqual((await paths())[0], before[0]);
