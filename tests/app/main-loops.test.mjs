@@ -30,7 +30,8 @@ before(async () => {
 after(async () => { await app?.close(); });
 
 const rows = async () => {
-  await app.waitFor(() => document.querySelectorAll('#tbody tr:not(.none)').length >= 20,
+  // Rows with a Play button are the report's; the games a running scan announces have none.
+  await app.waitFor(() => document.querySelectorAll('#tbody [data-act="play"]').length >= 20,
     { timeout: 240000, what: 'the sample games in the table' });
   return app.exec(() => document.querySelectorAll('#tbody tr:not(.none)').length);
 };
@@ -43,7 +44,7 @@ test('a first start scans the PC with its progress in view, then fills the dashb
     return p && !p.hidden && text.trim() ? text : null;
   }, { timeout: 60000, what: 'the progress block to stream the scanner' });
   assert.ok(log.length > 0);
-  await app.waitFor(() => document.querySelectorAll('#tbody tr:not(.none)').length >= 20,
+  await app.waitFor(() => document.querySelectorAll('#tbody [data-act="play"]').length >= 20,
     { timeout: 240000, what: 'the sample games in the table' });
   assert.ok(await app.exec(() => !document.querySelector('#splash:not(.gone)')), 'the start-up cover is gone');
   const tiles = await app.exec(() => document.getElementById('stats').textContent);

@@ -12,7 +12,8 @@ const gameRows = () => document.querySelectorAll('#tbody tr:not(.none)').length;
 test('the library, the theme and the window come back after a restart', async () => {
   const home = await newHome();
   let app = await startApp({ home, path: samplePc });
-  await app.waitFor(() => document.querySelectorAll('#tbody tr:not(.none)').length >= 20,
+  // Rows with a Play button are the report's; the games a running scan announces have none.
+  await app.waitFor(() => document.querySelectorAll('#tbody [data-act="play"]').length >= 20,
     { timeout: 240000, what: 'the first scan to fill the library' });
   const games = await app.exec(gameRows);
   const before = await app.exec(() => document.documentElement.dataset.theme ?? null);

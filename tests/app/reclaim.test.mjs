@@ -43,7 +43,8 @@ const reclaimPaths = () => app.exec(() => [...document.querySelectorAll('#reclai
 
 test('a leftover moved to the trash from the Reclaim page is gone after a rescan', async () => {
   // The first start scans the sample.
-  await app.waitFor(() => document.querySelectorAll('#tbody tr:not(.none)').length >= 20,
+  // Rows with a Play button are the report's; the games a running scan announces have none.
+  await app.waitFor(() => document.querySelectorAll('#tbody [data-act="play"]').length >= 20,
     { timeout: 400000, what: 'the sample games in the table' });
   await app.click('#tabs [data-page="reclaim"]');
   await app.waitFor(() => document.querySelector('#reclaimBody [data-act="recycle"]'), { what: 'leftovers that can be moved' });

@@ -5,5 +5,5 @@
 /** @type {Partial<Record<'play'|'info'|'uninstall', (game: object) => unknown>>} */
 export const gameActions = {};
 
-/** @type {Partial<Record<'remove'|'rescan'|'path', (location: object, control: Element) => unknown>>} */
+/** @type {Partial<Record<'remove'|'rescan'|'path'|'relocate'|'undo', (location: object, control: Element) => unknown>>} */
 export const locationActions = {};

@@ -172,7 +172,13 @@ export function mergeImport(lib, parsed) {
     fresh.delete(k);
     fresh.set(k, loc);
   }
-  if (fresh.size) lib.locations = [...lib.locations.filter((x) => !fresh.has(where(x))), ...fresh.values()];
+  // A location the user moved away from a folder the report still lists with games was moved by
+  // mistake (the launcher found them where they were): the report's copy takes its place, so the
+  // same games are never counted under both paths.
+  const movedBack = (x) =>
+    typeof x?.movedFrom === 'string' && fresh.has(where({ client: x.client, path: x.movedFrom }));
+  if (fresh.size)
+    lib.locations = [...lib.locations.filter((x) => !fresh.has(where(x)) && !movedBack(x)), ...fresh.values()];
 }
 
 /** The export document: what the import reads back, without page-only members. */

@@ -7,9 +7,9 @@ import { driveOf, folderKey, gameKey } from './paths.js';
  * @typedef {{kind: string, target: string, args?: string, cwd?: string, exe?: string|null}} LaunchSpec
  * @typedef {{name: string, path: string, bytes: number, files: number|null, lastModified: string|null,
  *   from?: string|null, appId?: string|null, launch?: LaunchSpec|null, uninstall?: object|null, art?: object|null,
- *   state?: string, declaredBytes?: number, lastPlayed?: string}} GameEntry
+ *   state?: string, declaredBytes?: number, lastPlayed?: string, provisional?: boolean}} GameEntry
  * @typedef {{id: string, client: string, path: string, source: string, scannedAt: string, rootName?: string,
- *   rel?: string, kind?: string, handleKey?: string, fullScan?: boolean, notChecked?: import('./unseen.js').NotChecked,
+ *   rel?: string, kind?: string, handleKey?: string, fullScan?: boolean, movedFrom?: string, notChecked?: import('./unseen.js').NotChecked,
  *   games: GameEntry[]}} Location
  * @typedef {{client: string, path: string, from: string, exists: boolean}} RootEntry
  * @typedef {{drive: string, label: string, total: number, free: number}} DriveEntry
@@ -83,10 +83,19 @@ export function runQueuedScan() {
   queuedScans.shift()?.();
 }
 
+/**
+ * Games a running first scan has announced but not yet reported (scan-lines.js): shown as they
+ * come, never stored, and dropped the moment the report replaces them. Their games carry
+ * `provisional`, so nothing acts on them.
+ * @type {{locations: Location[]}}
+ */
+export const provisional = { locations: [] };
+
 /** @returns {GameView[]} */
 export function allGames() {
   const out = [];
-  for (const loc of state.locations) {
+  const locs = provisional.locations.length ? [...state.locations, ...provisional.locations] : state.locations;
+  for (const loc of locs) {
     if (!Array.isArray(loc?.games)) continue;
     for (const g of loc.games) {
       out.push({

@@ -46,7 +46,7 @@ export function rowHtml(g, maxBytes) {
     + `<td class="r wide mono">${g.files == null ? '—' : esc(fmtInt(g.files))}</td>`
     + `<td class="wide">${esc(fmtDate(g.lastModified))}</td>`
     + `<td class="wide">${esc(fmtDate(g.lastPlayed))}</td>`
-    + (NATIVE ? `<td class="r">${actionsHtml(g)}</td>` : '')
+    + (NATIVE ? `<td class="r">${g.provisional ? '' : actionsHtml(g)}</td>` : '')
     + '</tr>'
   );
 }
@@ -137,7 +137,8 @@ export function wireTable() {
     const key = (btn ? btn.closest('[data-key]') : e.target.closest('tr[data-key]'))?.dataset.key;
     if (!key) return;
     const game = findGame(key);
-    if (!game) return;
+    // A game a running first scan announced is not in the library yet: nothing acts on it.
+    if (!game || game.provisional) return;
     if (act === 'shelf') toggleShelf(game);
     else gameActions[act]?.(game);
   });

@@ -10,12 +10,42 @@ import { state } from '../library/library.js';
 import { clientChip } from '../shell/marks.js';
 import { driveOf } from '../library/paths.js';
 import { NOT_CHECKED, notCheckedOf } from '../library/unseen.js';
+import { NATIVE } from '../shell/bridge.js';
+import { undoableFrom } from '../scan/relocate.js';
 
+// Where a location's games came from, in the words of the mode the page runs in: the desktop
+// host runs the scanner itself, so "script" and "browser" would name nothing the user did there.
 const SOURCE_TEXT = { browser: 'Scanned in browser', import: 'Imported from script' };
+const HOST_SOURCE_TEXT = { browser: 'Added from a folder', import: 'Found by the automatic check' };
+
+export const sourceText = (source, native = NATIVE) => (native ? HOST_SOURCE_TEXT : SOURCE_TEXT)[source] ?? 'Manual';
+
+/**
+ * The path: plain text with "Relocate…" in the desktop host, where the folder dialog moves a
+ * location; a field in a browser, where paths can only be typed (checked on change).
+ */
+function pathHtml(loc, native) {
+  if (native) {
+    return (
+      `<div class="lpath"><span class="path" title="${esc(loc.path)}">${esc(loc.path)}</span>`
+      + '<button type="button" class="btn small ghost" data-act="relocate">Relocate…</button></div>'
+    );
+  }
+  return `<input class="path" data-act="path" value="${esc(loc.path)}" title="Edit the full path of this location" aria-label="Location path" spellcheck="false">`;
+}
+
+function undoHtml(loc) {
+  const from = undoableFrom(loc);
+  if (!from) return '';
+  return (
+    `<p class="lmoved">Moved from <span class="mono">${esc(from)}</span>`
+    + ' <button type="button" class="btn small ghost" data-act="undo">Undo</button></p>'
+  );
+}
 
 export const canPickFolders = () => typeof globalThis.showDirectoryPicker === 'function';
 
-function cardHtml(loc, t, ref, active, picker) {
+function cardHtml(loc, t, ref, active, picker, native) {
   const total = Array.isArray(loc.games) ? loc.games.length : 0;
   const count = active && t.n !== total ? `${fmtInt(t.n)} of ${fmtInt(total)}` : fmtInt(t.n);
   const meta = [`${count} ${plural(t.n, 'game')}`, `${fmtInt(t.files)} files`];
@@ -29,15 +59,15 @@ function cardHtml(loc, t, ref, active, picker) {
   return (
     `<div class="loc" data-loc="${esc(loc.id)}" style="--c:${clientColor(loc.client)}">`
     + `<div class="lhead">${clientChip(loc.client)}<span class="lsize">${esc(fmtBytes(t.bytes))}</span></div>`
-    + `<input class="path" data-act="path" value="${esc(loc.path)}" title="Edit the full path of this location" aria-label="Location path" spellcheck="false">`
+    + pathHtml(loc, native)
     + `<div class="lbar"><span style="width:${((t.bytes / ref) * 100).toFixed(1)}%"></span></div>`
-    + `<div class="lmeta">${meta.map(esc).join(' · ')}</div>${note}`
-    + `<div class="lfoot"><span>${esc(SOURCE_TEXT[loc.source] ?? 'Manual')}</span><span class="spacer"></span>${rescan}`
+    + `<div class="lmeta">${meta.map(esc).join(' · ')}</div>${note}${undoHtml(loc)}`
+    + `<div class="lfoot"><span>${esc(sourceText(loc.source, native))}</span><span class="spacer"></span>${rescan}`
     + '<button type="button" class="btn small ghost danger" data-act="remove">Remove</button></div></div>'
   );
 }
 
-export function locationsHtml(games, { active = filtersActive(), picker = canPickFolders() } = {}) {
+export function locationsHtml(games, { active = filtersActive(), picker = canPickFolders(), native = NATIVE } = {}) {
   const sums = new Map();
   for (const g of games) {
     const t = sums.get(g.locId) ?? { bytes: 0, files: 0, n: 0 };
@@ -72,7 +102,7 @@ export function locationsHtml(games, { active = filtersActive(), picker = canPic
       return (
         `<div class="lgroup"><div class="lgh">${clientChip(client)}<span class="lsum">${summary}</span>`
         + `<span class="ltags">${drives.map((d) => `<span class="tag">${esc(d)}</span>`).join('')}</span></div>`
-        + `<div class="lcards">${locs.map((l) => cardHtml(l, tOf(l), ref, active, picker)).join('')}</div></div>`
+        + `<div class="lcards">${locs.map((l) => cardHtml(l, tOf(l), ref, active, picker, native)).join('')}</div></div>`
       );
     })
     .join('');

@@ -91,8 +91,9 @@ function mergeGames(into, games) {
  * Puts a scan's locations into the library and answers how many locations it really added.
  * The rescanned location goes first (by id, wherever the new scan found things), keeping only
  * the games that lie outside the rescanned folder (other single games merged into it). A new
- * library replaces any of its client at its path; a new single game joins the location of its
- * client at its parent folder, so two games in one folder are both kept.
+ * library replaces any of its client at its path, and one of its client moved away from that
+ * path; a new single game joins the location of its client at its parent folder, so two games in
+ * one folder are both kept.
  */
 export function commitLocations(lib, fresh, replaceId, rootPath = '') {
   let locs = lib.locations;
@@ -110,7 +111,10 @@ export function commitLocations(lib, fresh, replaceId, rootPath = '') {
       mergeGames(into, loc.games);
       continue;
     }
-    locs = locs.filter((l) => !same(l));
+    // A location moved away from this folder, which a scan just found games in, was moved by
+    // mistake: the scan's copy takes its place, never both counted.
+    const movedHere = (l) => l?.client === loc.client && l?.movedFrom != null && samePath(l.movedFrom, loc.path);
+    locs = locs.filter((l) => !same(l) && !movedHere(l));
     locs.push(loc);
     added++;
   }

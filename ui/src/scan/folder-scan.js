@@ -8,7 +8,6 @@ import { detect } from './detect.js';
 import { confirmDlg } from '../shell/dialogs.js';
 import { $ } from '../shell/dom.js';
 import {
-  MSG_PATH_UPDATED,
   MSG_PICK_AGAIN,
   MSG_STOPPED,
   addedText,
@@ -17,7 +16,6 @@ import {
   locationPath,
   logText,
   measuringStage,
-  movePaths,
   otherLibsHint,
   unreadText,
 } from './folder-scan-core.js';
@@ -29,6 +27,9 @@ import { measure, pause } from './measure.js';
 import { showHint } from '../shell/notices.js';
 import { logLine, progress, setBar, setCurrent, stage } from '../shell/progress.js';
 import { askScanPlan } from './scan-plan.js';
+import { alreadyIn, alreadyText, keepRecorded } from './relocate-core.js';
+import { plural } from '../library/format.js';
+import { editPath, relocate, undoMove } from './relocate.js';
 import { renderScanPanel } from './scan-panel.js';
 import { toast } from '../shell/toast.js';
 
@@ -68,7 +69,7 @@ const stopped = () => {
  * folder could not be read at all keeps what the rescanned location knew of it (`known`, by
  * folder), since an unreadable folder is no empty one.
  */
-async function measureAll(root, plan, libs, failed, known) {
+async function measureAll(root, plan, libs, failed, known, recorded) {
   const total = libs.reduce((n, l) => n + l.games.length, 0);
   const scannedAt = new Date(now()).toISOString();
   let done = 0;
@@ -96,14 +97,34 @@ async function measureAll(root, plan, libs, failed, known) {
       const m = await measure(game.handle, game.name, { path, failed });
       for (const f of failed.slice(seen)) logLine(unreadText(f.path, f.reason));
       const before = m.unreadable ? known.get(folderKey(path)) : undefined;
-      loc.games.push(before ?? { name: game.name, path, bytes: m.bytes, files: m.files, lastModified: m.lastModified });
-      logLine(logText(m.bytes, game.name));
+      const entry = keepRecorded(
+        { name: game.name, path, bytes: m.bytes, files: m.files, lastModified: m.lastModified },
+        recorded.get(folderKey(path)),
+      );
+      loc.games.push(before ?? entry);
+      logLine(logText(m.bytes, entry.name));
       bytes += m.bytes;
       done++;
     }
     fresh.push(loc);
   }
   return { fresh, total, bytes };
+}
+
+/**
+ * What the library knows of each game folder, the launchers' own records first: a rescan keeps
+ * their titles and records (relocate-core.js, `keepRecorded`).
+ */
+function recordedGames() {
+  const out = new Map();
+  const order = [...state.locations].sort((a, b) => Number(b?.source === 'import') - Number(a?.source === 'import'));
+  for (const loc of order) {
+    for (const g of Array.isArray(loc?.games) ? loc.games : []) {
+      const k = folderKey(g?.path);
+      if (k && !out.has(k)) out.set(k, g);
+    }
+  }
+  return out;
 }
 
 export const MSG_QUEUED = 'The folder will be scanned as soon as the check for installed games ends.';
@@ -140,13 +161,33 @@ export async function runScan(root, { forceManual = false, replaceId } = {}) {
     const failed = [];
     const found = forceManual ? [] : await detect(root, detectDeps(failed));
     progress(false);
-    const plan = await askScanPlan(root, found, forceManual);
+    const again = replaceId ? state.locations.find((l) => l?.id === replaceId) : null;
+    const plan = await askScanPlan(root, found, forceManual, again ? { client: again.client } : undefined);
     if (!plan) return;
     const libs = plan.manual ? await manualLibraries(root, plan) : found;
+    if (!replaceId) {
+      // A folder the library already holds is scanned again in its place, under its launcher,
+      // or not at all: never added a second time beside itself.
+      // A single game joins the location of its folder's other games: that is no second copy.
+      const libPaths = libs.filter((l) => l.kind !== 'game').map((l) => locationPath(plan.rootPath, l.rel, l.kind));
+      const paths = [plan.rootPath, ...libPaths];
+      const there = alreadyIn(state, paths);
+      if (there) {
+        const n = Array.isArray(there.games) ? there.games.length : 0;
+        const ok = await confirmDlg(
+          alreadyText(there),
+          `${there.path} holds ${n} ${plural(n, 'game')} of your library. Scanning it again measures them anew and keeps their names.`,
+          'Scan again',
+        );
+        if (!ok) return;
+        replaceId = there.id;
+        if (plan.manual) for (const lib of libs) lib.client = there.client;
+      }
+    }
     progress(true);
     const old = replaceId ? state.locations.find((l) => l?.id === replaceId) : null;
     const known = new Map((Array.isArray(old?.games) ? old.games : []).map((g) => [folderKey(g?.path), g]));
-    const { fresh, total, bytes } = await measureAll(root, plan, libs, failed, known);
+    const { fresh, total, bytes } = await measureAll(root, plan, libs, failed, known, recordedGames());
     stopped();
 
     const key = `${root.name}|${plan.rootPath}`;
@@ -207,26 +248,6 @@ async function rescanLocation(loc) {
   await runScan(root, { replaceId: loc.id });
 }
 
-function editPath(loc, input) {
-  const text = input.value;
-  commit(
-    (lib) => {
-      const target = lib.locations.find((l) => l?.id === loc.id);
-      if (!target) return;
-      const was = target.path;
-      movePaths(target, text);
-      // A full-scan folder the user has moved is the user's own now: no later scan retires it,
-      // and what the last check said about its old place no longer applies.
-      if (target.path !== was) {
-        delete target.fullScan;
-        delete target.notChecked;
-      }
-    },
-    { parts: ['locations'] },
-  );
-  toast(MSG_PATH_UPDATED);
-}
-
 export function wireFolderScan() {
   $('#scanBtn').addEventListener('click', () => pickAndScan(false));
   $('#manualBtn').addEventListener('click', () => pickAndScan(true));
@@ -237,4 +258,6 @@ export function wireFolderScan() {
   locationActions.remove = removeLocation;
   locationActions.rescan = rescanLocation;
   locationActions.path = editPath;
+  locationActions.relocate = relocate;
+  locationActions.undo = undoMove;
 }

@@ -7,7 +7,11 @@ import { updateGameInfo } from '../info/game-info.js';
 import { onFirstUse } from '../library/format.js';
 import { importJson } from '../library/import-export.js';
 import { markLatestScan } from '../library/leftovers.js';
-import { allGames, runQueuedScan, scan, state } from '../library/library.js';
+import { allGames, countedGames, provisional, runQueuedScan, scan, state } from '../library/library.js';
+import { refresh } from '../library/changes.js';
+import { showHint } from '../shell/notices.js';
+import { logText } from './folder-scan-core.js';
+import { firstScanSummary, newScanView, readingText, takeLine } from './scan-lines.js';
 import { gameKey } from '../library/paths.js';
 import { logLine, progress, setCurrent, stage } from '../shell/progress.js';
 import { toast } from '../shell/toast.js';
@@ -61,11 +65,58 @@ export function newGamesText(before, after) {
 /** The host rejects with a plain text; anything else that fails carries a message. */
 export const errorText = (err) => (typeof err === 'string' ? err : String(err?.message ?? err));
 
+/** What the running (or latest) full scan has shown: the launcher it reads, what it found. */
+let view = newScanView();
+
+/**
+ * The running full scan's current item for Settings, from the lines meant for the app: the
+ * launcher being read or the latest game, never the script's closing lines for a person.
+ */
+export const fullScanCurrent = () => view.current;
+
+/** The first scan's games so far, as provisional locations by launcher (library.js). */
+function showFound() {
+  const byClient = new Map();
+  for (const g of view.games) {
+    let loc = byClient.get(g.client);
+    if (!loc) {
+      loc = { id: `found-${g.client}`, client: g.client, path: '', source: 'import', scannedAt: '', games: [] };
+      byClient.set(g.client, loc);
+    }
+    loc.games.push({
+      name: g.name,
+      path: '',
+      bytes: g.bytes,
+      files: null,
+      lastModified: null,
+      from: g.from,
+      provisional: true,
+    });
+  }
+  provisional.locations = [...byClient.values()];
+  refresh();
+}
+
 function onLine(payload) {
-  const line = String(payload ?? '').trim();
-  if (!line || !scan.visible) return;
-  setCurrent(line);
-  logLine(line);
+  const what = takeLine(view, payload);
+  if (!what || !scan.visible) return;
+  setCurrent(view.current);
+  if (what === 'other') logLine(view.current);
+  if (what === 'section' || what === 'game' || what === 'leftover') stage(readingText(view), true);
+  if (what === 'game') {
+    const g = view.games[view.games.length - 1];
+    logLine(logText(g.bytes, g.name));
+    // Only a scan on an empty library shows what it finds: there is nothing it could mislead.
+    if (firstScan) showFound();
+  }
+}
+
+let firstScan = false;
+
+function dropFound() {
+  if (!provisional.locations.length) return false;
+  provisional.locations = [];
+  return true;
 }
 
 /** One full scan through the host; ignored while any scan runs. */
@@ -74,6 +125,8 @@ export async function scanPc({ quiet = false } = {}) {
   Object.assign(scan, { running: true, cancelled: false, files: 0, bytes: 0, full: true });
   scan.visible = !quiet || state.locations.length === 0;
   const shown = scan.visible;
+  firstScan = shown && state.locations.length === 0;
+  view = newScanView();
   let unlisten = null;
   try {
     if (shown) {
@@ -90,6 +143,8 @@ export async function scanPc({ quiet = false } = {}) {
     const answer = await invoke('scan_pc');
     if (typeof answer !== 'string') throw new Error('the host answered no report');
     const text = leaveOutOfReport(answer, autoCheckOf().leaveOut);
+    // The report replaces what the lines announced, in the same redraw.
+    dropFound();
     const before = allGames();
     const keys = new Set(before.map(gameKey));
     const result = importJson(text, { silent: true, fullScan: true });
@@ -101,6 +156,10 @@ export async function scanPc({ quiet = false } = {}) {
     if (quiet && before.length) {
       const msg = newGamesText(keys, allGames());
       if (msg) toast(msg);
+    }
+    if (firstScan) {
+      const games = countedGames();
+      if (games.length) showHint(firstScanSummary({ games, roots: state.roots, leftovers: state.leftovers ?? [] }));
     }
     updateGameInfo();
   } catch (err) {
@@ -115,6 +174,9 @@ export async function scanPc({ quiet = false } = {}) {
       console.error('Stopping the scan listener failed:', err);
     }
     Object.assign(scan, { running: false, visible: false, full: false });
+    firstScan = false;
+    // A scan that failed leaves no announced game behind.
+    if (dropFound()) refresh();
     if (shown) progress(false);
     $('#settingsBtn').classList.remove('busy');
     renderScanStat();

@@ -5,7 +5,7 @@ import { every, now } from '../shell/clock.js';
 import { $ } from '../shell/dom.js';
 import { pickAndScan } from './folder-scan.js';
 import { esc, fmtBytes, fmtInt } from '../library/format.js';
-import { AUTO_SCAN_MS, checkNow, fmtTime, onScanChange, sched } from './full-scan.js';
+import { AUTO_SCAN_MS, checkNow, fmtTime, fullScanCurrent, onScanChange, sched } from './full-scan.js';
 import { countedGames, logoFor, metaOf, scan, state } from '../library/library.js';
 import { staleSettingHtml } from '../reclaim/reclaim-settings.js';
 import { askRemoveBackups, backupsHtml } from '../library/backup-settings.js';
@@ -92,7 +92,8 @@ export function settingsHtml() {
     running: scan.running,
     lastScanAt: sched.lastScanAt,
     at: now(),
-    current: $('#pcur').textContent,
+    // A full scan's own line; a folder scan writes its progress into the progress block.
+    current: scan.full ? fullScanCurrent() : $('#pcur').textContent,
     lastError: sched.lastError,
     missed: unreadableText(sched.unreadable),
     interval: autoCheckOf().ms,

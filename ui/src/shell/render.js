@@ -9,7 +9,7 @@ import { renderFilters } from '../panels/filter-bar.js';
 import { renderInfoStatus } from '../info/game-info.js';
 import { chipKeys, filteredGames, pruneFilters } from '../panels/filters.js';
 import { renderTable } from '../panels/games-table.js';
-import { allGames, countedGames, state } from '../library/library.js';
+import { allGames, countedGames, provisional, state } from '../library/library.js';
 import { renderLocations } from '../panels/locations.js';
 import { applyFolds, isFolded } from '../panels/folds.js';
 import { fmtInt, plural } from '../library/format.js';
@@ -40,7 +40,7 @@ export function render({ firstScreen = false } = {}) {
   pruneFilters(keys);
   const games = filteredGames(all);
 
-  const empty = state.locations.length === 0;
+  const empty = state.locations.length === 0 && provisional.locations.length === 0;
   $('#emptyState').hidden = !empty;
   for (const el of $$('.needs-data')) el.hidden = empty;
   renderScanPanel();
@@ -77,7 +77,8 @@ export function renderRest() {
   $('#locsSub').textContent = folded ? `${fmtInt(n)} ${plural(n, 'location')}` : '';
   renderRoots();
   renderTable(games, all.length);
-  // The Reclaim page filters by drive and launcher itself, from the whole library.
-  renderReclaim(all);
+  // The Reclaim page filters by drive and launcher itself, from the whole library; it offers
+  // removals, so it waits for the report rather than act on games a scan only announced.
+  renderReclaim(all.filter((g) => !g.provisional));
   if (NATIVE) renderShelf();
 }

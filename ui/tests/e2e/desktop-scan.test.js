@@ -532,6 +532,237 @@ describe('the full-scan schedule', () => {
   });
 });
 
+describe('a first scan shows what it finds', () => {
+  const LINES = [
+    'Steam',
+    '     16.3 GB  Cyberpunk 2077   [steamapps\\appmanifest]',
+    '     12.0 GB  ELDEN RING   [steamapps\\appmanifest]',
+    'GOG Galaxy',
+    '  1,030.5 GB  Baldurs Gate 3   [default folder]',
+  ];
+  const CLOSING = [
+    'Leftovers',
+    '      0.8 GB  C:\\Steam\\steamapps\\temp\\294100   [download, steamapps\\temp]',
+    '',
+    'Done: 2 locations, 3 games, 1,058.8 GB, 2 declared install roots.',
+    'Saved to C:\\Users\\P\\AppData\\Local\\com.tarnwick.stowly\\scan-1.json. Import it in Stowly.',
+  ];
+  const rows = (page) => page.$$eval('#tbody tr .gname', (td) => td.map((x) => x.textContent));
+
+  test('games fill the tiles and table as their lines come; the report replaces them and a summary closes', async () => {
+    const page = await open({ clock: true });
+    await page.clock.runFor(600);
+    await waitScans(page, 1);
+    for (const line of LINES) await emit(page, line);
+    assert.equal(await visible(page, '#emptyState'), false, 'no "Nothing scanned yet" once games are found');
+    assert.equal(await text(page, '#pstage'), 'Reading GOG Galaxy · 3 games, 1.03 TB so far');
+    assert.equal(await text(page, '#pcur'), 'Baldurs Gate 3 · 1.01 TB');
+    assert.deepEqual(await rows(page), ['Baldurs Gate 3', 'Cyberpunk 2077', 'ELDEN RING']);
+    assert.equal(await text(page, '#tabInstalledN'), '3');
+    assert.equal(await page.locator('#tbody [data-act]').count(), 0, 'nothing acts on an announced game');
+    assert.equal(await visible(page, '#cancelBtn'), false, 'the host cannot stop its scanner');
+    await page.screenshot({ path: `${process.env.STOWLY_SHOTS ?? '/tmp'}/full-scan-filling.png` });
+
+    for (const line of CLOSING) await emit(page, line);
+    assert.equal(await text(page, '#pstage'), 'Looking for leftovers · 3 games, 1.03 TB so far');
+    assert.equal(await text(page, '#pcur'), 'Looking for leftovers · 3 games, 1.03 TB so far');
+    assert.doesNotMatch(await text(page, '#plog'), /Saved to|Done:/);
+    await page.click('#settingsBtn');
+    assert.equal(await text(page, '#settingsBody .stext small'), 'Looking for leftovers · 3 games, 1.03 TB so far');
+    await page.keyboard.press('Escape');
+
+    await answer(
+      page,
+      report(
+        [
+          ['steam', 'D:\\SteamLibrary\\steamapps\\common', ['Cyberpunk 2077', 'ELDEN RING']],
+          ['gog', 'E:\\GOG Games', ["Baldur's Gate 3"]],
+        ],
+        {
+          roots: [
+            { client: 'steam', path: 'F:\\SteamLibrary', from: 'libraryfolders.vdf', exists: false },
+            { client: 'gog', path: 'E:\\GOG Games', from: 'registry', exists: true },
+          ],
+          leftovers: [
+            { client: 'steam', path: 'C:\\Steam\\steamapps\\temp\\294100', kind: 'download', bytes: 2 ** 29 },
+          ],
+        },
+      ),
+    );
+    await page.waitForFunction(() => document.getElementById('scanPanel').hidden);
+    assert.deepEqual((await rows(page)).sort(), ["Baldur's Gate 3", 'Cyberpunk 2077', 'ELDEN RING']);
+    assert.equal(await page.locator('#tbody [data-act="play"]').count(), 3);
+    assert.equal(
+      await text(page, '#hintText'),
+      'Found 3 games from 2 launchers, 3.00 GB. 1 install folder a launcher declares is missing on disk. 1 leftover (512 MB) worth a look on the Reclaim page.',
+    );
+    assert.deepEqual(page.errors, []);
+  });
+
+  test('a failed first scan leaves no announced game; a quiet check never shows the closing lines in Settings', async () => {
+    const page = await open({ clock: true });
+    await page.clock.runFor(600);
+    await waitScans(page, 1);
+    for (const line of LINES) await emit(page, line);
+    await page.evaluate(() => window.__scan.fail('scanner exited with exit code: 1. boom'));
+    await page.waitForFunction(() => !document.getElementById('scanFail').hidden);
+    assert.deepEqual(await rows(page), []);
+    assert.equal(await visible(page, '#emptyState'), true);
+
+    await page.click('#scanFail [data-act="retry"]');
+    await waitScans(page, 2);
+    await answer(page, report([['steam', 'C:\\Steam', ['A']]]));
+    await page.waitForFunction(() => document.getElementById('tabInstalledN').textContent === '1');
+
+    await page.click('#settingsBtn');
+    await page.click('#settingsBody [data-act="check"]');
+    await waitScans(page, 3);
+    for (const line of ['Steam', '      1.0 GB  A   [steamapps\\appmanifest]', ...CLOSING.slice(2)])
+      await emit(page, line);
+    await page.clock.runFor(5000);
+    assert.equal(await text(page, '#settingsBody .stext small'), 'A · 1.00 GB');
+    assert.deepEqual(await rows(page), ['A'], 'a quiet check announces nothing in the table');
+    await answer(page, report([['steam', 'C:\\Steam', ['A']]]));
+    assert.deepEqual(page.errors, []);
+  });
+});
+
+describe('a location moves only on purpose', () => {
+  const STEAM = 'D:\\SteamLibrary\\steamapps\\common';
+  const library = () => ({
+    locations: [
+      {
+        id: 'steam',
+        client: 'steam',
+        path: STEAM,
+        source: 'import',
+        fullScan: true,
+        scannedAt: '2025-01-01T00:00:00Z',
+        games: ['hl', 'Portal'].map((n) => ({ name: n, path: `${STEAM}\\${n}`, bytes: 2 ** 30 })),
+      },
+      {
+        id: 'mine',
+        client: 'other',
+        path: 'E:\\Loose',
+        source: 'browser',
+        scannedAt: '2025-01-01T00:00:00Z',
+        games: [{ name: 'Alpha', path: 'E:\\Loose\\Alpha', bytes: 5 }],
+      },
+    ],
+  });
+  const pick = (page, path) => page.evaluate((p) => (window.__pick = p), path);
+  const paths = async (page) => (await stored(page)).locations.map((l) => [l.id, l.path, l.games.map((g) => g.path)]);
+
+  test('paths are text; Relocate checks the folder, shows what moves and undoes; a check never counts a moved copy twice', async () => {
+    const page = await open({ clock: true, library: library() });
+    await page.clock.runFor(600);
+    await waitScans(page, 1);
+    await answer(page, report([['steam', STEAM, ['hl', 'Portal']]]));
+    await page.waitForFunction(() => !document.getElementById('settingsBtn').classList.contains('busy'));
+    assert.equal(await page.locator('#locs input').count(), 0, 'no path is a text box in the host');
+    assert.deepEqual(await page.locator('#locs .lfoot > span:first-child').allTextContents(), [
+      'Found by the automatic check',
+      'Added from a folder',
+    ]);
+    const before = await paths(page);
+    // The check's import gave the Steam folder a new id.
+    const steam = (await stored(page)).locations.find((l) => l.client === 'steam').id;
+    const relocate = async (id, path) => {
+      await pick(page, path);
+      await page.click(`.loc[data-loc="${id === 'steam' ? steam : id}"] [data-act="relocate"]`);
+    };
+    const steamNow = async () => (await paths(page)).find((l) => l[0] === steam);
+
+    // A folder that is not there, and one that another location already counts.
+    await relocate('steam', 'D:\\SteamLibrary\\steamapps\\commonx');
+    await expectToast(
+      page,
+      'Could not read D:\\SteamLibrary\\steamapps\\commonx: The system cannot find the path specified. (os error 3)',
+    );
+    await relocate('steam', 'E:\\Loose');
+    await expectToast(
+      page,
+      'E:\\Loose is already in your library as Other / manual: both locations would count the same games. The path was not changed.',
+    );
+    assert.equal(await page.evaluate(() => document.getElementById('confirmDlg').open), false);
+    assert.deepEqual(await paths(page), before);
+
+    // An existing folder: what moves is shown first; Cancel changes nothing.
+    await relocate('steam', 'D:\\SteamLibrary\\steamapps');
+    assert.equal(await text(page, '#confirmTitle'), 'Relocate this location?');
+    assert.equal(
+      await text(page, '#confirmText'),
+      `Steam at ${STEAM} will be looked for at D:\\SteamLibrary\\steamapps: 2 games move with it. Not in that folder: hl, Portal. You can undo this on the card.`,
+    );
+    await page.click('#confirmDlg button[value="cancel"]');
+    assert.deepEqual(await paths(page), before);
+
+    await relocate('steam', 'D:\\SteamLibrary\\steamapps');
+    await page.click('#confirmOk');
+    await expectToast(page, 'Path updated.');
+    assert.deepEqual(await steamNow(), [
+      steam,
+      'D:\\SteamLibrary\\steamapps',
+      ['D:\\SteamLibrary\\steamapps\\hl', 'D:\\SteamLibrary\\steamapps\\Portal'],
+    ]);
+    await page.click(`.loc[data-loc="${steam}"] [data-act="undo"]`);
+    await expectToast(page, 'Move undone.');
+    assert.deepEqual(await paths(page), before);
+
+    // Moved by mistake again, then the next check still finds the games where they were.
+    await relocate('steam', 'D:\\SteamLibrary\\steamapps');
+    await page.click('#confirmOk');
+    await expectToast(page, 'Path updated.');
+    await page.click('#settingsBtn');
+    await page.click('#settingsBody [data-act="check"]');
+    await waitScans(page, 2);
+    await answer(page, report([['steam', STEAM, ['hl', 'Portal']]]));
+    await page.waitForFunction(() => !document.getElementById('settingsBtn').classList.contains('busy'));
+    assert.equal(await text(page, '#tabInstalledN'), '3');
+    assert.deepEqual(
+      (await stored(page)).locations.map((l) => [l.client, l.path]),
+      [
+        ['other', 'E:\\Loose'],
+        ['steam', STEAM],
+      ],
+    );
+    assert.deepEqual(page.errors, []);
+  });
+
+  test('"Add a folder manually" takes the picked folder\'s own path; a folder already held is asked about and keeps its titles', async () => {
+    const held = {
+      locations: [
+        {
+          id: 'held',
+          client: 'gog',
+          path: 'E:\\Loose',
+          source: 'import',
+          scannedAt: '2025-01-01T00:00:00Z',
+          games: [{ name: 'Alpha: The Game', path: 'E:\\Loose\\Alpha', bytes: 1, from: 'registry: GOG.com\\Games' }],
+        },
+      ],
+    };
+    const page = await open({ library: held });
+    await firstScanFails(page);
+    await pick(page, 'E:\\Loose');
+    await page.click('#settingsBtn');
+    await page.click('#settingsBody [data-act="manual"]');
+    await page.locator('#scanDlg').waitFor();
+    assert.equal(await page.locator('#rootPath').getAttribute('readonly'), '');
+    assert.equal(await page.inputValue('#rootPath'), 'E:\\Loose');
+    await page.press('#rootPath', 'Enter');
+    await page.locator('#confirmDlg').waitFor();
+    assert.equal(await text(page, '#confirmTitle'), 'Already in your library as GOG Galaxy — scan it again?');
+    await page.click('#confirmOk');
+    await expectToast(page, `Added 1 location, 2 games, ${fmtBytes(treeSize(LOOSE).bytes)}.`);
+    assert.deepEqual(
+      (await stored(page)).locations.map((l) => [l.client, l.path, l.games.map((g) => g.name).sort()]),
+      [['gog', 'E:\\Loose', ['Alpha: The Game', 'Beta']]],
+    );
+    assert.deepEqual(page.errors, []);
+  });
+});
+
 describe('a check that cannot see everything keeps what it missed', () => {
   const MISSED = /^Checked at \d\d\D\d\d( [AP]M)? · 1 library could not be read$/;
   const STEAM_E = 'E:\\SteamLibrary\\steamapps\\common';
@@ -540,7 +771,7 @@ describe('a check that cannot see everything keeps what it missed', () => {
     page.evaluate(
       (p) =>
         [...document.querySelectorAll('#locs .loc')]
-          .find((c) => c.querySelector('input[data-act="path"]').value === p)
+          .find((c) => c.querySelector('.path').textContent === p)
           ?.querySelector('.lnote')?.textContent ?? null,
       path,
     );
@@ -668,10 +899,13 @@ describe('every outcome of a scan shows, and a stop or a restart loses nothing',
       ]),
     );
     await page.waitForFunction(() => (window.__stored() ?? { locations: [] }).locations.length === 3);
-    // The user moves the GOG folder's path: from now on it is theirs.
+    // The user relocates the GOG folder: from now on it is theirs.
     const gog = (await stored(page)).locations.find((l) => l.client === 'gog');
-    await page.fill(`.loc[data-loc="${gog.id}"] input[data-act="path"]`, 'F:\\GOG');
-    await page.press(`.loc[data-loc="${gog.id}"] input[data-act="path"]`, 'Enter');
+    await page.evaluate(() => {
+      window.__pick = 'E:\\Loose';
+    });
+    await page.click(`.loc[data-loc="${gog.id}"] [data-act="relocate"]`);
+    await page.click('#confirmDlg button[value="ok"]');
     await expectToast(page, 'Path updated.');
 
     await page.reload();
@@ -683,7 +917,7 @@ describe('every outcome of a scan shows, and a stop or a restart loses nothing',
     assert.deepEqual(
       (await stored(page)).locations.map((l) => [l.client, l.path]),
       [
-        ['gog', 'F:\\GOG'],
+        ['gog', 'E:\\Loose'],
         ['steam', 'C:\\Steam'],
       ],
     );
@@ -804,24 +1038,18 @@ describe('every outcome of a scan shows, and a stop or a restart loses nothing',
 });
 
 describe('background redraws', () => {
-  test("keep the path being typed, the focused chip and table button; another window's save is taken up", async () => {
+  test("keep the focused card button, chip and table button; another window's save is taken up", async () => {
     const lib = ownGogLibrary();
     const page = await open({ clock: true, library: lib });
     await page.clock.runFor(600);
     await waitScans(page, 1);
-    const field = '.loc[data-loc="mine"] input[data-act="path"]';
-    await page.click(field);
-    await page.keyboard.press('End');
-    await page.keyboard.type('\\Moved');
-    // The quiet scan's import redraws the whole page under the typing.
+    const relocate = '.loc[data-loc="mine"] [data-act="relocate"]';
+    await page.focus(relocate);
+    // The quiet scan's import redraws the whole page under the focus.
     await answer(page, report([['steam', 'C:\\Steam', ['A']]]));
     await page.waitForFunction(() => document.getElementById('tabInstalledN').textContent === '2');
     const focused = (sel) => page.evaluate((s) => document.activeElement?.matches(s) ?? false, sel);
-    assert.equal(await focused(field), true);
-    assert.equal(await page.inputValue(field), 'G:\\GOG\\Moved');
-    await page.keyboard.press('Enter');
-    await expectToast(page, 'Path updated.');
-    assert.equal((await stored(page)).locations.find((l) => l.id === 'mine').path, 'G:\\GOG\\Moved');
+    assert.equal(await focused(relocate), true);
 
     // Another window saves; its storage event redraws this one.
     const otherWindowSaves = (shelf, announced = true) =>

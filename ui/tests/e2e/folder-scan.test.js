@@ -2,7 +2,7 @@
 // system, with only the directory picker standing in.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { expectToast, newPage, openBrowser, stored } from './harness.js';
+import { expectToast, importByInput, newPage, openBrowser, stored } from './harness.js';
 import { pickerAnswers } from './scan-host.js';
 import { DRIVE, LOOSE, treeSize } from '../fixtures/folder-layouts.mjs';
 import { fmtBytes } from '../../src/library/format.js';
@@ -235,6 +235,88 @@ describe('describing a folder by hand', () => {
     assert.equal(await page.locator('#progress').isVisible(), false);
   });
 
+  test("a path the picked folder does not end is refused; a folder already held is scanned again in place, keeping the launcher's titles", async () => {
+    const gogLib = {
+      locations: [
+        {
+          id: 'G1',
+          client: 'gog',
+          path: 'E:\\GOG Games',
+          source: 'import',
+          scannedAt: '2025-01-01T00:00:00Z',
+          games: [
+            {
+              name: "Baldur's Gate 3",
+              path: 'E:\\GOG Games\\Baldurs Gate 3',
+              bytes: 10,
+              from: 'registry: GOG.com\\Games',
+              appId: '1456460',
+            },
+          ],
+        },
+      ],
+    };
+    const page = await open(gogLib);
+    await pickerAnswers(page, 'GOG Games', {
+      'Baldurs Gate 3': { 'bg3.exe': 'xxxx' },
+      'Disco Elysium': { 'de.exe': 'yy' },
+    });
+    const before = await stored(page);
+    const describe = async (path) => {
+      await page.click('#manualBtn');
+      await page.locator('#scanDlg').waitFor();
+      await page.fill('#rootPath', path);
+      await measureBtn(page).click();
+    };
+
+    // Typed paths that would file the folder's games somewhere they are not.
+    const refused = [
+      ['X:\\Nope\\Games', 'The path must end with the folder you picked, "GOG Games", such as D:\\Games\\GOG Games.'],
+      [
+        'GOG Games',
+        'That is not a full Windows path. Type it the way Explorer shows it, such as D:\\Games or \\\\server\\share\\Games.',
+      ],
+    ];
+    for (const [path, message] of refused) {
+      await describe(path);
+      assert.equal(await page.locator('#rootPathErr').innerText(), message, path);
+      assert.equal(await page.evaluate(() => document.getElementById('scanDlg').open), true, 'the dialog stays open');
+      await page.click('#scanCancel');
+    }
+    assert.deepEqual(await stored(page), before);
+
+    // The folder the library holds: asked first, a cancel changes nothing.
+    await describe('e:\\gog games');
+    await page.locator('#confirmDlg').waitFor();
+    assert.equal(
+      await page.locator('#confirmTitle').innerText(),
+      'Already in your library as GOG Galaxy — scan it again?',
+    );
+    assert.equal(await page.locator('#confirmOk').innerText(), 'Scan again');
+    await page.click('#confirmDlg button[value="cancel"]');
+    await page.waitForFunction(() => !document.getElementById('confirmDlg').open);
+    assert.deepEqual(await stored(page), before);
+
+    await describe('e:\\gog games');
+    await page.click('#confirmOk');
+    await expectToast(page, 'Added 1 location, 2 games, 6.00 B.');
+    const after = (await stored(page)).locations;
+    assert.deepEqual(
+      after.map((l) => [l.client, l.path, l.games.map((g) => [g.name, g.bytes, g.appId ?? null]).sort()]),
+      [
+        [
+          'gog',
+          'e:\\gog games',
+          [
+            ["Baldur's Gate 3", 4, '1456460'],
+            ['Disco Elysium', 2, null],
+          ],
+        ],
+      ],
+    );
+    assert.deepEqual(page.errors, []);
+  });
+
   test('picker failures: a cancel is silent, a system folder and other errors are explained', async () => {
     const page = await open();
     const table = [
@@ -311,6 +393,69 @@ describe('location cards', () => {
     assert.equal(await page.locator('.loc[data-loc="L2"]').count(), 0);
   });
 
+  test('a typed path is checked: a stray character never counts games twice, a clash or a bad shape is refused, a move undone', async () => {
+    const page = await open(lib());
+    const field = (id) => `.loc[data-loc="${id}"] input.path`;
+    const type = async (id, text) => {
+      await page.fill(field(id), text);
+      await page.press(field(id), 'Tab');
+    };
+    const paths = async () => (await stored(page)).locations.map((l) => [l.client, l.path, l.games.map((g) => g.path)]);
+    const before = await paths();
+
+    // Refused texts leave the library and the field as they were, and say why.
+    const refused = [
+      [
+        'Games',
+        'That is not a full Windows path. Type it the way Explorer shows it, such as D:\\Games or \\\\server\\share\\Games.',
+      ],
+      [
+        'D:\\Games\\Why?',
+        'That is not a full Windows path. Type it the way Explorer shows it, such as D:\\Games or \\\\server\\share\\Games.',
+      ],
+      [
+        'e:\\s\\',
+        'E:\\S is already in your library as Steam: both locations would count the same games. The path was not changed.',
+      ],
+    ];
+    for (const [text, message] of refused) {
+      await type('L1', text);
+      await expectToast(page, message);
+      assert.equal(await page.inputValue(field('L1')), 'D:\\Games', text);
+      assert.deepEqual(await paths(), before, text);
+    }
+
+    // One stray character on the imported Steam folder, then the next import of the same report.
+    await type('L2', 'E:\\Sx');
+    await expectToast(page, 'Path updated.');
+    // The card is drawn again once the focus has left the field: wait for that drawing.
+    await page.waitForFunction(
+      () => document.querySelector('.loc[data-loc="L2"] .lmoved')?.textContent === 'Moved from E:\\S Undo',
+    );
+    await importByInput(
+      page,
+      JSON.stringify({
+        locations: [{ client: 'steam', path: 'E:\\S', games: [{ name: 'S', path: 'E:\\S\\S', bytes: 1 }] }],
+      }),
+    );
+    await expectToast(page, 'Imported 1 locations, 1 games.');
+    assert.deepEqual(await paths(), [before[0], ['steam', 'E:\\S', ['E:\\S\\S']]]);
+
+    // A deliberate move, undone from its card.
+    await type('L1', 'F:\\Games');
+    await expectToast(page, 'Path updated.');
+    assert.deepEqual((await paths())[0], ['gog', 'F:\\Games', ['F:\\Games\\Foo', 'C:\\Bar']]);
+    await page.waitForFunction(
+      () => document.querySelector('.loc[data-loc="L1"] .lmoved')?.textContent === 'Moved from D:\\Games Undo',
+    );
+    await page.click('.loc[data-loc="L1"] [data-act="undo"]');
+    await expectToast(page, 'Move undone.');
+    assert.deepEqual((await paths())[0], before[0]);
+    assert.equal(await page.locator('.loc[data-loc="L1"] .lmoved').count(), 0);
+    assert.equal(await page.inputValue(field('L1')), 'D:\\Games');
+    assert.deepEqual(page.errors, []);
+  });
+
   test('a folder gone while scanning is named and keeps its game; a rescan of a gone folder changes nothing', async () => {
     const page = await open();
     await pickerAnswers(page, 'd', { 'EA Games': { Sims: { 's.exe': 'sss' }, Bf: { 'b.exe': 'bbbb' } } });
@@ -370,14 +515,14 @@ describe('location cards', () => {
     });
     await page.click(`.loc[data-loc="${first.id}"] [data-act="rescan"]`);
     await page.locator('#scanDlg').waitFor();
-    await page.fill('#rootPath', 'X:\\');
+    await page.fill('#rootPath', 'X:\\d');
     await measureBtn(page).click();
     await expectToast(page, 'Added 1 location, 2 games, 7.00 B.');
     assert.equal(await page.evaluate(() => window.__picks), 1, 'no picker: the stored handle was used');
     const after1 = (await stored(page)).locations;
     assert.deepEqual(
       after1.map((l) => [l.path, l.games.length, l.handleKey]),
-      [['X:\\EA Games', 2, 'd|X:\\']],
+      [['X:\\d\\EA Games', 2, 'd|X:\\d']],
     );
     assert.notEqual(after1[0].id, first.id);
 

@@ -117,7 +117,7 @@ describe('a library stored whole by an older page, with no room to move into par
     // Room in all for what is stored at the first load and a little more, as a full quota leaves.
     await ctx.addInitScript(() => {
       const used = () => Object.keys(localStorage).reduce((n, k) => n + k.length + localStorage.getItem(k).length, 0);
-      const total = Number(sessionStorage.getItem('quota') ?? used() + 80);
+      const total = Number(sessionStorage.getItem('quota') ?? used() + 120);
       sessionStorage.setItem('quota', String(total));
       const set = Storage.prototype.setItem;
       Storage.prototype.setItem = function (k, v) {

@@ -228,6 +228,23 @@ test('locations: groups by slot then name, cards by shown bytes, counts under fi
   );
   assert.doesNotMatch(locationsHtml(allGames(), { active: false, picker: false }), /Rescan/);
 
+  // The host names a location's origin in its own words, and shows the path as text to relocate.
+  const host = locationsHtml(allGames(), { active: false, picker: false, native: true });
+  const sources = (html) => [...html.matchAll(/<div class="lfoot"><span>([^<]*)<\/span>/g)].map((m) => m[1]);
+  assert.deepEqual(sources(host), [
+    'Manual',
+    'Added from a folder',
+    'Added from a folder',
+    'Found by the automatic check',
+  ]);
+  assert.deepEqual(sources(all), ['Manual', 'Scanned in browser', 'Scanned in browser', 'Imported from script']);
+  assert.doesNotMatch(host, /<input/);
+  assert.match(
+    host,
+    /data-loc="r"[\s\S]*?<span class="path" title="C:\\Riot">C:\\Riot<\/span><button type="button" class="btn small ghost" data-act="relocate">Relocate…<\/button>/,
+  );
+  assert.equal((all.match(/<input class="path" data-act="path"/g) ?? []).length, 4);
+
   // Under filters only locations with shown games are listed, with "n of total".
   const shown = allGames().filter((g) => g.name !== 'B' && g.client !== 'riot');
   const filtered = locationsHtml(shown, { active: true, picker: true });

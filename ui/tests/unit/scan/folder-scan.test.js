@@ -343,6 +343,30 @@ describe('locations and games of a scan', () => {
     }
   });
 
+  test('a library found where a location was moved away from takes its place; another launcher keeps its own', () => {
+    const moved = {
+      id: 'moved',
+      client: 'steam',
+      path: 'D:\\Libx',
+      movedFrom: 'd:\\lib',
+      games: [{ path: 'D:\\Libx\\A' }],
+    };
+    const cases = [
+      [{ id: 'n', client: 'steam', path: 'D:\\Lib', kind: 'library', games: [] }, ['n']],
+      [{ id: 'n', client: 'epic', path: 'D:\\Lib', kind: 'library', games: [] }, ['moved', 'n']],
+      [{ id: 'n', client: 'steam', path: 'D:\\Lib2', kind: 'library', games: [] }, ['moved', 'n']],
+    ];
+    for (const [fresh, ids] of cases) {
+      const lib = { locations: [structuredClone(moved)] };
+      commitLocations(lib, [fresh]);
+      assert.deepEqual(
+        lib.locations.map((l) => l.id),
+        ids,
+        `${fresh.client} ${fresh.path}`,
+      );
+    }
+  });
+
   test('Steam hint names only libraries no location covers', () => {
     const lib = { locations: [{ path: 'd:\\steamlibrary\\steamapps\\common' }] };
     const found = [{ otherLibs: ['D:\\SteamLibrary\\', 'E:\\SteamLibrary'] }, { otherLibs: ['E:\\SteamLibrary'] }];
