@@ -30,7 +30,7 @@ function actionsHtml(g) {
 // In the host the name opens the game's details, so the keyboard reaches them from the row's
 // first stop; a click anywhere else on the row that is not one of its buttons does the same.
 const nameHtml = (g) =>
-  NATIVE
+  NATIVE && !g.provisional
     ? `<div class="gline"><button type="button" class="gname gopen" data-act="open" title="${esc(`Details of ${g.name}`)}">${esc(g.name)}</button>${incompleteMark(g)}</div>`
     : `<div class="gname">${esc(g.name)}${incompleteMark(g)}</div>`;
 
