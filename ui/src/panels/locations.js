@@ -28,18 +28,18 @@ function pathHtml(loc, native) {
   if (native) {
     return (
       `<div class="lpath"><span class="path" title="${esc(loc.path)}">${esc(loc.path)}</span>`
-      + '<button type="button" class="btn small ghost" data-act="relocate">Relocate…</button></div>'
+      + '<button type="button" class="btn small ghost" data-act="relocate" tabindex="-1">Relocate…</button></div>'
     );
   }
   return `<input class="path" data-act="path" value="${esc(loc.path)}" title="Edit the full path of this location" aria-label="Location path" spellcheck="false">`;
 }
 
-function undoHtml(loc) {
+function undoHtml(loc, native) {
   const from = undoableFrom(loc);
   if (!from) return '';
   return (
     `<p class="lmoved">Moved from <span class="mono">${esc(from)}</span>`
-    + ' <button type="button" class="btn small ghost" data-act="undo">Undo</button></p>'
+    + ` <button type="button" class="btn small ghost" data-act="undo"${native ? ' tabindex="-1"' : ''}>Undo</button></p>`
   );
 }
 
@@ -50,20 +50,26 @@ function cardHtml(loc, t, ref, active, picker, native) {
   const count = active && t.n !== total ? `${fmtInt(t.n)} of ${fmtInt(total)}` : fmtInt(t.n);
   const meta = [`${count} ${plural(t.n, 'game')}`, `${fmtInt(t.files)} files`];
   if (loc.scannedAt) meta.push(`Scanned ${fmtDate(loc.scannedAt)}`);
+  // In the host a card is one Tab stop, its buttons reached with the arrows (wireLocations), so
+  // the keyboard passes two dozen locations on its way to the games in as many presses.
+  const stop = native
+    ? ` tabindex="0" role="group" aria-label="${esc(`${clientName(loc.client)} location ${loc.path}`)}" aria-keyshortcuts="ArrowDown"`
+    : '';
+  const inner = native ? ' tabindex="-1"' : '';
   const rescan =
     loc.source === 'browser' && picker
-      ? '<button type="button" class="btn small" data-act="rescan">Rescan</button>'
+      ? `<button type="button" class="btn small" data-act="rescan"${inner}>Rescan</button>`
       : '';
   const mark = notCheckedOf(loc);
   const note = mark ? `<p class="lnote" title="${esc(mark.reason)}"><b>${NOT_CHECKED}</b> ${esc(mark.reason)}</p>` : '';
   return (
-    `<div class="loc" data-loc="${esc(loc.id)}" style="--c:${clientColor(loc.client)}">`
+    `<div class="loc" data-loc="${esc(loc.id)}" style="--c:${clientColor(loc.client)}"${stop}>`
     + `<div class="lhead">${clientChip(loc.client)}<span class="lsize">${esc(fmtBytes(t.bytes))}</span></div>`
     + pathHtml(loc, native)
     + `<div class="lbar"><span style="width:${((t.bytes / ref) * 100).toFixed(1)}%"></span></div>`
-    + `<div class="lmeta">${meta.map(esc).join(' · ')}</div>${note}${undoHtml(loc)}`
+    + `<div class="lmeta">${meta.map(esc).join(' · ')}</div>${note}${undoHtml(loc, native)}`
     + `<div class="lfoot"><span>${esc(sourceText(loc.source, native))}</span><span class="spacer"></span>${rescan}`
-    + '<button type="button" class="btn small ghost danger" data-act="remove">Remove</button></div></div>'
+    + `<button type="button" class="btn small ghost danger" data-act="remove"${inner}>Remove</button></div></div>`
   );
 }
 
@@ -132,6 +138,29 @@ export function wireLocations() {
   box.addEventListener('click', (e) => {
     const btn = e.target.closest('button[data-act]');
     if (btn) dispatch(e, btn.dataset.act);
+  });
+  box.addEventListener('keydown', (e) => {
+    const card = e.target.closest('.loc[tabindex]');
+    if (!card) return;
+    const btns = [...card.querySelectorAll('button[data-act]')];
+    if (e.target === card) {
+      if (e.key === 'ArrowDown' || e.key === 'Enter') {
+        e.preventDefault();
+        btns[0]?.focus();
+      }
+      return;
+    }
+    const i = btns.indexOf(e.target);
+    if (i < 0) return;
+    const step = { ArrowRight: 1, ArrowDown: 1, ArrowLeft: -1 }[e.key];
+    if (step) {
+      e.preventDefault();
+      btns[(i + step + btns.length) % btns.length].focus();
+    } else if (e.key === 'Escape' || e.key === 'ArrowUp') {
+      e.preventDefault();
+      e.stopPropagation();
+      card.focus();
+    }
   });
   box.addEventListener('change', (e) => {
     if (isPathField(e.target)) dispatch(e, 'path');

@@ -106,6 +106,35 @@ describe('in the desktop host', () => {
     assert.equal(await page.locator('#table th[data-k="name"] button').textContent(), 'Game▲');
   });
 
+  test('a location card is one Tab stop; the arrows reach its buttons and Escape goes back', async () => {
+    const page = await open();
+    await page.locator('#locs .loc').first().waitFor();
+    const cards = await page.locator('#locs .loc').count();
+    const stops = await page
+      .locator('#locs')
+      .evaluate(
+        (box) => [...box.querySelectorAll('a, button, input, [tabindex]')].filter((el) => el.tabIndex >= 0).length,
+      );
+    assert.equal(stops, cards, 'one Tab stop per card, none for the buttons inside');
+    const first = page.locator('#locs .loc').first();
+    await first.focus();
+    await page.keyboard.press('Tab');
+    assert.equal(
+      await page.evaluate(() => document.activeElement?.closest('.loc') === document.querySelectorAll('#locs .loc')[1]),
+      true,
+      'Tab goes on to the next card',
+    );
+    await first.focus();
+    await page.keyboard.press('ArrowDown');
+    assert.equal((await focused(page)).act, 'relocate');
+    await page.keyboard.press('ArrowRight');
+    assert.equal((await focused(page)).act, 'remove');
+    await page.keyboard.press('ArrowRight');
+    assert.equal((await focused(page)).act, 'relocate', 'the buttons wrap round');
+    await page.keyboard.press('Escape');
+    assert.equal(await first.evaluate((el) => el === document.activeElement), true);
+  });
+
   test('every dialog closes on Escape', async () => {
     const page = await open();
     await page.locator('#tbody .gopen').first().waitFor();

@@ -241,7 +241,7 @@ test('locations: groups by slot then name, cards by shown bytes, counts under fi
   assert.doesNotMatch(host, /<input/);
   assert.match(
     host,
-    /data-loc="r"[\s\S]*?<span class="path" title="C:\\Riot">C:\\Riot<\/span><button type="button" class="btn small ghost" data-act="relocate">Relocate…<\/button>/,
+    /data-loc="r"[\s\S]*?<span class="path" title="C:\\Riot">C:\\Riot<\/span><button type="button" class="btn small ghost" data-act="relocate" tabindex="-1">Relocate…<\/button>/,
   );
   assert.equal((all.match(/<input class="path" data-act="path"/g) ?? []).length, 4);
 
