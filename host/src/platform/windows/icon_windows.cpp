@@ -7,9 +7,11 @@
 #include <wrl/client.h>
 
 #include <algorithm>
+#include <fstream>
 #include <vector>
 
 #include "platform/icon.h"
+#include "support/pe_icon.h"
 
 namespace stowly::os {
 
@@ -42,8 +44,37 @@ private:
     HRESULT m_result;
 };
 
+// An executable's icon as our own reader picks it, which bounds what it takes (it passes over
+// a PNG that declares an edge past 1024 px, and caps the entries of a group), rather than the
+// shell's extraction, which decodes whatever the file holds at its full declared size first.
+// Answers whether the file is an executable; then `out` holds its icon, or the system's
+// generic one when the reader found none it would take.
+bool load_executable_icon(const std::filesystem::path& file, unsigned size, IconHandle& out) {
+    std::ifstream in(file, std::ios::binary);
+    char magic[2] = {};
+    if (!in.read(magic, 2) || magic[0] != 'M' || magic[1] != 'Z') return false;
+    auto icon = find_icon(
+        [&in](std::uint64_t offset, std::size_t n) -> std::optional<std::string> {
+            std::string bytes(n, '\0');
+            in.clear();
+            in.seekg(static_cast<std::streamoff>(offset));
+            if (!in.read(bytes.data(), static_cast<std::streamsize>(n))) return std::nullopt;
+            return bytes;
+        },
+        size);
+    if (icon) {
+        out.icon = CreateIconFromResourceEx(reinterpret_cast<PBYTE>(icon->bytes.data()),
+                                            static_cast<DWORD>(icon->bytes.size()), TRUE, 0x00030000,
+                                            static_cast<int>(size), static_cast<int>(size), LR_DEFAULTCOLOR);
+    }
+    // The shared generic icon is copied, so that destroying ours leaves the system's alone.
+    if (!out.icon) out.icon = CopyIcon(LoadIconW(nullptr, IDI_APPLICATION));
+    return true;
+}
+
 // The file's first icon at the wanted size, or the icon of the program that opens it.
 void load_icon(const std::filesystem::path& file, unsigned size, IconHandle& out) {
+    if (load_executable_icon(file, size, out)) return;
     UINT id = 0;
     UINT found =
         PrivateExtractIconsW(file.c_str(), 0, static_cast<int>(size), static_cast<int>(size), &out.icon, &id, 1, 0);
