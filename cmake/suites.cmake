@@ -16,6 +16,8 @@ if(EXISTS ${STOWLY_ROOT}/scanner/tests/run.ps1)
   endif()
   add_test(NAME scanner COMMAND ${PWSH} -NoProfile -NonInteractive -File ${STOWLY_ROOT}/scanner/tests/run.ps1)
   set_tests_properties(scanner PROPERTIES TIMEOUT 1200)
+  # The scan report's schema (report/): sound, met by the golden reports, refusing broken ones.
+  add_test(NAME report.schema COMMAND ${PWSH} -NoProfile -NonInteractive -File ${STOWLY_ROOT}/tests/report/run.ps1)
 endif()
 
 # The real application, driven through WebKitGTK's automation in its own window under Xvfb.

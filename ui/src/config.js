@@ -7,7 +7,13 @@ export const SITE_HOST = new URL(SITE_URL).host;
 /** Origin of the Steam CDN that keeps every app's store art under fixed file names. */
 export const STEAM_CDN = 'https://shared.akamai.steamstatic.com';
 
-/** The web services the game information lookup asks; the host's fetch allows only these. */
+/** The web services the game information lookup asks. */
 export const STORE_ORIGIN = 'https://store.steampowered.com';
 export const COMMUNITY_ORIGIN = 'https://steamcommunity.com';
 export const WIKIDATA_ORIGIN = 'https://www.wikidata.org';
+
+/**
+ * The only origins the host's fetch reaches. The build writes the host's allow-list from this
+ * list (host/cmake/fetch-sites.mjs), so a lookup site is added here and nowhere else.
+ */
+export const FETCH_ORIGINS = Object.freeze([STORE_ORIGIN, COMMUNITY_ORIGIN, WIKIDATA_ORIGIN]);

@@ -24,11 +24,11 @@ struct WindowConfig {
     int min_height = 600;
 };
 
-// The three web sites the page may fetch from: the Steam store, the Steam community and
-// Wikidata. Kept as configuration so tests can point the host at a local server.
-inline std::vector<AllowedSite> default_fetch_sites() {
-    return {{"store.steampowered.com", 443}, {"steamcommunity.com", 443}, {"www.wikidata.org", 443}};
-}
+// The web sites the page may fetch from (the Steam store, the Steam community and Wikidata).
+// The page's FETCH_ORIGINS in ui/src/config.js names them; the build writes this function's
+// body from that list (host/cmake/fetch-sites.mjs). Kept as configuration so tests can point
+// the host at a local server.
+std::vector<AllowedSite> default_fetch_sites();
 
 struct FetchConfig {
     std::vector<AllowedSite> sites = default_fetch_sites();

@@ -44,6 +44,10 @@ platform, so a fixture spells each folder the way the scanner looks it up.
 $script:HarnessDir = $PSScriptRoot
 $script:EnterScript = Join-Path $PSScriptRoot 'Enter-FixturePC.ps1'
 $script:ScannerScript = [IO.Path]::GetFullPath((Join-Path $PSScriptRoot '../../stowly-scan.ps1'))
+# Every report a fixture scan writes is held to the one definition of the format; the text is
+# read once per session rather than once per scan.
+$script:ReportSchemaFile = [IO.Path]::GetFullPath((Join-Path $PSScriptRoot '../../../report/scan-report.schema.json'))
+$script:ReportSchema = $null
 
 $script:DefaultEnv = [ordered]@{
     LOCALAPPDATA         = 'C:\Users\Player\AppData\Local'
@@ -55,6 +59,18 @@ $script:DefaultEnv = [ordered]@{
 }
 
 function Get-ScannerScriptPath { $script:ScannerScript }
+
+function Assert-ScanReport {
+    <# Throws, naming each breach, unless the text is a report the schema in report/ accepts. #>
+    param([Parameter(Mandatory)] [string]$Text)
+    if ($null -eq $script:ReportSchema) { $script:ReportSchema = [IO.File]::ReadAllText($script:ReportSchemaFile) }
+    $breaches = $null
+    $ok = Test-Json -Json $Text -Schema $script:ReportSchema -ErrorAction SilentlyContinue -ErrorVariable breaches
+    if (-not $ok) {
+        $why = @($breaches | ForEach-Object { $_.Exception.Message }) -join '; '
+        throw "the scan report does not match $($script:ReportSchemaFile): $why"
+    }
+}
 function Get-FixtureEnterScript { $script:EnterScript }
 
 function ConvertTo-FixturePath {
@@ -261,6 +277,7 @@ function Invoke-FixtureScan {
         foreach ($h in @($held)) { if ($h) { $h.Dispose() } }
     }
     $text = if (Test-Path -LiteralPath $outReal) { [IO.File]::ReadAllText($outReal) } else { $null }
+    if ($text) { Assert-ScanReport $text }
     $clipFile = Join-Path $Fixture 'clipboard.txt'
     [pscustomobject]@{
         Report     = $(if ($text) { $text | ConvertFrom-Json -DateKind String } else { $null })
@@ -301,4 +318,4 @@ function Get-ScannerFunction {
 }
 
 Export-ModuleMember -Function Get-ScannerFunction, New-FixturePC, New-SqliteBytes, Invoke-FixtureScan, ConvertTo-FixturePath, Get-ReportGames,
-    Get-ScannerScriptPath, Get-FixtureEnterScript, Write-FixtureFile, Get-PwshPath
+    Get-ScannerScriptPath, Get-FixtureEnterScript, Write-FixtureFile, Get-PwshPath, Assert-ScanReport

@@ -353,6 +353,7 @@ function Invoke-WineScan {
         if ($line -match "^$([regex]::Escape($script:Marker)) end (-?\d+)$") {
             $res = $results[$n]
             $text = if (Test-Path -LiteralPath $res.OutFile) { [IO.File]::ReadAllText($res.OutFile) } else { $null }
+            if ($text) { Assert-ScanReport $text }
             $res | Add-Member -NotePropertyMembers ([ordered]@{
                     Report     = $(if ($text) { $text | ConvertFrom-Json -DateKind String } else { $null })
                     ReportText = $text
