@@ -1,7 +1,10 @@
 #include "app/command_table.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <utility>
 
 #include "commands/exe_commands.h"
 #include "commands/folder_commands.h"
@@ -74,24 +77,68 @@ Result<Job> decode_recycle_path(const Args& args) {
     });
 }
 
-// Lives as long as the command table, which the host drops when its window has closed: a
-// scan still running then is ended with it rather than left to run on unseen.
-struct EndScansWithTheTable {
-    std::shared_ptr<StopSignal> signal = std::make_shared<StopSignal>();
-    ~EndScansWithTheTable() { signal->stop(); }
+// The stop signal of the scans running now. "Stop scan" ends them and hands later scans a fresh
+// signal, so that a stop reaches no scan started after it. The table owns the only lasting
+// reference (running scans hold just their own signal) and the host drops the table when its
+// window has closed: a scan still running then is ended with it rather than left to run on unseen.
+class ScanStops {
+public:
+    struct Current {
+        std::shared_ptr<StopSignal> signal;
+        std::shared_ptr<std::atomic<bool>> asked;  // set by "Stop scan", not by the window closing
+    };
+
+    ~ScanStops() { current().signal->stop(); }
+
+    Current current() {
+        std::lock_guard lock(m_mutex);
+        return m_current;
+    }
+
+    void stop_running() {
+        Current running;
+        {
+            std::lock_guard lock(m_mutex);
+            running = std::exchange(m_current, fresh());
+        }
+        running.asked->store(true);
+        running.signal->stop();
+    }
+
+private:
+    static Current fresh() { return {std::make_shared<StopSignal>(), std::make_shared<std::atomic<bool>>(false)}; }
+
+    std::mutex m_mutex;
+    Current m_current = fresh();
 };
 
-Command scan_command(HostContext context) {
-    auto scans = std::make_shared<EndScansWithTheTable>();
-    return {"scan_pc", RunsOn::Worker, [context, scans](const Args&) -> Result<Job> {
-                os::RunLimits limits{scan_time_limit(std::getenv("STOWLY_SCAN_TIME_LIMIT")), scans->signal};
-                return Job([events = context.events, limits]() -> Result<Json> {
-                    auto report = scan_pc(
-                        default_scanner_places(),
-                        [events](const std::string& line) { events->emit("scan-line", Json(line)); }, limits);
-                    return answer(std::move(report));
-                });
-            }};
+// The page tells a stop it asked for from a failed scan by this text.
+constexpr const char* SCAN_STOPPED = "the scan was stopped";
+
+std::vector<Command> scan_commands(HostContext context) {
+    auto stops = std::make_shared<ScanStops>();
+    std::weak_ptr<ScanStops> table_stops = stops;
+    Command scan = {"scan_pc", RunsOn::Worker, [context, stops](const Args&) -> Result<Job> {
+                        ScanStops::Current stop = stops->current();
+                        os::RunLimits limits{scan_time_limit(std::getenv("STOWLY_SCAN_TIME_LIMIT")), stop.signal};
+                        return Job([events = context.events, limits, asked = stop.asked]() -> Result<Json> {
+                            auto report = scan_pc(
+                                default_scanner_places(),
+                                [events](const std::string& line) { events->emit("scan-line", Json(line)); }, limits);
+                            // Whatever else went wrong as the user stopped it, the scan ended because they did.
+                            if (!report && asked->load()) return fail(SCAN_STOPPED);
+                            return answer(std::move(report));
+                        });
+                    }};
+    // Holds the table's stops only weakly: a stop_scan still queued must not keep them, and so
+    // the window-close stop, from happening.
+    Command stop = {"stop_scan", RunsOn::UiThread, [table_stops](const Args&) -> Result<Job> {
+                        return Job([table_stops]() -> Result<Json> {
+                            if (auto stops = table_stops.lock()) stops->stop_running();
+                            return Json(nullptr);
+                        });
+                    }};
+    return {std::move(scan), std::move(stop)};
 }
 
 Command app_ready(HostContext context) {
@@ -107,7 +154,7 @@ Command app_ready(HostContext context) {
 }  // namespace
 
 std::vector<Command> command_table(HostContext context) {
-    return {
+    std::vector<Command> table = {
         {"list_dir", RunsOn::Worker, with_path([](const std::string& path) {
              return answer(list_dir(path), [](const DirListing& l) { return to_json(l); });
          })},
@@ -126,9 +173,10 @@ std::vector<Command> command_table(HostContext context) {
              return answer(open_folder(path), [](const Unit&) { return Json(nullptr); });
          })},
         {"recycle_path", RunsOn::Worker, decode_recycle_path},
-        scan_command(context),
         app_ready(context),
     };
+    for (Command& command : scan_commands(context)) table.push_back(std::move(command));
+    return table;
 }
 
 }  // namespace stowly

@@ -203,3 +203,46 @@ TEST(CommandTable, AScanEndsAtTheSetTimeLimitOrWhenTheHostDropsItsCommands) {
     EXPECT_EQ(answer->error(), "the scan was stopped: the window was closed");
     ::unsetenv("XDG_CACHE_HOME");
 }
+
+TEST(CommandTable, StopScanEndsTheScansRunningNowAndNoLaterOne) {
+    StandIns programs;
+    // Starts its report, then finishes it at once when told to, or else hangs with a child.
+    programs.program("powershell.exe",
+                     "cmd=$(for a in \"$@\"; do last=\"$a\"; done; printf '%s' \"$last\")\n"
+                     "report=$(printf '%s' \"$cmd\" | sed -e \"s/.* -OutFile '\\(.*\\)' -NoClipboard\\$/\\1/\")\n"
+                     "printf '{\"locations\":' > \"$report\"\n"
+                     "if [ -e \"$(dirname \"$0\")/finish\" ]; then echo '[]}' >> \"$report\"; exit 0; fi\n"
+                     "echo 'Steam'\nsleep 1000 & echo $! > \"$(dirname \"$0\")/child.pid\"\nwait");
+    std::filesystem::path cache = programs.dir().path() / "cache";
+    ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    std::filesystem::path child = programs.dir().path() / "bin" / "child.pid";
+    auto child_alive = [&] { return stowly::testing::process_alive(child); };
+    auto reports_left = [&] {
+        int files = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(cache))
+            files += entry.is_regular_file() ? 1 : 0;
+        return files;
+    };
+
+    Bridge bridge;
+    EXPECT_EQ(bridge.call("stop_scan", Json()).value(), Json(nullptr)) << "no scan runs yet";
+
+    // Two scans at once (the page runs one, but the host does not rely on it): one stop ends both.
+    std::vector<Result<Json>> answers;
+    for (int i = 0; i < 2; ++i)
+        bridge.dispatcher.call("scan_pc", Json(), [&](Result<Json> r) { answers.push_back(std::move(r)); });
+    ASSERT_TRUE(stowly::testing::within(std::chrono::seconds(10), child_alive));
+    EXPECT_EQ(bridge.call("stop_scan", Json()).value(), Json(nullptr));
+    ASSERT_TRUE(bridge.ui->drain_until([&] { return answers.size() == 2; }, std::chrono::seconds(10)));
+    for (const auto& answer : answers) EXPECT_EQ(answer.error(), "the scan was stopped");
+    EXPECT_TRUE(stowly::testing::within(std::chrono::seconds(5), [&] { return !child_alive(); }));
+    EXPECT_EQ(reports_left(), 0) << "a stopped scan's partial report is removed";
+
+    // The stop reached only the scans that ran then.
+    programs.dir().file("bin/finish");
+    auto later = bridge.call("scan_pc", Json());
+    ASSERT_TRUE(later.ok()) << later.error();
+    EXPECT_EQ(later.value(), "{\"locations\":[]}\n");
+    EXPECT_EQ(bridge.call("stop_scan", Json()).value(), Json(nullptr)) << "after the scan has ended";
+    ::unsetenv("XDG_CACHE_HOME");
+}

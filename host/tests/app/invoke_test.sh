@@ -76,6 +76,8 @@ echo "Steam: 1 game"; echo; printf "{}" > "$report"'
 expect scan_pc 0 '"{}"' 'scan-line "Steam: 1 game"
 scan-line ""' ''
 [ -z "$(ls "$work/cache/com.tarnwick.stowly")" ] || { echo "FAIL scan_pc left its report behind"; failures=$((failures + 1)); }
+# Headless, no scan runs beside it: nothing to stop.
+expect stop_scan 0 'null' '' '{}'
 
 # A host that dies takes its scanner with it.
 stand_in powershell.exe "echo \$\$ > '$work/scanner.pid'; exec sleep 1000"

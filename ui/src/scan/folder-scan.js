@@ -27,6 +27,7 @@ import { measure, pause } from './measure.js';
 import { showHint } from '../shell/notices.js';
 import { logLine, progress, setBar, setCurrent, stage } from '../shell/progress.js';
 import { askScanPlan } from './scan-plan.js';
+import { stopFullScan } from './full-scan.js';
 import { alreadyIn, alreadyText, keepRecorded } from './relocate-core.js';
 import { plural } from '../library/format.js';
 import { editPath, relocate, undoMove } from './relocate.js';
@@ -252,6 +253,10 @@ export function wireFolderScan() {
   $('#scanBtn').addEventListener('click', () => pickAndScan(false));
   $('#manualBtn').addEventListener('click', () => pickAndScan(true));
   $('#cancelBtn').addEventListener('click', () => {
+    if (scan.full) {
+      stopFullScan();
+      return;
+    }
     scan.cancelled = true;
     stage('Stopping…', true);
   });

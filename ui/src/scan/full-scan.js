@@ -24,14 +24,18 @@ export const FIRST_SCAN_MS = 600;
 export const CHECK_MS = 60 * 1000;
 export const FULL_SCAN_STAGE = 'Asking each launcher where its games are (registry and config files, read-only)…';
 
+/** The host's answer to a scan that "Stop scan" ended; anything else is a failure. */
+export const SCAN_STOPPED = 'the scan was stopped';
+
 /**
- * Memory only; both times start at 0 in every run. `lastError` holds why the latest check
+ * Memory only; the times start at 0 in every run. `lastError` holds why the latest check
  * failed ("" after a check that worked), so the page can say so instead of waiting forever;
+ * `stoppedAt` when the user stopped the latest check (0 when it ran to its end);
  * `unreadable` what the latest check that worked could not read (Settings lists it).
- * @type {{lastAutoScan: number, lastScanAt: number, lastError: string,
+ * @type {{lastAutoScan: number, lastScanAt: number, lastError: string, stoppedAt: number,
  *   unreadable: import('../library/unseen.js').UnreadableSeen[]}}
  */
-export const sched = { lastAutoScan: 0, lastScanAt: 0, lastError: '', unreadable: [] };
+export const sched = { lastAutoScan: 0, lastScanAt: 0, lastError: '', stoppedAt: 0, unreadable: [] };
 
 const changeListeners = [];
 /** Called whenever a full scan starts or ends (the Settings dialog redraws then). */
@@ -44,7 +48,9 @@ const hoursMinutes = onFirstUse(() => new Intl.DateTimeFormat(undefined, { hour:
 export const fmtTime = (ms) => hoursMinutes().format(new Date(ms));
 
 export function scanStatText() {
-  if (scan.running || !sched.lastScanAt) return '';
+  if (scan.running) return '';
+  if (sched.stoppedAt) return `Check stopped at ${fmtTime(sched.stoppedAt)}`;
+  if (!sched.lastScanAt) return '';
   // Said here, once per check, rather than in a toast that would come back every 15 minutes.
   const missed = unreadableText(sched.unreadable);
   return `Checked at ${fmtTime(sched.lastScanAt)} · ${missed || autoCheckOf().says}`;
@@ -99,7 +105,8 @@ function showFound() {
 
 function onLine(payload) {
   const what = takeLine(view, payload);
-  if (!what || !scan.visible) return;
+  // Once stopping, the stage keeps saying so while the scanner's last lines come in.
+  if (!what || !scan.visible || scan.cancelled) return;
   setCurrent(view.current);
   if (what === 'other') logLine(view.current);
   if (what === 'section' || what === 'game' || what === 'leftover') stage(readingText(view), true);
@@ -131,8 +138,6 @@ export async function scanPc({ quiet = false } = {}) {
   try {
     if (shown) {
       progress(true);
-      // The host cannot stop its scanner, so there is nothing for "Stop scan" to do.
-      $('#cancelBtn').hidden = true;
       stage(FULL_SCAN_STAGE, true);
       setCurrent('');
     }
@@ -152,6 +157,7 @@ export async function scanPc({ quiet = false } = {}) {
     if ('error' in result) throw new Error(result.error);
     sched.lastScanAt = now();
     sched.lastError = '';
+    sched.stoppedAt = 0;
     sched.unreadable = result.unreadable ?? [];
     if (quiet && before.length) {
       const msg = newGamesText(keys, allGames());
@@ -163,8 +169,15 @@ export async function scanPc({ quiet = false } = {}) {
     }
     updateGameInfo();
   } catch (err) {
+    if (scan.cancelled && errorText(err) === SCAN_STOPPED) {
+      // As if this check had not run: the last one that worked still stands, on every page.
+      sched.stoppedAt = now();
+      sched.lastError = '';
+      return;
+    }
     console.error('Full scan failed:', err);
     sched.lastError = errorText(err) || 'unknown error';
+    sched.stoppedAt = 0;
     // What the last good check found may have changed since, unseen: nothing is moved on it.
     markLatestScan(null);
   } finally {
@@ -184,6 +197,25 @@ export async function scanPc({ quiet = false } = {}) {
     // it changed, and a redraw now would only disturb what the user is doing.
     changed();
     runQueuedScan();
+  }
+}
+
+/**
+ * "Stop scan" during a full scan: the host ends its scanner, and the scan's own answer says it
+ * was stopped. Until then the stage says the stop is under way.
+ */
+export async function stopFullScan() {
+  if (!scan.running || !scan.full || scan.cancelled) return;
+  const was = $('#pstage').textContent;
+  scan.cancelled = true;
+  stage('Stopping…', true);
+  try {
+    await invoke('stop_scan');
+  } catch (err) {
+    // The scan runs on, so the button may be pressed again.
+    scan.cancelled = false;
+    if (scan.running && scan.visible) stage(was, true);
+    toast(`Could not stop the scan: ${errorText(err)}`);
   }
 }
 

@@ -8,7 +8,15 @@ import { scan, state } from '../library/library.js';
 export const failText = (error) => `The check for installed games failed: ${error}`;
 
 /** The empty state's heading and steps for the desktop host. */
-export function emptyModel({ running, lastScanAt, lastError }) {
+export function emptyModel({ running, lastScanAt, lastError, stoppedAt = 0 }) {
+  if (!running && stoppedAt) {
+    return {
+      title: 'The check was stopped',
+      steps: [
+        'The next automatic check looks again, or use <b>Check now</b> in Settings. You can also add a folder of games with <b>Scan a drive or folder</b>.',
+      ],
+    };
+  }
   if (!running && lastError) {
     return {
       title: 'The check did not finish',
@@ -32,7 +40,12 @@ export function renderScanPanel() {
   $('#scanPanel').hidden = !(state.locations.length === 0 || (scan.running && scan.visible) || failed);
   $('#scanFail').hidden = !failed;
   $('#scanFailText').textContent = failed ? failText(sched.lastError) : '';
-  const empty = emptyModel({ running: scan.running, lastScanAt: sched.lastScanAt, lastError: sched.lastError });
+  const empty = emptyModel({
+    running: scan.running,
+    lastScanAt: sched.lastScanAt,
+    lastError: sched.lastError,
+    stoppedAt: sched.stoppedAt,
+  });
   $('#emptyTitle').textContent = empty.title;
   const steps = empty.steps.map((s) => `<li>${s}</li>`).join('');
   if ($('#emptySteps').innerHTML !== steps) $('#emptySteps').innerHTML = steps;

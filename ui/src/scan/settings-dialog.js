@@ -28,6 +28,7 @@ export function statusModel({
   at,
   current,
   lastError = '',
+  stoppedAt = 0,
   missed = '',
   interval = AUTO_SCAN_MS,
 }) {
@@ -39,6 +40,10 @@ export function statusModel({
     };
   }
   if (lastError) return { led: 'bad', head: 'The last check failed', line: `${lastError} · Check now to try again` };
+  if (stoppedAt) {
+    const next = interval ? `next in about ${fmtWait(stoppedAt + interval - at)}` : 'Check now to look again';
+    return { led: 'due', head: 'The last check was stopped', line: `Stopped at ${fmtTime(stoppedAt)} · ${next}` };
+  }
   if (!lastScanAt && !interval)
     return { led: 'due', head: 'Not checked yet', line: 'Automatic checks are off · Check now to look' };
   if (!lastScanAt) return { led: 'due', head: 'Not checked yet', line: 'The first check starts when the app opens' };
@@ -95,6 +100,7 @@ export function settingsHtml() {
     // A full scan's own line; a folder scan writes its progress into the progress block.
     current: scan.full ? fullScanCurrent() : $('#pcur').textContent,
     lastError: sched.lastError,
+    stoppedAt: sched.stoppedAt,
     missed: unreadableText(sched.unreadable),
     interval: autoCheckOf().ms,
   });

@@ -286,7 +286,7 @@ describe('the full-scan schedule', () => {
     await waitScans(page, 1);
     assert.equal(await text(page, '#pstage'), STAGE);
     assert.equal(await visible(page, '#progress'), true);
-    assert.equal(await visible(page, '#cancelBtn'), false, 'the host cannot stop its scanner');
+    assert.equal(await visible(page, '#cancelBtn'), true, 'a shown full scan can be stopped');
     assert.equal(await page.locator('#settingsBtn').getAttribute('class'), 'btn native-only busy');
     for (const line of ['  Steam: 2 games  ', '', '   ', 'Epic: 1 game']) await emit(page, line);
     assert.equal(await text(page, '#pcur'), 'Epic: 1 game');
@@ -560,7 +560,7 @@ describe('a first scan shows what it finds', () => {
     assert.deepEqual(await rows(page), ['Baldurs Gate 3', 'Cyberpunk 2077', 'ELDEN RING']);
     assert.equal(await text(page, '#tabInstalledN'), '3');
     assert.equal(await page.locator('#tbody [data-act]').count(), 0, 'nothing acts on an announced game');
-    assert.equal(await visible(page, '#cancelBtn'), false, 'the host cannot stop its scanner');
+    assert.equal(await visible(page, '#cancelBtn'), true, 'a shown full scan can be stopped');
     await page.screenshot({ path: `${process.env.STOWLY_SHOTS ?? '/tmp'}/full-scan-filling.png` });
 
     for (const line of CLOSING) await emit(page, line);
@@ -596,6 +596,55 @@ describe('a first scan shows what it finds', () => {
       await text(page, '#hintText'),
       'Found 3 games from 2 launchers, 3.00 GB. 1 install folder a launcher declares is missing on disk. 1 leftover (512 MB) worth a look on the Reclaim page.',
     );
+    assert.deepEqual(page.errors, []);
+  });
+
+  test('"Stop scan" ends the first scan as stopped: no import, no failure, and the next check runs on schedule', async () => {
+    const page = await open({ clock: true });
+    await page.clock.runFor(600);
+    await waitScans(page, 1);
+    for (const line of LINES) await emit(page, line);
+    assert.deepEqual(await rows(page), ['Baldurs Gate 3', 'Cyberpunk 2077', 'ELDEN RING']);
+    assert.equal(await text(page, '#cancelBtn'), 'Stop scan');
+
+    // A stop the host refuses leaves the scan running, and says why.
+    await page.evaluate(() => {
+      window.__scan.stopFails = 'the host is busy';
+    });
+    await page.click('#cancelBtn');
+    await expectToast(page, 'Could not stop the scan: the host is busy');
+    const toastShown = async () => /\bshow\b/.test((await page.locator('#toast').getAttribute('class')) ?? '');
+    await page.clock.runFor(3000);
+    assert.equal(await toastShown(), false);
+    assert.equal(await text(page, '#pstage'), 'Reading GOG Galaxy · 3 games, 1.03 TB so far');
+    assert.equal(await visible(page, '#progress'), true);
+
+    await page.evaluate(() => {
+      window.__scan.stopFails = null;
+    });
+    await page.click('#cancelBtn');
+    await page.waitForFunction(() => document.getElementById('progress').hidden);
+    assert.equal((await calls(page, 'stop_scan')).length, 2);
+    assert.deepEqual(await rows(page), [], 'the announced games go with the stopped scan');
+    assert.equal(await stored(page), null, 'nothing was imported or saved');
+    assert.match(await text(page, '#scanStat'), /^Check stopped at \d\d\D\d\d( [AP]M)?$/);
+    assert.equal(await visible(page, '#scanFail'), false, 'a stop is no failure');
+    assert.equal(await text(page, '#emptyTitle'), 'The check was stopped');
+    await page.click('#settingsBtn');
+    assert.equal(await text(page, '#settingsBody .stext b'), 'The last check was stopped');
+    assert.equal(await page.getAttribute('#settingsBody .led', 'class'), 'led due');
+    await page.keyboard.press('Escape');
+    await settle(page);
+    assert.equal(await toastShown(), false, 'no toast for a stop');
+
+    // The stopped check started 600 ms after boot: the minute check after its 15 minutes starts the next.
+    await page.clock.runFor(14 * 60000 - 3000);
+    assert.equal(await scans(page), 1);
+    await page.clock.runFor(2 * 60000);
+    await waitScans(page, 2);
+    await answer(page, report([['steam', 'C:\\Steam', ['Alpha']]]));
+    await page.waitForFunction(() => document.getElementById('tabInstalledN').textContent === '1');
+    assert.match(await text(page, '#scanStat'), STAT);
     assert.deepEqual(page.errors, []);
   });
 

@@ -106,7 +106,8 @@ export function fakeDrives(drives) {
 
 /**
  * The desktop host's bridge for scan tests. File commands go to `drives` through an exposed
- * function; `scan_pc` stays pending until the test answers it (window.__scan.answer / .fail);
+ * function; `scan_pc` stays pending until the test answers it (window.__scan.answer / .fail)
+ * or `stop_scan` stops it (unless window.__scan.stopFails holds the text that call fails with);
  * `scan-line` listeners can be fed with window.__emit; the folder dialog answers window.__pick.
  * Every call is recorded in window.__hostCalls.
  */
@@ -132,6 +133,12 @@ export async function scanHost(ctx, drives, { measureDelayMs = 0 } = {}) {
           calls.at(-1).fontsLoaded = [...document.fonts].filter((f) => f.status === 'loaded').length;
         if (name === 'scan_pc')
           return new Promise((resolve, reject) => window.__scan.pending.push({ resolve, reject }));
+        // As the host does: every scan running now answers that it was stopped, later ones run.
+        if (name === 'stop_scan') {
+          if (window.__scan.stopFails) throw window.__scan.stopFails;
+          window.__scan.pending.splice(0).forEach((p) => p.reject('the scan was stopped'));
+          return null;
+        }
         if (['list_dir', 'read_text', 'measure_dir'].includes(name)) {
           const r = await window.__fsCall(name, args);
           if ('error' in r) throw r.error;

@@ -309,6 +309,21 @@ describe('Settings status row', () => {
       ['bad', 'The last check failed', 'scanner missing · Check now to try again'],
     ],
     [
+      'stopped by the user, after a failed check',
+      { running: false, lastScanAt: t0, at: t0 + 60000, stoppedAt: t0 + 60000, lastError: '' },
+      ['due', 'The last check was stopped', `Stopped at ${fmtTime(t0 + 60000)} · next in about 15 min`],
+    ],
+    [
+      'stopped, with automatic checks off',
+      { running: false, lastScanAt: 0, at: t0, stoppedAt: t0, interval: 0 },
+      ['due', 'The last check was stopped', `Stopped at ${fmtTime(t0)} · Check now to look again`],
+    ],
+    [
+      'stopped, and running again',
+      { running: true, lastScanAt: 0, at: t0, current: 'Steam: 3 games', stoppedAt: t0 },
+      ['busy', 'Checking for installed games…', 'Steam: 3 games'],
+    ],
+    [
       'failed, and running again',
       { running: true, lastScanAt: 0, at: t0, current: '', lastError: 'scanner missing' },
       ['busy', 'Checking for installed games…', 'Asking each launcher where its games are'],
