@@ -5,7 +5,7 @@ import { every, now } from '../shell/clock.js';
 import { $ } from '../shell/dom.js';
 import { pickAndScan } from './folder-scan.js';
 import { esc, fmtBytes, fmtInt } from '../library/format.js';
-import { AUTO_SCAN_MS, checkNow, fmtTime, onScanChange, sched } from './full-scan.js';
+import { AUTO_SCAN_MS, POLICY_BLOCKED, checkNow, fmtTime, onScanChange, sched } from './full-scan.js';
 import { countedGames, logoFor, metaOf, scan, state } from '../library/library.js';
 import { staleSettingHtml } from '../reclaim/reclaim-settings.js';
 import { askRemoveBackups, backupsHtml } from '../library/backup-settings.js';
@@ -22,7 +22,10 @@ export function statusModel({ running, lastScanAt, at, current, lastError = '', 
       line: current || 'Asking each launcher where its games are',
     };
   }
-  if (lastError) return { led: 'bad', head: 'The last check failed', line: `${lastError} · Check now to try again` };
+  if (lastError) {
+    const retry = lastError === POLICY_BLOCKED ? '' : ' · Check now to try again';
+    return { led: 'bad', head: 'The last check failed', line: `${lastError}${retry}` };
+  }
   if (!lastScanAt) return { led: 'due', head: 'Not checked yet', line: 'The first check starts when the app opens' };
   const left = Math.max(1, Math.round((lastScanAt + AUTO_SCAN_MS - at) / 60000));
   return {
