@@ -1,6 +1,6 @@
 // The scanner's output stream as any bytes, cut into reads anywhere: the first byte picks the
 // read size. However the bytes arrive, the same lines come out, none holding a line feed, and
-// the standard error's valid lines are valid UTF-8.
+// every line of standard error, in any code page, comes out as UTF-8.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "commands/scan_runner.h"
+#include "support/console_text.h"
 #include "support/text.h"
 
 using namespace stowly;
@@ -40,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> whole = lines_of(bytes, bytes.size() + 1);
     check(lines_of(bytes, read_size) == whole);
     for (const std::string& line : whole) check(line.find('\n') == std::string::npos);
-    std::string valid = valid_lines(bytes);
-    check(!first_invalid_utf8(valid));
+    std::string errors = error_lines(bytes, utf8_from_cp850);
+    check(!first_invalid_utf8(errors));
+    for (const std::string& line : whole) check(!first_invalid_utf8(console_line_text(line, utf8_from_cp850)));
     return 0;
 }

@@ -42,6 +42,9 @@ $script:Games = @(
     @{ client = 'epic'; name = 'Hollow Knight'; path = 'E:\Epic\Hollow Knight'; from = 'LauncherInstalled.dat'; gb = 2.3; id = 'Hollow' }
     @{ client = 'gog'; name = 'The Witcher 3: Wild Hunt'; path = 'D:\GOG Games\The Witcher 3 Wild Hunt'; from = 'registry: GOG.com\Games'; gb = 12.6; id = '1495134320' }
     @{ client = 'gog'; name = 'Disco Elysium'; path = 'E:\GOG Games\Disco Elysium'; from = 'registry: GOG.com\Games'; gb = 5.2; id = '1771589310' }
+    # A title with letters outside ASCII (written by code so this file stays ASCII): the live
+    # view must show it however the scanner's PowerShell encodes its output.
+    @{ client = 'gog'; name = "Caf$([char]0xE9) D$([char]0xE9)tective$([char]0xAE)"; path = 'E:\GOG Games\Cafe Detective'; from = 'registry: GOG.com\Games'; gb = 1.1; id = '1207664663' }
     @{ client = 'gog'; name = "Baldur's Gate 3"; path = 'E:\GOG Games\Baldurs Gate 3'; from = 'default folder'; gb = 30.5; uninstall = "Baldur's Gate 3 (64-bit)" }
     @{ client = 'ubisoft'; name = "Assassin's Creed Valhalla"; path = 'D:\Ubisoft\ACValhalla'; from = 'registry: Ubisoft\Launcher\Installs'; gb = 25.1; id = '13504' }
     @{ client = 'ubisoft'; name = 'Anno 1800'; path = 'E:\Ubisoft Games\Anno 1800'; from = 'Ubisoft settings.yml'; gb = 15.0 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 
@@ -63,14 +64,44 @@ void LineSplitter::finish() {
     deliver();
 }
 
-std::string valid_lines(std::string_view bytes) {
+std::string error_lines(std::string_view bytes, const CodePageDecoder& from_oem) {
     std::string text;
-    LineSplitter lines([&](std::string_view line) {
-        if (!first_invalid_utf8(line)) text.append(line).append("\n");
-    });
+    LineSplitter lines([&](std::string_view line) { text.append(console_line_text(line, from_oem)).append("\n"); });
     lines.feed(bytes);
     lines.finish();
     return text;
+}
+
+namespace {
+
+bool word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Whether `word` stands in `text` as a whole identifier: "UnauthorizedAccess" is the policy's
+// error, "UnauthorizedAccessException" a file that could not be read.
+bool has_word(std::string_view text, std::string_view word) {
+    for (std::size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
+        bool starts = at == 0 || !word_char(text[at - 1]);
+        bool ends = at + word.size() == text.size() || !word_char(text[at + word.size()]);
+        if (starts && ends) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool blocked_by_policy(std::string_view text) {
+    static constexpr std::string_view SENTENCES[] = {
+        "running scripts is disabled on this system",
+        "is not digitally signed",
+        "Method invocation is supported only on core types in this language mode",
+        "Stowly's scanner cannot run here: PowerShell runs in",
+    };
+    static constexpr std::string_view IDENTIFIERS[] = {"PSSecurityException", "UnauthorizedAccess"};
+    for (std::string_view sentence : SENTENCES)
+        if (text.find(sentence) != std::string_view::npos) return true;
+    for (std::string_view identifier : IDENTIFIERS)
+        if (has_word(text, identifier)) return true;
+    return false;
 }
 
 std::string report_file_name(std::int64_t seconds_since_1970, std::uint32_t process_id, std::uint64_t sequence) {
@@ -78,9 +109,10 @@ std::string report_file_name(std::int64_t seconds_since_1970, std::uint32_t proc
            std::to_string(process_id) + "-" + std::to_string(sequence) + ".json";
 }
 
-std::string scanner_command(std::string_view script_path, std::string_view report_path) {
-    return "[Console]::OutputEncoding = [Text.Encoding]::UTF8; & " + ps_quote(script_path) + " -OutFile " +
-           ps_quote(report_path) + " -NoClipboard";
+std::string scanner_command(const std::filesystem::path& script, std::string_view report_path) {
+    return "[Console]::OutputEncoding = [Text.Encoding]::UTF8; Set-Location -LiteralPath " +
+           ps_quote(text_from_path(script.parent_path())) + " -ErrorAction Stop; & " +
+           ps_quote(".\\" + text_from_path(script.filename())) + " -OutFile " + ps_quote(report_path) + " -NoClipboard";
 }
 
 ScannerPlaces default_scanner_places() {
@@ -133,16 +165,18 @@ Result<std::string> scan_pc(const ScannerPlaces& places, const ScanLineSink& on_
         ~RemoveReport() { os::remove_file(report); }
     } remove_report{report};
 
-    LineSplitter lines([&](std::string_view line) {
-        if (first_invalid_utf8(line)) return;
+    bool policy_line = false;
+    LineSplitter lines([&](std::string_view bytes) {
+        std::string line = console_line_text(bytes, os::text_from_oem);
+        if (blocked_by_policy(line)) policy_line = true;
         try {
-            on_line(std::string(line));
+            on_line(line);
         } catch (...) {
             // A line the page could not be sent must not end the scan.
         }
     });
     os::RunOutcome outcome = os::run_process(
-        powershell_process(scanner_command(text_from_path(script), text_from_path(report))),
+        powershell_process(scanner_command(script, text_from_path(report))),
         [&](std::string_view bytes) { lines.feed(bytes); }, limits);
     lines.finish();
     if (outcome.ending == Ending::TimedOut)
@@ -157,8 +191,10 @@ Result<std::string> scan_pc(const ScannerPlaces& places, const ScanLineSink& on_
 
     bool exited_cleanly = outcome.status.how == os::ExitStatus::How::Exited && outcome.status.code == 0;
     if (!exited_cleanly && os::path_kind(report) == os::PathKind::Missing) {
-        return fail("scanner exited with " + status_text(outcome.status) + ". " +
-                    std::string(trim(valid_lines(outcome.stderr_bytes))));
+        std::string errors = error_lines(outcome.stderr_bytes, os::text_from_oem);
+        // PowerShell's own text would tell the user nothing they can act on.
+        if (policy_line || blocked_by_policy(errors)) return fail(std::string(POLICY_BLOCKED_TEXT));
+        return fail("scanner exited with " + status_text(outcome.status) + ". " + std::string(trim(errors)));
     }
 
     auto text = os::read_file(report, std::numeric_limits<std::uint64_t>::max() - 1);

@@ -9,6 +9,7 @@
 
 #include "core/result.h"
 #include "platform/process.h"
+#include "support/console_text.h"
 
 namespace stowly {
 
@@ -38,16 +39,33 @@ private:
     bool m_cut = false;
 };
 
-// Each valid UTF-8 line of the scanner's error output followed by a line feed; invalid lines
-// are left out.
-std::string valid_lines(std::string_view bytes);
+// Each line of the scanner's error output as console_line_text reads it, followed by a line
+// feed: a line in the OEM code page is decoded with `from_oem`, never left out.
+std::string error_lines(std::string_view bytes, const CodePageDecoder& from_oem);
+
+// What the page shows when Windows kept the scanner from running.
+inline constexpr std::string_view POLICY_BLOCKED_TEXT =
+    "Windows did not allow Stowly's scanner to run (a policy set by your organisation). Ask your administrator, or "
+    "scan folders by hand.";
+
+// Whether a text the scanner's PowerShell printed says a policy kept the script from running: an
+// execution policy set by Group Policy (which outranks -ExecutionPolicy Bypass) or one that asks
+// for signed scripts, and the constrained language mode WDAC and AppLocker run scripts in, which
+// the scanner stops in with a message of its own. PowerShell's error identifiers are never
+// translated, so they are recognised on a Windows in any language; the sentences only in English.
+bool blocked_by_policy(std::string_view text);
 
 // "scan-" + seconds since 1970 + "-" + a part unique among scans started by every running
 // host (its process id and a per-process counter) + ".json". Two scans in the same second
 // must never share one report.
 std::string report_file_name(std::int64_t seconds_since_1970, std::uint32_t process_id, std::uint64_t sequence);
 
-std::string scanner_command(std::string_view script_path, std::string_view report_path);
+// The command text that runs the scanner. Windows PowerShell reads the path after `&` as a
+// wildcard pattern, so a script in a folder such as "C:\Games\Stowly [1.0]" would not start (or
+// another file matching the pattern would); the script's folder is entered by its literal path
+// instead and the script run by its bare name there. A folder that cannot be entered stops the
+// command before anything runs, so no other folder's stowly-scan.ps1 ever runs in its place.
+std::string scanner_command(const std::filesystem::path& script, std::string_view report_path);
 
 // Where the scanner is looked for: beside the executable, then in the source tree of a
 // development build.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "core/result.h"
@@ -37,6 +38,14 @@ Result<Unit> create_folders(const std::filesystem::path& folder);
 // Linux: the desktop's handler for x-scheme-handler/<scheme>: a default in mimeapps.list, or a
 // program the index of the XDG data folders (mimeinfo.cache) names.
 bool uri_scheme_registered(std::string_view scheme);
+
+// A console program's line that is not UTF-8, decoded from the system's OEM code page, the one
+// Windows PowerShell writes redirected output in. Windows: GetOEMCP() through
+// MultiByteToWideChar, so 437, 850, 866, 932 or whatever the PC runs with. Linux: there is no
+// system OEM code page; code page 850, which covers the Latin letters of Western European
+// titles and user names, so a line a Windows PowerShell stand-in re-encodes still reads as text
+// (ASCII is the same in every one of them).
+std::string text_from_oem(std::string_view bytes);
 
 // The running process's id, to make file names unique among several running hosts.
 std::uint32_t current_process_id();

@@ -79,6 +79,18 @@ scan-line ""' ''
 # Headless, no scan runs beside it: nothing to stop.
 expect stop_scan 0 'null' '' '{}'
 
+# The real scanner on the sample PC, through its stand-in for Windows PowerShell writing in code
+# page 850 as Windows PowerShell does when its output is redirected: the accented title reaches
+# its scan-line as text, and the report (written as UTF-8) names it too.
+sample_bin=$(cd "$(dirname "$0")/../../../scanner/sample-pc/bin" && pwd)
+out=$(PATH="$sample_bin:$PATH" STOWLY_SAMPLE_PC="$work/sample-pc" STOWLY_SAMPLE_OEM_CODE_PAGE=850 \
+    "$stowly" --invoke scan_pc 2>"$work/err"); status=$?
+title='Caf\303\251 D\303\251tective\302\256'
+line=$(printf 'scan-line "      1.1 GB  %b   [registry: GOG.com\\\\Games]"' "$title")
+[ "$status" = 0 ] && grep -qxF "$line" "$work/err" && printf '%s' "$out" | grep -qF "$(printf '%b' "$title")" || {
+    printf 'FAIL scan_pc on the sample PC in code page 850: status %s, no line %s in\n%s\n' "$status" "$line" "$(cat "$work/err")"
+    failures=$((failures + 1)); }
+
 # A host that dies takes its scanner with it.
 stand_in powershell.exe "echo \$\$ > '$work/scanner.pid'; exec sleep 1000"
 "$stowly" --invoke scan_pc 2>/dev/null & host=$!

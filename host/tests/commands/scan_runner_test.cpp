@@ -65,18 +65,21 @@ struct Scanner : StandIns {
 TEST(ScanPc, StreamsEveryLineAndAnswersTheReportLeavingNothingBehind) {
     Scanner s;
     s.powershell(
-        "printf 'Steam: 3 games\\r\\n\\n\\377 broken\\nEpic Games\\n'\n"
+        "printf 'Steam: 3 games\\r\\n\\nPok\\202mon\\nEpic Games\\n'\n"
         "printf '{\"source\":\"powershell\"}' > \"$report\"\n"
         "printf 'Done without newline'");
     auto report = s.scan();
     ASSERT_TRUE(report.ok()) << report.error();
     EXPECT_EQ(report.value(), "{\"source\":\"powershell\"}");
-    EXPECT_EQ(s.lines, (std::vector<std::string>{"Steam: 3 games", "", "Epic Games", "Done without newline"}));
+    // A line in the OEM code page Windows PowerShell writes in (850 here) is decoded, not dropped.
+    EXPECT_EQ(s.lines,
+              (std::vector<std::string>{"Steam: 3 games", "", "Pok\xC3\xA9mon", "Epic Games", "Done without newline"}));
     EXPECT_TRUE(s.reports_left().empty());
 
     std::string command = *s.powershell_command();
-    std::string expected_prefix = "[Console]::OutputEncoding = [Text.Encoding]::UTF8; & '" + s.dir().str() +
-                                  "/Bob''s Apps/resources/stowly-scan.ps1' -OutFile '" + s.cache().string() + "/scan-";
+    std::string expected_prefix =
+        "[Console]::OutputEncoding = [Text.Encoding]::UTF8; Set-Location -LiteralPath '" + s.dir().str() +
+        "/Bob''s Apps/resources' -ErrorAction Stop; & '.\\stowly-scan.ps1' -OutFile '" + s.cache().string() + "/scan-";
     EXPECT_EQ(command.substr(0, expected_prefix.size()), expected_prefix);
     EXPECT_TRUE(command.ends_with(".json' -NoClipboard")) << command;
     std::vector<std::string> args = *s.args("powershell.exe");
@@ -112,8 +115,10 @@ TEST(ScanPc, ExitCodesAndReports) {
         bool ok;
         std::string answer;
     } cases[] = {
-        {"printf 'At line:1 char:9\\n\\377bad\\n  + Unexpected token.  \\n' >&2; exit 1", false,
-         "scanner exited with exit code: 1. At line:1 char:9\n  + Unexpected token."},
+        // PowerShell's localised error, in the OEM code page (850: ü is 0x81), keeps every line.
+        {"printf 'In Zeile:1 Zeichen:9\\nUnerwartetes Token \\201ber\\n  + Unexpected token.  \\n' >&2; exit 1", false,
+         "scanner exited with exit code: 1. In Zeile:1 Zeichen:9\nUnerwartetes Token \xC3\xBC"
+         "ber\n  + Unexpected token."},
         {"exit 1", false, "scanner exited with exit code: 1. "},
         {"echo '{\"a\":1}' > \"$report\"; echo 'warning' >&2; exit 1", true, "{\"a\":1}\n"},
         // Much error output must not stall the scanner while the host reads its lines.
@@ -205,7 +210,9 @@ TEST(ScanPc, FindsTheScriptBesideTheExecutableThenInTheSourceTree) {
 
     s.dir().file("source/stowly-scan.ps1", "# scanner");
     ASSERT_TRUE(s.scan().ok());
-    EXPECT_NE(s.powershell_command()->find("& '" + s.places.development.string() + "' -OutFile"), std::string::npos);
+    EXPECT_NE(s.powershell_command()->find("Set-Location -LiteralPath '" + s.places.development.parent_path().string() +
+                                           "' -ErrorAction Stop; & '.\\stowly-scan.ps1' -OutFile"),
+              std::string::npos);
 }
 
 TEST(ScanPc, CacheFolderAndPowerShellFailures) {
@@ -233,7 +240,7 @@ TEST(ScanPc, LinesSplitAtLineFeedsAcrossChunks) {
     for (std::string_view chunk : {"ab", "c\r", "\n\nd\re", "\n", "tail"}) split.feed(chunk);
     split.finish();
     EXPECT_EQ(lines, (std::vector<std::string>{"abc", "", "d\re", "tail"}));
-    EXPECT_EQ(valid_lines("ok\n\xFFno\r\nyes"), "ok\nyes\n");
+    EXPECT_EQ(error_lines("ok\n\x82\r\nyes", utf8_from_cp850), "ok\n\xC3\xA9\nyes\n");
 }
 
 TEST(ScanPc, LongLinesAreCutAtTheLimitOnACharacterBoundary) {
@@ -354,4 +361,70 @@ TEST(ScanPc, TheTimeLimitSetting) {
         const char* text;
     } texts[] = {{1200, "20 minutes"}, {60, "1 minute"}, {90, "90 seconds"}, {1, "1 second"}, {3, "3 seconds"}};
     for (const Text& t : texts) EXPECT_EQ(duration_text(std::chrono::seconds(t.seconds)), t.text);
+}
+
+namespace {
+
+// What Windows PowerShell 5.1 writes when a policy keeps the scanner from starting, and texts
+// that only look alike.
+constexpr const char* DISABLED =
+    "& : File C:\\Games\\Stowly\\resources\\stowly-scan.ps1 cannot be loaded because running scripts is disabled "
+    "on this system. For more information, see about_Execution_Policies at "
+    "https:/go.microsoft.com/fwlink/?LinkID=135170.\n"
+    "At line:1 char:3\n"
+    "    + CategoryInfo          : SecurityError: (:) [], PSSecurityException\n"
+    "    + FullyQualifiedErrorId : UnauthorizedAccess\n";
+constexpr const char* CONSTRAINED =
+    "Stowly's scanner cannot run here: PowerShell runs in ConstrainedLanguage mode (a policy set by your "
+    "organisation). Ask your administrator, or scan folders by hand in Stowly.";
+
+}  // namespace
+
+TEST(ScanPc, ScriptsBlockedByPolicyAreRecognisedByTheirTextsAndIdentifiers) {
+    struct Case {
+        std::string text;
+        bool blocked;
+    } cases[] = {
+        {DISABLED, true},
+        {CONSTRAINED, true},
+        {"File C:\\s.ps1 cannot be loaded. The file C:\\s.ps1 is not digitally signed. You cannot run this script on "
+         "the current system.",
+         true},
+        // A German Windows: the sentence is translated, the identifiers are not.
+        {"Die Datei kann nicht geladen werden, da die Ausf\xC3\xBChrung von Skripts auf diesem System deaktiviert "
+         "ist.\n"
+         "    + CategoryInfo          : Sicherheitsfehler: (:) [], PSSecurityException",
+         true},
+        {"    + FullyQualifiedErrorId : UnauthorizedAccess", true},
+        {"Method invocation is supported only on core types in this language mode.", true},
+        // A folder the scanner could not read is no policy.
+        {"Access to the path 'C:\\Games' is denied.\n    + CategoryInfo : PermissionDenied: (:) [], "
+         "UnauthorizedAccessException",
+         false},
+        {"At line:1 char:9\n  + Unexpected token.", false},
+        {"Steam: 3 games", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(blocked_by_policy(c.text), c.blocked) << c.text;
+}
+
+TEST(ScanPc, AScannerKeptFromRunningByPolicySaysSoPlainly) {
+    Scanner s;
+    const std::string blocked(POLICY_BLOCKED_TEXT);
+    struct Case {
+        std::string body;
+        std::string answer;
+    } cases[] = {
+        {"printf '%s' '" + std::string(DISABLED) + "' >&2; exit 1", blocked},
+        // The scanner's own message in constrained language comes on standard output.
+        {"echo \"" + std::string(CONSTRAINED) + "\"; exit 1", blocked},
+        // A report written is a scan that ran, whatever was said on the way.
+        {"printf '%s' '" + std::string(DISABLED) + "' >&2; echo '{}' > \"$report\"; exit 1", "{}\n"},
+        {"echo 'Access denied' >&2; exit 1", "scanner exited with exit code: 1. Access denied"},
+    };
+    for (const Case& c : cases) {
+        s.powershell(c.body);
+        auto report = s.scan();
+        EXPECT_EQ(report.ok() ? report.value() : report.error(), c.answer) << c.body;
+    }
 }

@@ -10,7 +10,7 @@ BeforeAll {
 
     $build = $env:STOWLY_WINDOWS_BUILD
     if (-not $build) { throw 'STOWLY_WINDOWS_BUILD is not set: run the lane with scanner/tests/wine/lane.sh' }
-    $zip = @(Get-ChildItem -LiteralPath $build -Filter 'stowly-*-windows-x64.zip')[0]
+    $script:Zip = $zip = @(Get-ChildItem -LiteralPath $build -Filter 'stowly-*-windows-x64.zip')[0]
     $child = Join-Path $build 'tests/host_windows_child.exe'
     if (-not $zip -or -not (Test-Path -LiteralPath $child)) { throw "no Windows build in $build" }
 
@@ -46,12 +46,12 @@ BeforeAll {
 
     $script:Desktop = Start-WineDesktop $script:Pc
 
-    function script:Invoke-Stowly([string]$Command, [string]$ArgsJson) {
+    function script:Invoke-Stowly([string]$Command, [string]$ArgsJson, [string]$App = $script:App) {
         $a = @('--invoke', $Command)
         if ($ArgsJson) { $a += $ArgsJson }
         # The host starts PowerShell the way it does on Windows (no window, its own pipes), so
         # no terminal is needed here.
-        $r = Invoke-WineProgram -Fixture $script:Pc -Program "$script:App\stowly.exe" -Arguments $a -Name "invoke-$Command" -NoTerminal
+        $r = Invoke-WineProgram -Fixture $script:Pc -Program "$App\stowly.exe" -Arguments $a -Name "invoke-$Command" -NoTerminal
         [pscustomobject]@{ Out = $r.Out.TrimEnd("`r", "`n"); Err = $r.Err; ExitCode = $r.ExitCode }
     }
     function script:Wait-File([string]$WindowsPath) {
@@ -95,6 +95,21 @@ Describe 'stowly.exe --invoke with the prefix''s Windows PowerShell' {
             $events[-1] | Should -Match '^Saved to C:\\Users\\Player\\AppData\\Local\\com\.tarnwick\.stowly\\scan-[\d-]+\.json\. Import it in Stowly\.$'
             $events[0..($events.Count - 2)] | Should -Be $lines[0..($lines.Count - 2)]
         }
+    }
+
+    It 'scan_pc runs the scanner of an app unpacked in a folder whose name holds brackets' {
+        # To Windows PowerShell the path after & is a wildcard pattern, in which "[1.0]" is a
+        # set of characters: the scanner must be started by its literal path.
+        $app = 'C:\Games\Stowly [1.0]'
+        $real = ConvertTo-FixturePath $script:Pc $app
+        [IO.Directory]::CreateDirectory($real) | Out-Null
+        & unzip -q -o $script:Zip.FullName -d $real
+        $scan = Invoke-Stowly scan_pc -App $app
+        $scan.ExitCode | Should -Be 0 -Because $scan.Err
+        $report = ($scan.Out | ConvertFrom-Json) | ConvertFrom-Json -DateKind String
+        $row = { '{0} | {1} | {2}' -f $_.client, $_.name, $_.path }
+        @(Get-ReportGames $report | ForEach-Object $row | Sort-Object) |
+            Should -Be @(Get-ReportGames $script:LinuxScan.Report | ForEach-Object $row | Sort-Object)
     }
 
     Context 'process_running' {

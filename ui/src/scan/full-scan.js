@@ -68,6 +68,17 @@ export function newGamesText(before, after) {
   return names.length === 1 ? `New: ${names[0]}` : `${names.length} new games found.`;
 }
 
+/**
+ * The host's answer when Windows kept its scanner from running (an execution policy or a locked
+ * language mode set by the PC's organisation): shown as it is, as no retry of the check helps.
+ */
+export const POLICY_BLOCKED =
+  "Windows did not allow Stowly's scanner to run (a policy set by your organisation). Ask your administrator, or scan folders by hand.";
+
+/** How a failed check reads in the scan panel. */
+export const failText = (error) =>
+  error === POLICY_BLOCKED ? error : `The check for installed games failed: ${error}`;
+
 /** The host rejects with a plain text; anything else that fails carries a message. */
 export const errorText = (err) => (typeof err === 'string' ? err : String(err?.message ?? err));
 

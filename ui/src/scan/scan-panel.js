@@ -2,10 +2,8 @@
 // library is empty, and after a check that failed, so every outcome of a scan stays on screen.
 import { NATIVE } from '../shell/bridge.js';
 import { $ } from '../shell/dom.js';
-import { checkNow, onScanChange, sched } from './full-scan.js';
+import { checkNow, failText, onScanChange, sched } from './full-scan.js';
 import { scan, state } from '../library/library.js';
-
-export const failText = (error) => `The check for installed games failed: ${error}`;
 
 /** The empty state's heading and steps for the desktop host. */
 export function emptyModel({ running, lastScanAt, lastError, stoppedAt = 0 }) {

@@ -5,7 +5,7 @@ import { every, now } from '../shell/clock.js';
 import { $ } from '../shell/dom.js';
 import { pickAndScan } from './folder-scan.js';
 import { esc, fmtBytes, fmtInt } from '../library/format.js';
-import { AUTO_SCAN_MS, checkNow, fmtTime, fullScanCurrent, onScanChange, sched } from './full-scan.js';
+import { AUTO_SCAN_MS, POLICY_BLOCKED, checkNow, fmtTime, fullScanCurrent, onScanChange, sched } from './full-scan.js';
 import { countedGames, logoFor, metaOf, scan, state } from '../library/library.js';
 import { staleSettingHtml } from '../reclaim/reclaim-settings.js';
 import { askRemoveBackups, backupsHtml } from '../library/backup-settings.js';
@@ -39,7 +39,10 @@ export function statusModel({
       line: current || 'Asking each launcher where its games are',
     };
   }
-  if (lastError) return { led: 'bad', head: 'The last check failed', line: `${lastError} · Check now to try again` };
+  if (lastError) {
+    const retry = lastError === POLICY_BLOCKED ? '' : ' · Check now to try again';
+    return { led: 'bad', head: 'The last check failed', line: `${lastError}${retry}` };
+  }
   if (stoppedAt) {
     const next = interval ? `next in about ${fmtWait(stoppedAt + interval - at)}` : 'Check now to look again';
     return { led: 'due', head: 'The last check was stopped', line: `Stopped at ${fmtTime(stoppedAt)} · ${next}` };

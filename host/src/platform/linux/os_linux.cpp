@@ -5,6 +5,7 @@
 
 #include "core/config.h"
 #include "platform/os.h"
+#include "support/console_text.h"
 #include "support/system_error.h"
 
 namespace stowly::os {
@@ -68,6 +69,8 @@ Result<Unit> create_folders(const std::filesystem::path& folder) {
     if (error) return fail(errno_text(error.value()));
     return Unit{};
 }
+
+std::string text_from_oem(std::string_view bytes) { return utf8_from_cp850(bytes); }
 
 std::uint32_t current_process_id() { return static_cast<std::uint32_t>(::getpid()); }
 

@@ -7,6 +7,7 @@
 #include "core/config.h"
 #include "platform/os.h"
 #include "platform/windows/text.h"
+#include "support/text.h"
 
 namespace stowly::os {
 
@@ -80,6 +81,18 @@ Result<Unit> create_folders(const std::filesystem::path& folder) {
         (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return Unit{};
     return fail(win::system_error_text(code));
+}
+
+std::string text_from_oem(std::string_view bytes) {
+    if (bytes.empty()) return {};
+    // A line is at most a scan line's limit, far inside an int.
+    UINT code_page = GetOEMCP();
+    int size = static_cast<int>(bytes.size());
+    int length = MultiByteToWideChar(code_page, 0, bytes.data(), size, nullptr, 0);
+    if (length <= 0) return lossy_utf8(bytes);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(code_page, 0, bytes.data(), size, wide.data(), length);
+    return win::to_utf8(wide);
 }
 
 std::uint32_t current_process_id() { return GetCurrentProcessId(); }

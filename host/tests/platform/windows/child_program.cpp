@@ -2,15 +2,20 @@
 //   args            prints each further argument as the C runtime split them, one per line
 //   streams N       writes N bytes to standard error, then "out" to standard output
 //   stdin           prints how many bytes standard input held
+//   bytes OUT ERR   writes the bytes spelled in hex by OUT to standard output and ERR to standard
+//                   error, as a program writing in a code page of its own would
 //   exit N          ends with exit code N
 //   touch PATH      creates the file PATH
 //   hang            starts a copy of itself that sleeps, prints that copy's process id, sleeps
 //   sleep           sleeps for ever
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "platform/windows/text.h"
 
@@ -33,6 +38,19 @@ int wmain(int argc, wchar_t** argv) {
         char buffer[4096];
         while (std::size_t n = std::fread(buffer, 1, sizeof buffer, stdin)) total += n;
         std::printf("%zu", total);
+        return 0;
+    }
+    if (mode == L"bytes" && argc == 4) {
+        // The bytes as given, line ends included, without the C runtime's translation.
+        _setmode(_fileno(stdout), _O_BINARY);
+        _setmode(_fileno(stderr), _O_BINARY);
+        for (auto [hex, stream] : {std::pair{argv[2], stdout}, std::pair{argv[3], stderr}}) {
+            for (std::size_t i = 0; hex[i] && hex[i + 1]; i += 2) {
+                wchar_t pair[3] = {hex[i], hex[i + 1], 0};
+                std::fputc(static_cast<int>(std::wcstoul(pair, nullptr, 16)), stream);
+            }
+            std::fflush(stream);
+        }
         return 0;
     }
     if (mode == L"exit" && argc == 3) return static_cast<int>(std::wcstoul(argv[2], nullptr, 0));

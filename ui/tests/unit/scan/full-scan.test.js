@@ -2,7 +2,7 @@
 // new-game toast and the Settings status row.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { AUTO_SCAN_MS, fmtTime, newGamesText } from '../../../src/scan/full-scan.js';
+import { AUTO_SCAN_MS, POLICY_BLOCKED, failText, fmtTime, newGamesText } from '../../../src/scan/full-scan.js';
 import { mergeImport, parseImport } from '../../../src/library/import-core.js';
 import { REASON_EMPTY, reasonDrive, retireUnseen, unreadableText } from '../../../src/library/unseen.js';
 import { statusModel } from '../../../src/scan/settings-dialog.js';
@@ -324,6 +324,11 @@ describe('Settings status row', () => {
       ['busy', 'Checking for installed games…', 'Steam: 3 games'],
     ],
     [
+      'the last check was kept from running by a policy: no retry is offered',
+      { running: false, lastScanAt: t0, at: t0 + 1000, lastError: POLICY_BLOCKED },
+      ['bad', 'The last check failed', POLICY_BLOCKED],
+    ],
+    [
       'failed, and running again',
       { running: true, lastScanAt: 0, at: t0, current: '', lastError: 'scanner missing' },
       ['busy', 'Checking for installed games…', 'Asking each launcher where its games are'],
@@ -332,6 +337,14 @@ describe('Settings status row', () => {
   for (const [name, input, [led, head, line]] of table) {
     test(name, () => assert.deepEqual(statusModel(input), { led, head, line }));
   }
+
+  test('a failed check reads with its reason, and a policy that kept the scanner from running as the host says it', () => {
+    assert.equal(failText('scanner missing'), 'The check for installed games failed: scanner missing');
+    assert.equal(
+      failText(POLICY_BLOCKED),
+      "Windows did not allow Stowly's scanner to run (a policy set by your organisation). Ask your administrator, or scan folders by hand.",
+    );
+  });
 
   test('times read as two-digit hours and minutes', () => {
     assert.match(fmtTime(new Date(2026, 0, 1, 7, 5).getTime()), /\b07\D05\b/);
