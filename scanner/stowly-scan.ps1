@@ -27,7 +27,29 @@ param(
     [switch]$NoClipboard
 )
 
+# WDAC and AppLocker run scripts in ConstrainedLanguage mode, where every .NET call below fails
+# quietly and the scan would read nothing. Say so before anything runs; this check and its
+# message use nothing that mode forbids.
+if ($ExecutionContext.SessionState.LanguageMode -ne 'FullLanguage') {
+    Write-Host ("Stowly's scanner cannot run here: PowerShell runs in {0} mode (a policy set by your organisation). Ask your administrator, or scan folders by hand in Stowly." -f $ExecutionContext.SessionState.LanguageMode)
+    exit 1
+}
+
 $ErrorActionPreference = 'SilentlyContinue'
+
+# Windows PowerShell 5.1 writes redirected output in the console's OEM code page, chosen once at
+# start-up, so a title with an accent or in another script would reach the host as bytes it cannot
+# read. When the output goes to a pipe the lines go through a UTF-8 writer of our own, flushed
+# per line; in a console (or a host without one, like ISE) Write-Host shows them as usual.
+$lineWriter = $null
+if ($Host.Name -eq 'ConsoleHost' -and [Console]::IsOutputRedirected) {
+    $lineWriter = New-Object System.IO.StreamWriter ([Console]::OpenStandardOutput()), (New-Object System.Text.UTF8Encoding $false)
+    $lineWriter.AutoFlush = $true
+}
+
+function Write-Line([string]$Text) {
+    if ($lineWriter) { $lineWriter.WriteLine($Text) } else { Write-Host $Text }
+}
 
 $outPath = $OutFile
 if (-not $outPath) {
@@ -42,6 +64,9 @@ $drives = New-Object System.Collections.Generic.List[string]
 $driveInfo = New-Object System.Collections.Generic.List[object]
 $pf = New-Object System.Collections.Generic.List[string]
 $unins = New-Object System.Collections.Generic.List[object]
+$uninstallEntries = New-Object System.Collections.Generic.List[object]
+# Get-AppxPackage takes seconds on Windows PowerShell 5.1: asked once, when a section first needs it.
+$appxPackages = $null
 $launchers = [ordered]@{}
 $xboxPackages = @{}
 $steamPath = $null
@@ -612,7 +637,7 @@ function Add-Game([string]$Client, [string]$Name, [string]$Path, [string]$From, 
         $locations.Add($loc)
     }
     $m = Measure-Dir $p
-    Write-Host ('  {0,10}  {1}   [{2}]' -f ('{0:N1} GB' -f ($m.bytes / 1GB)), $Name, $From)
+    Write-Line ('  {0,10}  {1}   [{2}]' -f ('{0:N1} GB' -f ($m.bytes / 1GB)), $Name, $From)
     $game = [ordered]@{
         name = $Name; path = $p; bytes = $m.bytes; files = $m.files; lastModified = $m.lastModified; from = $From
     }
@@ -853,12 +878,16 @@ function Find-ProgramFiles {
     }
 }
 
-# Every entry with an uninstall command, for the rules that name games by their entry.
+# The uninstall entries are read once per scan (each a registry read per entry, slow on Windows
+# PowerShell 5.1): every entry's values in key order, and those with an uninstall command, for the
+# rules that name games by their entry.
 function Read-UninstallIndex {
     foreach ($uk in $uninstallKeys) {
         foreach ($sub in (Get-RegChildren $uk)) {
             $v = Get-Reg ($uk + '\' + $sub.PSChildName)
-            if (-not $v -or -not [string]$v.UninstallString) { continue }
+            if (-not $v) { continue }
+            $uninstallEntries.Add($v)
+            if (-not [string]$v.UninstallString) { continue }
             $unins.Add([ordered]@{
                 key = [string]$sub.PSChildName
                 name = [string]$v.DisplayName
@@ -1747,13 +1776,18 @@ function Gaming-Roots([string]$Drive) {
     return , $folders
 }
 
+function Get-Packages {
+    if ($null -eq $script:appxPackages) { $script:appxPackages = @(Get-AppxPackage) }
+    return $script:appxPackages
+}
+
 function Find-XboxGames {
     # Packaged games report a protected install location, not their XboxGames folder, so they are
     # matched by the package name inside each folder's MicrosoftGame.config.
-    foreach ($pkg in @(Get-AppxPackage)) {
+    foreach ($pkg in (Get-Packages)) {
         if ($pkg -and $pkg.Name) { $xboxPackages[([string]$pkg.Name).ToLowerInvariant()] = $pkg }
     }
-    foreach ($pkg in @(Get-AppxPackage)) {
+    foreach ($pkg in (Get-Packages)) {
         if (-not $pkg) { continue }
         $install = [string]$pkg.InstallLocation
         if ($install.IndexOf('\XboxGames\', [StringComparison]::OrdinalIgnoreCase) -lt 0) { continue }
@@ -2170,20 +2204,17 @@ function Find-UninstallEntryGames {
         @{ client = 'gog'; cmd = @('GOG'); publisher = @('GOG.com') },
         @{ client = 'ubisoft'; cmd = @('Ubisoft', 'uplay://'); publisher = @() }
     )
-    foreach ($uk in $uninstallKeys) {
-        foreach ($sub in (Get-RegChildren $uk)) {
-            $v = Get-Reg ($uk + '\' + $sub.PSChildName)
-            if (-not $v -or -not [string]$v.InstallLocation) { continue }
-            $install = Norm ([string]$v.InstallLocation)
-            if (-not $install -or (Leaf-Name $install) -match $launcherNames) { continue }
-            $cmd = [string]$v.UninstallString
-            $publisher = [string]$v.Publisher
-            $client = $null
-            foreach ($rule in $uninstallClients) {
-                if ((Contains-Any $cmd $rule.cmd) -or (Contains-Any $publisher $rule.publisher)) { $client = $rule.client; break }
-            }
-            if ($client) { Add-Game $client ([string]$v.DisplayName) $install ('uninstall entry: ' + $publisher) $null }
+    foreach ($v in $uninstallEntries) {
+        if (-not [string]$v.InstallLocation) { continue }
+        $install = Norm ([string]$v.InstallLocation)
+        if (-not $install -or (Leaf-Name $install) -match $launcherNames) { continue }
+        $cmd = [string]$v.UninstallString
+        $publisher = [string]$v.Publisher
+        $client = $null
+        foreach ($rule in $uninstallClients) {
+            if ((Contains-Any $cmd $rule.cmd) -or (Contains-Any $publisher $rule.publisher)) { $client = $rule.client; break }
         }
+        if ($client) { Add-Game $client ([string]$v.DisplayName) $install ('uninstall entry: ' + $publisher) $null }
     }
 }
 
@@ -2270,7 +2301,7 @@ function Find-LauncherExes {
     Add-Launcher 'battlenet' $bnetExe
     $eaDesktop = Get-Reg 'HKLM:\SOFTWARE\WOW6432Node\Electronic Arts\EA Desktop'
     if ($eaDesktop) { Add-Launcher 'ea' ([string]$eaDesktop.ClientPath) }
-    foreach ($pkg in @(Get-AppxPackage)) {
+    foreach ($pkg in (Get-Packages)) {
         if ($pkg -and $pkg.Name -eq 'Microsoft.GamingApp' -and $pkg.InstallLocation) {
             Add-Launcher 'xbox' (Join-Win ([string]$pkg.InstallLocation) 'XboxPcApp.exe')
             break
@@ -2287,13 +2318,10 @@ function Find-LauncherExes {
         @('ea', '^EA app$'), @('ea', '^Origin$'), @('rockstar', '^Rockstar Games Launcher$'), @('riot', '^Riot Client'),
         @('amazon', '^Amazon Games$'), @('itch', '^itch$'), @('steam', '^Steam$')
     )
-    foreach ($uk in $uninstallKeys) {
-        foreach ($sub in (Get-RegChildren $uk)) {
-            $v = Get-Reg ($uk + '\' + $sub.PSChildName)
-            if (-not $v -or -not $v.DisplayName -or -not $v.DisplayIcon) { continue }
-            foreach ($np in $namePatterns) {
-                if ([string]$v.DisplayName -match $np[1]) { Add-Launcher $np[0] ([string]$v.DisplayIcon) }
-            }
+    foreach ($v in $uninstallEntries) {
+        if (-not $v.DisplayName -or -not $v.DisplayIcon) { continue }
+        foreach ($np in $namePatterns) {
+            if ([string]$v.DisplayName -match $np[1]) { Add-Launcher $np[0] ([string]$v.DisplayIcon) }
         }
     }
 }
@@ -2318,7 +2346,7 @@ function Add-Leftover([string]$Client, [string]$Path, [string]$Kind, [string]$Fr
     if (Is-Link $p) { return }
     $leftoverPaths.Add($lp)
     $m = Measure-Dir $p
-    Write-Host ('  {0,10}  {1}   [{2}]' -f ('{0:N1} GB' -f ($m.bytes / 1GB)), $p, ($Kind + ', ' + $From))
+    Write-Line ('  {0,10}  {1}   [{2}]' -f ('{0:N1} GB' -f ($m.bytes / 1GB)), $p, ($Kind + ', ' + $From))
     $leftovers.Add([ordered]@{ client = $Client; path = $p; kind = $Kind; bytes = $m.bytes; files = $m.files; from = $From })
 }
 
@@ -2405,7 +2433,7 @@ $problemNouns = @{
 # One launcher section: its title, its games, and a closing line that counts the games it found
 # and says what it could not read ("Steam: 12 games, 1 manifest could not be read").
 function Invoke-Section([string]$Title, [string]$Client, [scriptblock]$Body) {
-    Write-Host $Title
+    Write-Line $Title
     $script:sectionClient = $Client
     $sectionProblems.Clear()
     $before = $gamePaths.Count
@@ -2423,7 +2451,7 @@ function Invoke-Section([string]$Title, [string]$Client, [scriptblock]$Body) {
         }
         $line += ', ' + ($parts -join ', ') + ' could not be read'
     }
-    if ($found -gt 0 -or $counts.Count -gt 0) { Write-Host $line }
+    if ($found -gt 0 -or $counts.Count -gt 0) { Write-Line $line }
 }
 
 Find-Drives
@@ -2444,7 +2472,7 @@ Invoke-Section 'Windows uninstall entries' $null { Find-UninstallEntryGames }
 Add-UninstallDetails
 Complete-Roots
 Find-LauncherExes
-Write-Host 'Leftovers'
+Write-Line 'Leftovers'
 Find-Leftovers
 
 # ---------------------------------------------------------------------------------------------
@@ -2489,8 +2517,8 @@ if (-not $NoClipboard) {
     try { Set-Clipboard -Value $json } catch { }
 }
 
-Write-Host ''
-Write-Host ('Done: {0} locations, {1} games, {2:N1} GB, {3} declared install roots.' -f $written.Count, $gameCount, ($totalBytes / 1GB), $roots.Count)
+Write-Line ''
+Write-Line ('Done: {0} locations, {1} games, {2:N1} GB, {3} declared install roots.' -f $written.Count, $gameCount, ($totalBytes / 1GB), $roots.Count)
 $clipNote = ''
 if (-not $NoClipboard) { $clipNote = ' (also copied to the clipboard)' }
-Write-Host ('Saved to {0}{1}. Import it in Stowly.' -f $outPath, $clipNote)
+Write-Line ('Saved to {0}{1}. Import it in Stowly.' -f $outPath, $clipNote)

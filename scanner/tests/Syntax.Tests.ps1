@@ -101,10 +101,10 @@ Describe 'Read-only promise' {
         $calls = $script:Ast.FindAll({ $args[0] -is [System.Management.Automation.Language.InvokeMemberExpressionAst] }, $true) |
             Where-Object { $_.Member.Extent.Text -match '^(Write\w*|Append\w*|Create\w*|Delete|Move\w*|Copy\w*|Open\w*|SetLength|Set(LastWrite|Creation|LastAccess)\w*|SetAttributes|Encrypt|Decrypt)$' -or
                 ($_.Member.Extent.Text -eq 'Replace' -and $_.Expression -is [System.Management.Automation.Language.TypeExpressionAst]) } |
-            # Copies between byte arrays, the error line on standard error, the in-memory type that
-            # binds two system calls and the handle that asks where a folder leads (next case)
-            # touch no file.
-            Where-Object { $_.Extent.Text -notmatch '^\[Array\]::Copy\(|^\[Console\]::Error\.|^\$type\.CreateType\(\)$|^\$api::CreateFileW\(' }
+            # Copies between byte arrays, the error line on standard error, the printed lines on
+            # standard output, the in-memory type that binds two system calls and the handle that
+            # asks where a folder leads (next case) touch no file.
+            Where-Object { $_.Extent.Text -notmatch '^\[Array\]::Copy\(|^\[Console\]::Error\.|^\[Console\]::OpenStandardOutput\(\)$|^\$lineWriter\.WriteLine\(\$Text\)$|^\$type\.CreateType\(\)$|^\$api::CreateFileW\(' }
         @($calls | ForEach-Object { $_.Extent.Text -replace '\(.*', '' }) | Should -Be @('[IO.File]::WriteAllText')
     }
 

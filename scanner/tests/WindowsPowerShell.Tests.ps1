@@ -1,0 +1,84 @@
+BeforeAll {
+    Import-Module (Join-Path $PSScriptRoot 'harness/FixturePC.psm1') -Force
+}
+
+Describe 'Printed lines whatever the console code page' {
+    BeforeAll {
+        $script:Jp = -join [char[]](0x30BC, 0x30EB, 0x30C0)
+        $pc = New-FixturePC -Path (Join-Path $TestDrive 'pc') -Machine @{
+            Drives = @('C', 'D')
+            Files  = @{
+                'D:\Games\Pokémon Arena®\game.exe' = 'x'
+                "D:\Games\$($script:Jp)\game.exe" = 'x'
+            }
+            Registry = @{
+                'HKLM:\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Poke' = @{ DisplayName = 'Pokémon Arena®'; Publisher = 'GOG.com'
+                    InstallLocation = 'D:\Games\Pokémon Arena®'; UninstallString = 'x.exe' }
+                'HKLM:\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Zelda' = @{ DisplayName = "Сталкер $($script:Jp)"
+                    Publisher = 'GOG.com'; InstallLocation = "D:\Games\$($script:Jp)"; UninstallString = 'x.exe' }
+            }
+            Env    = @{ USERPROFILE = 'C:\Users\José' }
+        }
+        $script:Pc = $pc
+    }
+
+    It 'prints titles and paths as UTF-8 when the output writer uses code page <cp>' -TestCases @(
+        @{ cp = 850 }, @{ cp = 437 }, @{ cp = 866 }
+    ) {
+        $scan = Invoke-FixtureScan -Fixture $script:Pc -OutFile 'C:\Users\José\scan.json' -NoClipboard -OemCodePage $cp
+        $scan.ExitCode | Should -Be 0
+        @($scan.Lines | Where-Object { $_ -like '*Pokémon Arena®*' }).Count | Should -Be 1
+        @($scan.Lines | Where-Object { $_ -like "*Сталкер $($script:Jp)*" }).Count | Should -Be 1
+        $scan.Lines[-1] | Should -BeExactly 'Saved to C:\Users\José\scan.json. Import it in Stowly.'
+        $scan.Lines -join "`n" | Should -Not -Match ([string][char]0xFFFD)
+    }
+}
+
+Describe 'A PowerShell held to constrained language' {
+    It 'stops before any section with a plain message and exit code 1' {
+        $pc = New-FixturePC -Path (Join-Path $TestDrive 'pc') -Machine @{
+            Drives = @('C', 'D'); Files = @{ 'D:\SteamLibrary\steamapps\common\Game\g.exe' = 'x' }
+        }
+        $scan = Invoke-FixtureScan -Fixture $pc -NoClipboard -LanguageMode ConstrainedLanguage
+        $scan.ExitCode | Should -Be 1
+        $scan.Lines | Should -Be @("Stowly's scanner cannot run here: PowerShell runs in ConstrainedLanguage mode (a policy set by your organisation). Ask your administrator, or scan folders by hand in Stowly.")
+        Test-Path -LiteralPath $scan.OutFile | Should -BeFalse
+    }
+}
+
+Describe 'Slow queries asked once per scan' {
+    BeforeAll {
+        $un = 'HKLM:\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall'
+        $apps = 'C:\Program Files\WindowsApps'
+        $pc = New-FixturePC -Path (Join-Path $TestDrive 'pc') -Machine @{
+            Drives   = @('C', 'D')
+            Packages = @(
+                @{ Name = 'Microsoft.GamingApp'; PackageFamilyName = 'Microsoft.GamingApp_8wekyb3d8bbwe'
+                    PackageFullName = 'Microsoft.GamingApp_1_x64__8wekyb3d8bbwe'; InstallLocation = "$apps\Microsoft.GamingApp_1_x64__8wekyb3d8bbwe" }
+            )
+            Registry = @{
+                "$un\Diablo" = @{ DisplayName = 'Diablo II'; Publisher = 'Blizzard Entertainment'; InstallLocation = 'D:\Blizz\D2'; UninstallString = 'x.exe' }
+                "$un\Steam" = @{ DisplayName = 'Steam'; DisplayIcon = 'C:\Steam\steam.exe'; UninstallString = 'C:\Steam\uninstall.exe' }
+            }
+            Files    = @{ 'D:\Blizz\D2\d2.exe' = 'x'; 'C:\Steam\steam.exe' = 'x'; "$apps\Microsoft.GamingApp_1_x64__8wekyb3d8bbwe\XboxPcApp.exe" = 'x' }
+        }
+        $script:Apps = $apps
+        $script:Scan = Invoke-FixtureScan -Fixture $pc -NoClipboard
+    }
+
+    It 'asks Get-AppxPackage once and still finds the Xbox app' {
+        @($script:Scan.Calls | Where-Object { $_ -eq 'Get-AppxPackage' }).Count | Should -Be 1
+        $script:Scan.Report.launchers.xbox | Should -BeExactly "$($script:Apps)\Microsoft.GamingApp_1_x64__8wekyb3d8bbwe\XboxPcApp.exe"
+    }
+
+    It 'lists each uninstall key once and still uses its entries for games and launchers' {
+        $listed = @($script:Scan.Calls | Where-Object { $_ -like 'Get-ChildItem *\CurrentVersion\Uninstall' })
+        $listed | Should -Be @(
+            "Get-ChildItem $un"
+            'Get-ChildItem HKLM:\SOFTWARE\WOW6432Node\Microsoft\Windows\CurrentVersion\Uninstall'
+            'Get-ChildItem HKCU:\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+        )
+        @(Get-ReportGames $script:Scan.Report | ForEach-Object { $_.path }) | Should -Be @('D:\Blizz\D2')
+        $script:Scan.Report.launchers.steam | Should -BeExactly 'C:\Steam\steam.exe'
+    }
+}
