@@ -56,9 +56,22 @@ if (-not $outPath) {
     $outPath = Join-Path ([Environment]::GetFolderPath('Desktop')) 'stowly-scan.json'
 }
 
+# Tables keyed by paths and names compare their keys ordinally without regard to case, as Windows
+# compares paths. Windows PowerShell builds @{} with the culture's comparer, under which
+# "Strasse" and its spelling with a sharp s, or two names differing by an ignorable character,
+# would share one key and the second game would be skipped.
+function New-Table {
+    return , (New-Object 'System.Collections.Generic.Dictionary[string,object]' ([StringComparer]::OrdinalIgnoreCase))
+}
+
+# The same, keeping the order keys were added in, for tables the report lists in that order.
+function New-OrderedTable {
+    return , (New-Object System.Collections.Specialized.OrderedDictionary ([StringComparer]::OrdinalIgnoreCase))
+}
+
 $locations = New-Object System.Collections.Generic.List[object]
 $roots = New-Object System.Collections.Generic.List[object]
-$seen = @{}
+$seen = New-Table
 $gamePaths = New-Object System.Collections.Generic.List[string]
 $drives = New-Object System.Collections.Generic.List[string]
 $driveInfo = New-Object System.Collections.Generic.List[object]
@@ -67,21 +80,21 @@ $unins = New-Object System.Collections.Generic.List[object]
 $uninstallEntries = New-Object System.Collections.Generic.List[object]
 # Get-AppxPackage takes seconds on Windows PowerShell 5.1: asked once, when a section first needs it.
 $appxPackages = $null
-$launchers = [ordered]@{}
-$xboxPackages = @{}
+$launchers = New-OrderedTable
+$xboxPackages = New-Table
 $steamPath = $null
 $bnetExe = $null
 # Filled by the launcher sections for the leftover pass: Steam's libraries, its installed app ids
 # and the game folders its manifests name, and itch's install locations.
 $steamLibs = New-Object System.Collections.Generic.List[string]
-$steamAppIds = @{}
-$steamClaimed = @{}
+$steamAppIds = New-Table
+$steamClaimed = New-Table
 $itchLocations = New-Object System.Collections.Generic.List[string]
 $leftovers = New-Object System.Collections.Generic.List[object]
 # What the scan could not read: a record, library or folder whose games may be missing. The
 # leftover pass offers nothing of a library it could not read whole.
 $unreadable = New-Object System.Collections.Generic.List[object]
-$steamLibState = @{}
+$steamLibState = New-Table
 $steamIdsComplete = $true
 $itchDownloadsSettled = $false
 # The launcher whose section runs, for problems found by the shared readers, and the kinds of
@@ -92,9 +105,9 @@ $sectionProblems = New-Object System.Collections.Generic.List[string]
 $lastError = $null
 # Drive letters that stand for another folder (subst, mapped network drives), and the folders
 # that links lead to, so that one folder reached two ways is one folder.
-$driveMaps = [ordered]@{}
-$linkTargets = @{}
-$realPaths = @{}
+$driveMaps = New-OrderedTable
+$linkTargets = New-Table
+$realPaths = New-Table
 
 $launcherNames = '^(Launcher|Battle\.net|Agent|Steamworks Common Redistributables|Steamworks Shared|EA app|EA Desktop|Origin|Riot Client|Riot Vanguard|Amazon Games|Social Club|Rockstar Games Social Club|Rockstar Games Launcher|Ubisoft Game Launcher|GOG Galaxy|Epic Games Launcher|Epic Online Services|Steam|GamingServices|EasyAntiCheat|UnrealEngine|UE_[\d.]+)$'
 
@@ -145,7 +158,7 @@ function Norm([string]$Path) {
     # Launchers write paths such as "D:/Riot Games/VALORANT/live/../live"; Windows resolves the
     # dot segments, so two spellings of one folder must compare equal here too.
     if ($p -match '(^|\\)\.{1,2}(\\|$)') { $p = Resolve-Dots $p }
-    if ($p -match '^[A-Za-z]:$') { $p += '\' }
+    if ($p -cmatch '^[A-Za-z]:$') { $p += '\' }
     if ($p -eq '') { return $null }
     return $p
 }
@@ -156,7 +169,7 @@ function Resolve-Dots([string]$Path) {
     $parts = $Path.Split([char]'\')
     $keep = 0
     if ($Path.StartsWith('\\', [StringComparison]::Ordinal)) { $keep = 4 }
-    elseif ($Path -match '^[A-Za-z]:' -or $Path.StartsWith('\', [StringComparison]::Ordinal)) { $keep = 1 }
+    elseif ($Path -cmatch '^[A-Za-z]:' -or $Path.StartsWith('\', [StringComparison]::Ordinal)) { $keep = 1 }
     $out = New-Object System.Collections.Generic.List[string]
     for ($i = 0; $i -lt $parts.Length; $i++) {
         $s = $parts[$i]
@@ -202,7 +215,7 @@ function Parent-Path([string]$Path) {
     $i = $Path.LastIndexOf([char]'\')
     if ($i -lt 0) { return $null }
     $parent = $Path.Substring(0, $i)
-    if ($parent -match '^[A-Za-z]:$') { $parent += '\' }
+    if ($parent -cmatch '^[A-Za-z]:$') { $parent += '\' }
     return $parent
 }
 
@@ -221,7 +234,7 @@ function ConvertTo-RecordPath([string]$Path) {
     $best = $null
     $bestRoot = ''
     foreach ($d in @($ExecutionContext.SessionState.Drive.GetAllForProvider('FileSystem'))) {
-        if ([string]$d.Name -notmatch '^[A-Za-z]$') { continue }
+        if ([string]$d.Name -cnotmatch '^[A-Za-z]$') { continue }
         $root = ([string]$d.Root).TrimEnd('\', '/')
         if ($root.Length -le $bestRoot.Length) { continue }
         if ((Same-Text $Path $root) -or (Starts-With $Path ($root + '\')) -or (Starts-With $Path ($root + '/'))) {
@@ -268,8 +281,8 @@ function Get-LinkTarget([string]$Path) {
                 }
                 $t = ConvertTo-RecordPath $t
                 # A relative symbolic link names its target from the link's own folder.
-                if ($t -notmatch '^([A-Za-z]:\\|\\\\)' -and $t -notmatch '^(/|Volume\{)') { $t = Join-Win (Parent-Path $Path) $t }
-                if ($t -match '^([A-Za-z]:\\|\\\\)') { $target = Norm $t }
+                if ($t -cnotmatch '^([A-Za-z]:\\|\\\\)' -and $t -notmatch '^(/|Volume\{)') { $t = Join-Win (Parent-Path $Path) $t }
+                if ($t -cmatch '^([A-Za-z]:\\|\\\\)') { $target = Norm $t }
             }
         }
     } catch { $target = $null }
@@ -340,7 +353,7 @@ function Resolve-RealPath([string]$Path) {
             }
         }
         $root = $null
-        if ($real -match '^[A-Za-z]:\\') { $root = $real.Substring(0, 3) }
+        if ($real -cmatch '^[A-Za-z]:\\') { $root = $real.Substring(0, 3) }
         elseif ($real -match '^(\\\\[^\\]+\\[^\\]+)') { $root = $Matches[1] }
         if (-not $root) { break }
         $parts = @($real.Substring($root.Length).Split([char]'\') | Where-Object { $_ })
@@ -507,7 +520,7 @@ function Get-SubDirs([string]$Path) {
     $names = New-Object System.Collections.Generic.List[string]
     $script:lastError = $null
     if (-not (Test-Dir $Path)) { return , $names }
-    $driveRoot = $Path -match '^[A-Za-z]:\\?$'
+    $driveRoot = $Path -cmatch '^[A-Za-z]:\\?$'
     $listed = @()
     try { $listed = @(Get-ChildItem -LiteralPath $Path -Directory -Force -ErrorAction Stop) } catch { $script:lastError = Get-ErrorText $_ $Path }
     foreach ($d in $listed) {
@@ -622,7 +635,7 @@ function Add-Game([string]$Client, [string]$Name, [string]$Path, [string]$From, 
     if ($leaf -match $launcherNames) { return }
     # A record naming a whole drive (an installer that wrote "C:\" as its location) is no game
     # folder: measuring it would walk the drive, and every later game on it would count as nested.
-    if ($p -match '^[A-Za-z]:\\$') { return }
+    if ($p -cmatch '^[A-Za-z]:\\$') { return }
     if (Is-Nested $real) { return }
     $gamePaths.Add((With-Slash $real.ToLowerInvariant()))
     if (-not $Name) { $Name = $leaf }
@@ -743,7 +756,7 @@ function Steam-Art([string]$SteamDir, [string]$AppId) {
     if (-not $SteamDir) { return $null }
     $dir = Join-Win $SteamDir ('appcache\librarycache\' + $AppId)
     if (-not (Test-Dir $dir)) { return $null }
-    $art = [ordered]@{}
+    $art = New-OrderedTable
     $cover = Join-Win $dir 'library_600x900.jpg'
     if (Test-File $cover) { $art['cover'] = $cover }
     $header = Join-Win $dir 'header.jpg'
@@ -848,7 +861,7 @@ function Find-Drives {
 function Find-DriveMaps {
     foreach ($d in @(Get-PSDrive -PSProvider FileSystem)) {
         $display = [string]$d.DisplayRoot
-        if ([string]$d.Name -match '^[A-Za-z]$' -and $display.StartsWith('\\', [StringComparison]::Ordinal)) {
+        if ([string]$d.Name -cmatch '^[A-Za-z]$' -and $display.StartsWith('\\', [StringComparison]::Ordinal)) {
             $driveMaps[([string]$d.Name).ToUpperInvariant() + ':'] = Norm $display
         }
     }
@@ -869,7 +882,7 @@ function Find-DriveMaps {
 # The 32-bit folder is asked of the shell first; the environment value covers hosts where the
 # special folder is not known.
 function Find-ProgramFiles {
-    $pfSet = @{}
+    $pfSet = New-Table
     foreach ($p in @($env:ProgramFiles, [Environment]::GetFolderPath('ProgramFilesX86'), ${env:ProgramFiles(x86)} | Sort-Object)) {
         if ($p -and -not $pfSet.ContainsKey($p.ToLowerInvariant())) {
             $pfSet[$p.ToLowerInvariant()] = $true
@@ -904,17 +917,17 @@ function Read-UninstallIndex {
 # Steam
 # ---------------------------------------------------------------------------------------------
 # Valve's text format: a quoted key followed by a quoted value or a braced block. Blocks become
-# hashtables, whose keys match without regard to case: clients write both "Apps" and "apps".
+# tables, whose keys match without regard to case: clients write both "Apps" and "apps".
 function Read-Vdf([string]$Text) {
-    $root = @{}
+    $root = New-Table
     $cur = $root
     $stack = New-Object System.Collections.Generic.Stack[object]
     $key = $null
     foreach ($m in [regex]::Matches($Text, '"((?:[^"\\]|\\.)*)"|[{}]')) {
         if ($m.Value -eq '{') {
-            $child = @{}
+            $child = New-Table
             if ($null -ne $key) {
-                if ($cur[$key] -is [hashtable]) { $child = $cur[$key] } else { $cur[$key] = $child }
+                if ($cur[$key] -is [System.Collections.IDictionary]) { $child = $cur[$key] } else { $cur[$key] = $child }
             }
             $stack.Push($cur)
             $cur = $child
@@ -952,7 +965,7 @@ function Read-SteamManifest([string]$Path) {
     if ($null -eq $text) { return $null }
     $app = $null
     if (Test-VdfWhole $text) { $app = (Read-Vdf $text)['AppState'] }
-    if ($app -isnot [hashtable]) {
+    if ($app -isnot [System.Collections.IDictionary]) {
         $script:lastError = $Path + ': the manifest is incomplete (Steam may be writing it)'
         return $null
     }
@@ -975,7 +988,7 @@ function Find-SteamGames {
     }
     if ($sp) { $script:steamPath = Norm $sp }
     # App ids every library lists in libraryfolders.vdf, also of libraries whose drive is gone.
-    $script:steamListedIds = @{}
+    $script:steamListedIds = New-Table
     if ($steamPath) {
         Add-Root 'steam' $steamPath 'registry: HKCU\Software\Valve\Steam'
         $libraries.Add($steamPath)
@@ -1001,12 +1014,12 @@ function Find-SteamGames {
                 }
             }
             $folders = (Read-Vdf $vdf)['libraryfolders']
-            if ($folders -is [hashtable]) {
+            if ($folders -is [System.Collections.IDictionary]) {
                 foreach ($k in @($folders.Keys)) {
                     $entry = $folders[$k]
-                    if ($entry -is [hashtable] -and $entry['apps'] -is [hashtable]) {
+                    if ($entry -is [System.Collections.IDictionary] -and $entry['apps'] -is [System.Collections.IDictionary]) {
                         foreach ($id in @($entry['apps'].Keys)) { $script:steamListedIds[$id] = $true }
-                    } elseif ($entry -is [hashtable] -and $entry['path'] -or $entry -is [string] -and $entry -match '^([A-Za-z]:|\\\\)') {
+                    } elseif ($entry -is [System.Collections.IDictionary] -and $entry['path'] -or $entry -is [string] -and $entry -cmatch '^([A-Za-z]:|\\\\)') {
                         # A library without its app list: an unplugged one would hide its ids.
                         $script:steamIdsComplete = $false
                     }
@@ -1020,18 +1033,18 @@ function Find-SteamGames {
 
     # Every user's local configuration records when each app was last started; the manifest's own
     # LastPlayed is missing in older files and often 0.
-    $steamPlayed = @{}
+    $steamPlayed = New-Table
     if ($steamPath) {
         foreach ($user in (Get-SubDirs (Join-Win $steamPath 'userdata'))) {
             $text = Read-Text (Join-Win $steamPath ('userdata\' + $user + '\config\localconfig.vdf'))
             if (-not $text) { continue }
             $node = Read-Vdf $text
             foreach ($k in @('UserLocalConfigStore', 'Software', 'Valve', 'Steam', 'apps')) {
-                if ($node -is [hashtable]) { $node = $node[$k] }
+                if ($node -is [System.Collections.IDictionary]) { $node = $node[$k] }
             }
-            if ($node -isnot [hashtable]) { continue }
+            if ($node -isnot [System.Collections.IDictionary]) { continue }
             foreach ($id in @($node.Keys)) {
-                if ($node[$id] -isnot [hashtable]) { continue }
+                if ($node[$id] -isnot [System.Collections.IDictionary]) { continue }
                 $t = Positive-Long $node[$id]['LastPlayed']
                 if ($t -and (-not $steamPlayed.ContainsKey($id) -or $t -gt $steamPlayed[$id])) { $steamPlayed[$id] = $t }
             }
@@ -1041,7 +1054,7 @@ function Find-SteamGames {
     # One library reached two ways (a link, a second drive letter) is scanned once, under the
     # spelling of the first record that named it: the registry, then libraryfolders.vdf, then
     # the probed folders.
-    $libSeen = @{}
+    $libSeen = New-Table
     $unique = New-Object System.Collections.Generic.List[string]
     foreach ($lib in $libraries) {
         $real = (Resolve-RealPath $lib).ToLowerInvariant()
@@ -1385,8 +1398,8 @@ function Ubi-Text([string]$Raw, $Localizations) {
 # A record whose ids include the install's is that install's own and wins over another
 # record that only registers the same folder (an add-on); otherwise the first title wins.
 function Get-UbisoftTitles([byte[]]$Cache, $Wanted) {
-    $own = @{}
-    $other = @{}
+    $own = New-Table
+    $other = New-Table
     foreach ($record in (Get-UbisoftRecords $Cache)) {
         $ids = $record[0]
         $yaml = $record[1]
@@ -1396,8 +1409,8 @@ function Get-UbisoftTitles([byte[]]$Cache, $Wanted) {
         if (-not $needed) { continue }
         $values = Read-UbisoftYaml $yaml
         $loc = New-Object 'System.Collections.Generic.Dictionary[string,string]'
-        $shortcuts = @{}
-        $top = @{}
+        $shortcuts = New-Table
+        $top = New-Table
         foreach ($v in $values) {
             $m = [regex]::Match($v[0], '^localizations/default/([^/]+)$')
             if ($m.Success) {
@@ -1452,7 +1465,7 @@ function Find-UbisoftGames {
 
     $ubiKey = 'HKLM:\SOFTWARE\WOW6432Node\Ubisoft\Launcher\Installs'
     $installs = New-Object System.Collections.Generic.List[object]
-    $wanted = @{}
+    $wanted = New-Table
     foreach ($sub in (Get-RegChildren $ubiKey)) {
         $id = [string]$sub.PSChildName
         $v = Get-Reg ($ubiKey + '\' + $id)
@@ -1462,7 +1475,7 @@ function Find-UbisoftGames {
     }
     # Only the records of installed products are read through: the cache holds every product
     # the account owns.
-    $titles = @{}
+    $titles = New-Table
     $bytes = Read-Bytes $cache
     if ($bytes -and $wanted.Count) { $titles = Get-UbisoftTitles $bytes $wanted }
 
@@ -1717,7 +1730,7 @@ function Find-BattlenetGames {
     $productDb = Read-Bytes (Join-Win $env:ProgramData 'Battle.net\Agent\product.db')
     Add-ReadProblem 'battlenet' (Join-Win $env:ProgramData 'Battle.net\Agent\product.db') 'database'
     $bnetCandidates = New-Object System.Collections.Generic.List[string]
-    $bnetCodes = @{}
+    $bnetCodes = New-Table
     if ($productDb) {
         $parsed = $null
         try { $parsed = Bnet-Installs $productDb } catch { }
@@ -1735,7 +1748,7 @@ function Find-BattlenetGames {
     }
     # The agent's aggregate file knows when each product (by its product code) was last played;
     # not every installed game appears there.
-    $bnetPlayed = @{}
+    $bnetPlayed = New-Table
     $aggregate = Read-Json (Join-Win $env:ProgramData 'Battle.net\Agent\aggregate.json')
     if ($aggregate) {
         foreach ($a in @($aggregate.installed)) {
@@ -1848,7 +1861,7 @@ function Riot-Name([string]$Dir, [string]$Product, [string]$Patchline) {
     if (-not $entry) { $entry = Find-Uninstall $p }
     if ($entry -and $entry.name) { return ($entry.name -replace '\s*\(.*?\)\s*$', '').Trim() }
     $parent = Parent-Path $p
-    if ($parent -and $parent -notmatch '^[A-Za-z]:\\$') { return Leaf-Name $parent }
+    if ($parent -and $parent -cnotmatch '^[A-Za-z]:\\$') { return Leaf-Name $parent }
     return $null
 }
 
@@ -1972,11 +1985,11 @@ function Sql-Rows($Db, [long]$Root) {
     $rows = New-Object System.Collections.Generic.List[object]
     $stack = New-Object System.Collections.Generic.Stack[long]
     $stack.Push($Root)
-    $visited = @{}
+    $visited = New-Object 'System.Collections.Generic.HashSet[long]'
     while ($stack.Count -gt 0) {
         $page = $stack.Pop()
-        if ($page -lt 1 -or $page -gt $Db.Pages -or $visited.ContainsKey($page)) { throw 'bad page number' }
-        $visited[$page] = $true
+        if ($page -lt 1 -or $page -gt $Db.Pages -or $visited.Contains($page)) { throw 'bad page number' }
+        $null = $visited.Add($page)
         $base = ($page - 1) * $Db.PageSize
         $h = $base
         if ($page -eq 1) { $h += 100 }
@@ -2142,12 +2155,12 @@ function Find-ItchGames {
     Add-ReadProblem 'itch' $butlerPath 'database'
     if ($butler) {
         try {
-            $locationPaths = @{}
+            $locationPaths = New-Table
             foreach ($row in (Sql-Table $butler 'install_locations')) {
                 $locationPaths[[string]$row['id']] = [string]$row['path']
                 if ($row['path']) { $itchLocations.Add([string]$row['path']) }
             }
-            $gameTitles = @{}
+            $gameTitles = New-Table
             foreach ($row in (Sql-Table $butler 'games')) { $gameTitles[[string]$row['id']] = [string]$row['title'] }
             foreach ($cave in (Sql-Table $butler 'caves')) {
                 $dir = [string]$cave['custom_install_folder']
@@ -2332,7 +2345,7 @@ function Find-LauncherExes {
 function Add-Leftover([string]$Client, [string]$Path, [string]$Kind, [string]$From) {
     $p = Norm $Path
     if (-not $p -or -not (Test-Dir $p)) { return }
-    if ($p -match '^[A-Za-z]:\\$') { return }
+    if ($p -cmatch '^[A-Za-z]:\\$') { return }
     if ((Leaf-Name $p) -match $launcherNames) { return }
     # Anything a rule recorded, even a folder it then refused, belongs to that rule.
     $real = Resolve-RealPath $p
@@ -2393,7 +2406,7 @@ function Find-Leftovers {
     $userFolders = New-Object System.Collections.Generic.List[string]
     $profiles = $null
     if ($env:USERPROFILE) { $profiles = Parent-Path (Norm $env:USERPROFILE) }
-    if ($profiles -match '^[A-Za-z]:\\$') { $profiles = $env:USERPROFILE }
+    if ($profiles -cmatch '^[A-Za-z]:\\$') { $profiles = $env:USERPROFILE }
     foreach ($f in @($profiles, (Get-UserDownloads))) { if ($f) { $userFolders.Add((With-Slash (Norm $f))) } }
     foreach ($loc in $itchLocations) {
         if (-not $loc) { continue }
@@ -2441,7 +2454,7 @@ function Invoke-Section([string]$Title, [string]$Client, [scriptblock]$Body) {
     $script:sectionClient = $null
     $found = $gamePaths.Count - $before
     $line = '{0}: {1} game{2}' -f $Title, $found, $(if ($found -eq 1) { '' } else { 's' })
-    $counts = [ordered]@{}
+    $counts = New-OrderedTable
     foreach ($k in $sectionProblems) { if ($counts.Contains($k)) { $counts[$k]++ } else { $counts[$k] = 1 } }
     if ($counts.Count -gt 0) {
         $parts = foreach ($k in $counts.Keys) {

@@ -82,3 +82,40 @@ Describe 'Slow queries asked once per scan' {
         $script:Scan.Report.launchers.steam | Should -BeExactly 'C:\Steam\steam.exe'
     }
 }
+
+Describe 'Paths and names on a PC in any culture' {
+    It 'measures each game on drive I: of a Turkish PC, never the whole drive' {
+        $un = 'HKLM:\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall'
+        $pc = New-FixturePC -Path (Join-Path $TestDrive 'tr') -Machine @{
+            Drives   = @('C', 'I')
+            Culture  = 'tr-TR'
+            Registry = [ordered]@{
+                "$un\0Drive" = @{ DisplayName = 'Whole Drive'; Publisher = 'Blizzard Entertainment'; InstallLocation = 'I:\'; UninstallString = 'x.exe' }
+                "$un\Diablo" = @{ DisplayName = 'Diablo II'; Publisher = 'Blizzard Entertainment'; InstallLocation = 'I:\Blizz\D2'; UninstallString = 'x.exe' }
+                "$un\Witcher" = @{ DisplayName = 'Witcher'; Publisher = 'GOG.com'; InstallLocation = 'I:\Old\Witcher'; UninstallString = 'x.exe' }
+            }
+            Files    = @{ 'I:\Blizz\D2\d2.exe' = @{ Size = 2MB }; 'I:\Old\Witcher\w.exe' = @{ Size = 3MB } }
+        }
+        $scan = Invoke-FixtureScan -Fixture $pc -NoClipboard
+        @(Get-ReportGames $scan.Report | ForEach-Object { '{0} {1}' -f $_.path, $_.bytes }) | Should -Be @(
+            "I:\Blizz\D2 $(2MB)"
+            "I:\Old\Witcher $(3MB)"
+        )
+        $scan.Report.drives.drive | Should -Be @('C:', 'I:')
+    }
+
+    It 'keeps two games whose folders differ only in a sharp s or an ignorable character' {
+        $pc = New-FixturePC -Path (Join-Path $TestDrive 'de') -Machine @{
+            Drives  = @('C', 'D')
+            Culture = 'de-DE'
+            Files   = @{
+                'D:\GOG Games\Straße\a.exe' = 'x'; 'D:\GOG Games\Strasse\b.exe' = 'x'
+                ('D:\GOG Games\Co' + [char]0x00AD + 'op\c.exe') = 'x'; 'D:\GOG Games\Coop\d.exe' = 'x'
+            }
+        }
+        $scan = Invoke-FixtureScan -Fixture $pc -NoClipboard
+        [string[]]$names = @(Get-ReportGames $scan.Report | ForEach-Object { $_.name })
+        [Array]::Sort($names, [StringComparer]::Ordinal)
+        $names | Should -Be @('Coop', ('Co' + [char]0x00AD + 'op'), 'Strasse', 'Straße')
+    }
+}
