@@ -69,6 +69,13 @@ function New-OrderedTable {
     return , (New-Object System.Collections.Specialized.OrderedDictionary ([StringComparer]::OrdinalIgnoreCase))
 }
 
+# An ordinal copy of a table written out below, for tables looked up with computed keys.
+function ConvertTo-Table([hashtable]$Table) {
+    $t = New-Table
+    foreach ($k in $Table.Keys) { $t[$k] = $Table[$k] }
+    return , $t
+}
+
 $locations = New-Object System.Collections.Generic.List[object]
 $roots = New-Object System.Collections.Generic.List[object]
 $seen = New-Table
@@ -127,7 +134,7 @@ $uninstallKeys = @(
 # ready drive (Drives) and below every program-files folder (ProgramFiles), in that order.
 # Steam's are library folders, the Xbox app's hold game folders with a configuration, the
 # others hold one game per subfolder apart from the launcher's own folders named in Skip.
-$defaultFolders = @{
+$defaultFolders = ConvertTo-Table @{
     steam = @{ Drives = @('SteamLibrary', 'Steam', 'Games\Steam', 'Games\SteamLibrary') }
     epic = @{ Drives = @('Epic Games'); ProgramFiles = @('Epic Games'); Skip = @('Launcher', 'UnrealEngine') }
     gog = @{ Drives = @('GOG Galaxy\Games', 'GOG Games'); ProgramFiles = @('GOG Galaxy\Games') }
@@ -2237,7 +2244,7 @@ function Find-UninstallEntryGames {
 # Battle.net launches a product by its launch code, which is neither the uninstall entry's uid
 # nor that uid in upper case, and is case-sensitive (Overwatch's uid "prometheus" launches as
 # "Pro"). Uids may carry a locale ("wow_enus"); "_beta" is part of a uid, not a locale.
-$bnetLaunchCodes = @{
+$bnetLaunchCodes = ConvertTo-Table @{
     prometheus = 'Pro'; hs_beta = 'WTCG'; heroes = 'Hero'; diablo3 = 'D3'; s1 = 'S1'; s2 = 'S2'; wow = 'WoW'; w3 = 'W3'
     osi = 'OSI'; fenris = 'Fen'; auks = 'AUKS'; wlby = 'WLBY'; anbs = 'ANBS'; viper = 'VIPR'; odin = 'ODIN'; lazarus = 'LAZR'
     zeus = 'ZEUS'; fore = 'FORE'; rtro = 'RTRO'; w1r = 'W1R'; w2r = 'W2R'; w1 = 'W1'; w2 = 'W2'
@@ -2437,7 +2444,7 @@ function Get-UserDownloads {
 # ---------------------------------------------------------------------------------------------
 # The scan
 # ---------------------------------------------------------------------------------------------
-$problemNouns = @{
+$problemNouns = ConvertTo-Table @{
     'manifest' = @('manifest', 'manifests'); 'library' = @('library', 'libraries'); 'folder' = @('folder', 'folders')
     'registry key' = @('registry key', 'registry keys'); 'database' = @('database', 'databases')
     'configuration file' = @('configuration file', 'configuration files')

@@ -58,6 +58,19 @@ Describe 'Windows PowerShell 5.1 syntax' {
         @{ what = 'Join-Path with the child named and one more'; code = 'Join-Path a -ChildPath b c' }
         @{ what = 'Join-Path with a switch before three parts'; code = 'Join-Path -Resolve a b c' }
         @{ what = 'Join-Path with a colon-bound path'; code = 'Join-Path -Path:a b c' }
+        @{ what = '-match over a letter range'; code = 'if ($p -match ''^[A-Za-z]:\\$'') { 1 }' }
+        @{ what = '-notmatch over a range of a pattern variable'; code = '$drive = ''^[a-z]:''; $p -notmatch $drive' }
+        @{ what = '-imatch over a letter range'; code = '$p -imatch ''[A-F0-9]+''' }
+        @{ what = '-replace over a letter range'; code = '$p -replace ''^[A-Z]:'', ''''' }
+        @{ what = '-split over a letter range'; code = '$p -split ''[a-z]''' }
+        @{ what = 'unary -split over a letter range'; code = '-split ''[a-z]''' }
+        @{ what = '(?i) over a letter range even with -cmatch'; code = '$p -cmatch ''(?i)^[a-z]:''' }
+        @{ what = '[regex]::Match ignoring case over a letter range'; code = '[regex]::Match($p, ''^[a-z]:'', ''IgnoreCase'')' }
+        @{ what = 'switch -regex over a letter range'; code = 'switch -regex ($p) { ''^[A-Za-z]:'' { 1 } }' }
+        @{ what = 'an empty table'; code = '$seen = @{}' }
+        @{ what = 'an empty ordered table'; code = '$seen = [ordered]@{}' }
+        @{ what = 'a written-out table looked up with a computed key'; code = '$codes = @{ wow = ''WoW'' }; $codes[$uid]' }
+        @{ what = 'a written-out table asked for a computed key'; code = '$codes = @{ wow = ''WoW'' }; $codes.ContainsKey($uid)' }
     ) {
         param($what, $code)
         Find-NonPs51Construct -Text $code | Should -Not -BeNullOrEmpty
@@ -76,9 +89,32 @@ Describe 'Windows PowerShell 5.1 syntax' {
         @{ what = 'a redirection of errors to $null'; code = 'Get-Item x 2>$null' }
         @{ what = 'Join-Path with common parameters'; code = 'Join-Path a b -ErrorAction SilentlyContinue' }
         @{ what = 'Join-Path with -Resolve'; code = 'Join-Path -Resolve -Path a -ChildPath b' }
+        @{ what = '-cmatch over both cases'; code = '$p -cmatch ''^[A-Za-z]:\\$''' }
+        @{ what = '-match without a letter range'; code = '$p -match ''^\d+$''; $p -match ''[\x00-\x1F]''; $p -match ''\[a-z\]''' }
+        @{ what = '-creplace and -csplit over a letter range'; code = '$p -creplace ''[A-Z]'', ''x''; $p -csplit ''[a-z]''' }
+        @{ what = 'switch -regex -casesensitive'; code = 'switch -regex -casesensitive ($p) { ''^[A-Za-z]:'' { 1 } }' }
+        @{ what = 'a table looked up with a constant key and a record filled in'; code = '$r = [ordered]@{ a = 1 }; $r[''a'']; $r[$k] = 2' }
     ) {
         param($what, $code)
         Find-NonPs51Construct -Text $code | Should -BeNullOrEmpty
+    }
+}
+
+Describe 'The encoding Windows PowerShell 5.1 reads a script in' {
+    It 'accepts <what>' -TestCases @(
+        @{ what = 'an ASCII file'; bytes = [byte[]][char[]]"`$a = 'x'`n" }
+        @{ what = 'UTF-8 with a byte-order mark'; bytes = [byte[]](@(0xEF, 0xBB, 0xBF) + [Text.Encoding]::UTF8.GetBytes("`$a = 'Pok$([char]0xE9)mon'`n")) }
+    ) {
+        param($what, $bytes)
+        $f = Join-Path $TestDrive 'script.ps1'
+        [IO.File]::WriteAllBytes($f, $bytes)
+        Find-NonPs51Construct -Path $f | Should -BeNullOrEmpty
+    }
+
+    It 'flags non-ASCII text without a byte-order mark, naming its line' {
+        $f = Join-Path $TestDrive 'script.ps1'
+        [IO.File]::WriteAllBytes($f, [Text.Encoding]::UTF8.GetBytes("`$a = 1`n`$b = 'Pok$([char]0xE9)mon'`n"))
+        @(Find-NonPs51Construct -Path $f) | Should -Be @('line 2: non-ASCII text in a file without a UTF-8 byte-order mark (5.1 reads it in the ANSI code page)')
     }
 }
 
