@@ -384,10 +384,44 @@ function Resolve-RealPath([string]$Path) {
     return $real
 }
 
-function Walk-Root([string]$Path) {
+# PowerShell ISE runs .NET Framework's legacy path handling, which rejects the extended-length
+# form outright ("Illegal characters in path"), and every walk would find nothing. The first walk
+# asks whether this host takes the form, on the folder it is about to walk; a refusal of the path
+# itself means plain paths for the rest of the scan, any other failure (access) leaves it unknown.
+$extendedPaths = $null
+
+function Test-ExtendedPaths([string]$Folder) {
+    if ($null -eq $script:extendedPaths) {
+        try {
+            $null = (New-Object System.IO.DirectoryInfo (Ext-Path $Folder) -ErrorAction Stop).GetFileSystemInfos()
+            $script:extendedPaths = $true
+        } catch {
+            $x = $_.Exception
+            while (($x -is [System.Management.Automation.MethodInvocationException] -or $x -is [System.Management.Automation.MethodException]) -and $x.InnerException) { $x = $x.InnerException }
+            if ($x -is [System.ArgumentException] -or $x -is [System.NotSupportedException]) { $script:extendedPaths = $false }
+        }
+    }
+    return [bool]$script:extendedPaths
+}
+
+# The path a walk hands to .NET's file calls.
+function Get-WalkPath([string]$Path) {
     $fs = Fs-Path $Path
-    if ($onWindows) { $fs = Ext-Path $fs }
-    return New-Object System.IO.DirectoryInfo ($fs)
+    if ($onWindows -and (Test-ExtendedPaths $fs)) { return Ext-Path $fs }
+    return $fs
+}
+
+function Walk-Root([string]$Path) {
+    return New-Object System.IO.DirectoryInfo (Get-WalkPath $Path)
+}
+
+# A walk's failure other than access (which only hides what the user may not read), for the
+# printed line of what it measured.
+function Get-WalkProblem($ErrorRecord) {
+    $x = $ErrorRecord.Exception
+    while (($x -is [System.Management.Automation.MethodInvocationException] -or $x -is [System.Management.Automation.MethodException]) -and $x.InnerException) { $x = $x.InnerException }
+    if ($x -is [System.UnauthorizedAccessException] -or $x -is [System.Security.SecurityException]) { return $null }
+    return $x.Message
 }
 
 function Test-Dir([string]$Path) {
@@ -587,14 +621,16 @@ function Measure-Dir([string]$Path) {
     $bytes = [long]0
     $files = [long]0
     $newest = [long]-1
+    $problem = $null
     if (Test-Dir $Path) {
-        $root = Fs-Path $Path
-        if ($onWindows) { $root = Ext-Path $root }
         $stack = New-Object System.Collections.Generic.Stack[System.IO.DirectoryInfo]
-        $stack.Push((New-Object System.IO.DirectoryInfo ($root)))
+        try { $stack.Push((New-Object System.IO.DirectoryInfo (Get-WalkPath $Path) -ErrorAction Stop)) } catch { $problem = Get-WalkProblem $_ }
         while ($stack.Count -gt 0) {
             $dir = $stack.Pop()
-            try { $entries = $dir.GetFileSystemInfos() } catch { continue }
+            try { $entries = $dir.GetFileSystemInfos() } catch {
+                if (-not $problem) { $problem = Get-WalkProblem $_ }
+                continue
+            }
             foreach ($e in $entries) {
                 try {
                     $a = [int]$e.Attributes
@@ -615,7 +651,12 @@ function Measure-Dir([string]$Path) {
     if ($files -gt 0) {
         $last = (New-Object DateTime ($newest, [DateTimeKind]::Utc)).ToLocalTime().ToString('o')
     }
-    return [ordered]@{ bytes = $bytes; files = $files; lastModified = $last }
+    return [ordered]@{ bytes = $bytes; files = $files; lastModified = $last; problem = $problem }
+}
+
+function Format-WalkProblem([string]$Problem) {
+    if (-not $Problem) { return '' }
+    return '   (not measured whole: ' + $Problem + ')'
 }
 
 function Add-Root([string]$Client, [string]$Path, [string]$From) {
@@ -657,7 +698,7 @@ function Add-Game([string]$Client, [string]$Name, [string]$Path, [string]$From, 
         $locations.Add($loc)
     }
     $m = Measure-Dir $p
-    Write-Line ('  {0,10}  {1}   [{2}]' -f ('{0:N1} GB' -f ($m.bytes / 1GB)), $Name, $From)
+    Write-Line (('  {0,10}  {1}   [{2}]' -f ('{0:N1} GB' -f ($m.bytes / 1GB)), $Name, $From) + (Format-WalkProblem $m.problem))
     $game = [ordered]@{
         name = $Name; path = $p; bytes = $m.bytes; files = $m.files; lastModified = $m.lastModified; from = $From
     }
@@ -2366,7 +2407,7 @@ function Add-Leftover([string]$Client, [string]$Path, [string]$Kind, [string]$Fr
     if (Is-Link $p) { return }
     $leftoverPaths.Add($lp)
     $m = Measure-Dir $p
-    Write-Line ('  {0,10}  {1}   [{2}]' -f ('{0:N1} GB' -f ($m.bytes / 1GB)), $p, ($Kind + ', ' + $From))
+    Write-Line (('  {0,10}  {1}   [{2}]' -f ('{0:N1} GB' -f ($m.bytes / 1GB)), $p, ($Kind + ', ' + $From)) + (Format-WalkProblem $m.problem))
     $leftovers.Add([ordered]@{ client = $Client; path = $p; kind = $Kind; bytes = $m.bytes; files = $m.files; from = $From })
 }
 

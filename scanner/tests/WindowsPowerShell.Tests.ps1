@@ -119,3 +119,63 @@ Describe 'Paths and names on a PC in any culture' {
         $names | Should -Be @('Coop', ('Co' + [char]0x00AD + 'op'), 'Strasse', 'Straße')
     }
 }
+
+Describe 'A host that rejects extended-length paths' {
+    BeforeAll {
+        . ([scriptblock]::Create((Get-ScannerFunction Ext-Path, Fs-Path, Test-Dir, Test-ExtendedPaths, Get-WalkPath, Get-WalkProblem, Measure-Dir)))
+        $script:Game = Join-Path $TestDrive 'game'
+        New-Item -ItemType Directory -Force -Path (Join-Path $script:Game 'data') | Out-Null
+        [IO.File]::WriteAllBytes((Join-Path $script:Game 'a.bin'), [byte[]]::new(100))
+        [IO.File]::WriteAllBytes((Join-Path $script:Game 'data/b.bin'), [byte[]]::new(23))
+
+        # Stands in for .NET's DirectoryInfo as PowerShell ISE's legacy path handling has it, or
+        # as Windows has it: the extended form of a folder is that folder.
+        function script:New-Object {
+            if ([string]$args[0] -eq 'System.IO.DirectoryInfo' -and ([string]$args[1]).StartsWith('\\?\')) {
+                if ($script:Rejects) { throw [System.ArgumentException]::new('Illegal characters in path.') }
+                if ($script:Denies) { throw [System.UnauthorizedAccessException]::new('Access to the path is denied.') }
+                if (-not $script:Unmapped) { $args[1] = ([string]$args[1]).Substring(4) }
+            }
+            Microsoft.PowerShell.Utility\New-Object @args
+        }
+    }
+
+    It 'walks with <form> paths when the host <does>' -TestCases @(
+        @{ form = 'plain'; does = 'rejects the extended form'; rejects = $true; extended = $false }
+        @{ form = 'extended'; does = 'accepts it'; rejects = $false; extended = $true }
+    ) {
+        param($form, $does, $rejects, $extended)
+        $script:Rejects = $rejects
+        $onWindows = $true
+        $script:extendedPaths = $null
+        $m = Measure-Dir $script:Game
+        $m.bytes | Should -Be 123
+        $m.files | Should -Be 2
+        $m.problem | Should -BeNullOrEmpty
+        $script:extendedPaths | Should -Be $extended
+        Get-WalkPath $script:Game | Should -BeExactly $(if ($extended) { '\\?\' + $script:Game } else { $script:Game })
+    }
+
+    It 'names a failure other than access instead of measuring nothing in silence: <when>' -TestCases @(
+        @{ when = 'the folder is refused'; rejects = $true; unmapped = $false; problem = 'Illegal characters in path.' }
+        @{ when = 'its listing fails'; rejects = $false; unmapped = $true; problem = 'Could not find a part of the path*' }
+    ) {
+        param($when, $rejects, $unmapped, $problem)
+        $script:Rejects = $rejects
+        $script:Unmapped = $unmapped
+        $onWindows = $true
+        $script:extendedPaths = $true
+        try { $m = Measure-Dir $script:Game } finally { $script:Unmapped = $false }
+        $m.bytes | Should -Be 0
+        $m.problem | Should -BeLike $problem
+    }
+
+    It 'says nothing of a folder the user may not read' {
+        $script:Denies = $true
+        $onWindows = $true
+        $script:extendedPaths = $true
+        try { $m = Measure-Dir $script:Game } finally { $script:Denies = $false }
+        $m.bytes | Should -Be 0
+        $m.problem | Should -BeNullOrEmpty
+    }
+}
