@@ -233,6 +233,8 @@ function Fs-Path([string]$Path) {
 }
 
 $onWindows = [Environment]::OSVersion.Platform -eq [PlatformID]::Win32NT
+$wow64 = $onWindows -and [Environment]::Is64BitOperatingSystem -and -not [Environment]::Is64BitProcess
+if ($wow64) { Write-Line '32-bit Windows PowerShell on 64-bit Windows: the scan reads the 64-bit registry view and Program Files.' }
 
 # The inverse of Fs-Path: a provider path (as .NET calls and link targets give it) in the form
 # the records use, by the drive whose folder holds it.
@@ -593,14 +595,64 @@ function Add-RegistryProblem($ErrorRecord, [string]$Path) {
     Add-Unreadable $sectionClient $Path 'registry key' $script:lastError
 }
 
+# A 32-bit Windows PowerShell on 64-bit Windows (run by hand from its SysWOW64 folder) sees
+# HKLM\SOFTWARE through the 32-bit view, where it is the WOW6432Node keys: a key the script names
+# outside WOW6432Node is read in the 64-bit view, as a 64-bit PowerShell reads it. $null when the
+# provider's own view is the right one.
+function Get-Reg64SubKey([string]$Path) {
+    if (-not $wow64) { return $null }
+    if (-not (Starts-With (With-Slash $Path) 'HKLM:\SOFTWARE\') -or (Starts-With (With-Slash $Path) 'HKLM:\SOFTWARE\WOW6432Node\')) { return $null }
+    return $Path.Substring(6).TrimEnd('\')
+}
+
+function Open-Registry64Key([string]$SubKey) {
+    $base = [Microsoft.Win32.RegistryKey]::OpenBaseKey([Microsoft.Win32.RegistryHive]::LocalMachine, [Microsoft.Win32.RegistryView]::Registry64)
+    try { return $base.OpenSubKey($SubKey) } finally { $base.Dispose() }
+}
+
+# A key's values in the 64-bit view, shaped as Get-ItemProperty gives them; nothing for a key
+# that is absent or has no values.
+function Get-Reg64([string]$Path, [string]$SubKey) {
+    $key = Open-Registry64Key $SubKey
+    if (-not $key) { return $null }
+    try {
+        $names = @($key.GetValueNames())
+        if ($names.Count -eq 0) { return $null }
+        $o = New-OrderedTable
+        foreach ($n in $names) {
+            $label = $n
+            if (-not $label) { $label = '(default)' }
+            $o[$label] = $key.GetValue($n)
+        }
+        $o['PSChildName'] = Leaf-Name $SubKey
+        return New-Object PSObject -Property $o
+    } finally { $key.Dispose() }
+}
+
 function Get-Reg([string]$Path) {
     $script:lastError = $null
+    $sub = Get-Reg64SubKey $Path
+    if ($sub) {
+        try { return Get-Reg64 $Path $sub } catch { Add-RegistryProblem $_ $Path; return $null }
+    }
     try { return Get-ItemProperty -LiteralPath $Path -ErrorAction Stop } catch { Add-RegistryProblem $_ $Path; return $null }
 }
 
 # A subkey that cannot be opened fails alone: the others are still listed, and the key is named.
 function Get-RegChildren([string]$Path) {
     $script:lastError = $null
+    $sub = Get-Reg64SubKey $Path
+    if ($sub) {
+        try {
+            $key = Open-Registry64Key $sub
+            if (-not $key) { return @() }
+            try { $names = @($key.GetSubKeyNames()) } finally { $key.Dispose() }
+            return @(foreach ($n in $names) { New-Object PSObject -Property @{ PSChildName = $n } })
+        } catch {
+            Add-RegistryProblem $_ $Path
+            return @()
+        }
+    }
     $problems = $null
     $children = @()
     try { $children = @(Get-ChildItem -LiteralPath $Path -ErrorAction SilentlyContinue -ErrorVariable problems) } catch {
@@ -931,7 +983,9 @@ function Find-DriveMaps {
 # special folder is not known.
 function Find-ProgramFiles {
     $pfSet = New-Table
-    foreach ($p in @($env:ProgramFiles, [Environment]::GetFolderPath('ProgramFilesX86'), ${env:ProgramFiles(x86)} | Sort-Object)) {
+    # ProgramW6432 is the 64-bit Program Files for 32-bit and 64-bit processes alike; a 32-bit
+    # PowerShell's ProgramFiles is the x86 folder.
+    foreach ($p in @($env:ProgramW6432, $env:ProgramFiles, [Environment]::GetFolderPath('ProgramFilesX86'), ${env:ProgramFiles(x86)} | Sort-Object)) {
         if ($p -and -not $pfSet.ContainsKey($p.ToLowerInvariant())) {
             $pfSet[$p.ToLowerInvariant()] = $true
             $pf.Add($p)

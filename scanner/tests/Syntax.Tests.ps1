@@ -138,9 +138,10 @@ Describe 'Read-only promise' {
             Where-Object { $_.Member.Extent.Text -match '^(Write\w*|Append\w*|Create\w*|Delete|Move\w*|Copy\w*|Open\w*|SetLength|Set(LastWrite|Creation|LastAccess)\w*|SetAttributes|Encrypt|Decrypt)$' -or
                 ($_.Member.Extent.Text -eq 'Replace' -and $_.Expression -is [System.Management.Automation.Language.TypeExpressionAst]) } |
             # Copies between byte arrays, the error line on standard error, the printed lines on
-            # standard output, the in-memory type that binds two system calls and the handle that
-            # asks where a folder leads (next case) touch no file.
-            Where-Object { $_.Extent.Text -notmatch '^\[Array\]::Copy\(|^\[Console\]::Error\.|^\[Console\]::OpenStandardOutput\(\)$|^\$lineWriter\.WriteLine\(\$Text\)$|^\$type\.CreateType\(\)$|^\$api::CreateFileW\(' }
+            # standard output, the in-memory type that binds two system calls, the handle that
+            # asks where a folder leads (next case) and the 64-bit registry view opened for
+            # reading (OpenSubKey with a name alone is read-only) touch no file.
+            Where-Object { $_.Extent.Text -notmatch '^\[Array\]::Copy\(|^\[Console\]::Error\.|^\[Console\]::OpenStandardOutput\(\)$|^\$lineWriter\.WriteLine\(\$Text\)$|^\$type\.CreateType\(\)$|^\$api::CreateFileW\(|^\[Microsoft\.Win32\.RegistryKey\]::OpenBaseKey\(|^\$base\.OpenSubKey\(\$SubKey\)$' }
         @($calls | ForEach-Object { $_.Extent.Text -replace '\(.*', '' }) | Should -Be @('[IO.File]::WriteAllText')
     }
 
@@ -198,7 +199,18 @@ Describe 'Contact with the machine' {
         @(Callers 'Get-PSDrive') | Should -Not -BeNullOrEmpty
         @(Callers 'Get-AppxPackage') | Should -Not -BeNullOrEmpty
         @(Callers 'Set-Clipboard') | Should -HaveCount 1
-        $script:Ast.Extent.Text | Should -Not -Match '(?i)\[Microsoft\.Win32\.Registry|Windows\.Forms\.Clipboard|DriveInfo\]::GetDrives'
+        $script:Ast.Extent.Text | Should -Not -Match '(?i)Windows\.Forms\.Clipboard|DriveInfo\]::GetDrives'
+    }
+
+    It 'opens the registry itself only for the 64-bit view, which the provider of a 32-bit PowerShell cannot show' {
+        $uses = @($script:Ast.FindAll({ $args[0] -is [System.Management.Automation.Language.TypeExpressionAst] -and $args[0].TypeName.FullName -match '^Microsoft\.Win32\.Registry' }, $true) |
+            ForEach-Object {
+                $p = $_.Parent
+                while ($p -and $p -isnot [System.Management.Automation.Language.FunctionDefinitionAst]) { $p = $p.Parent }
+                if ($p) { $p.Name } else { '(script)' }
+            } | Sort-Object -Unique)
+        $uses | Should -Be @('Open-Registry64Key')
+        @(Callers 'Open-Registry64Key' | Sort-Object -Unique) | Should -Be @('Get-Reg64', 'Get-RegChildren')
     }
 
     It 'never reads a drive''s Used or Free, which ask WMI in Windows PowerShell' {

@@ -179,3 +179,60 @@ Describe 'A host that rejects extended-length paths' {
         $m.problem | Should -BeNullOrEmpty
     }
 }
+
+Describe '32-bit Windows PowerShell on 64-bit Windows' {
+    BeforeAll {
+        . ([scriptblock]::Create((Get-ScannerFunction Starts-With, With-Slash, Leaf-Name, New-OrderedTable, Get-Reg64SubKey, Get-Reg64, Get-Reg, Get-RegChildren)))
+        # The 64-bit view of HKLM, and the provider's (32-bit) view of the same names, which on a
+        # 32-bit process are the WOW6432Node keys.
+        $script:View64 = @{
+            'SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall'       = @{ Values = @{}; Subkeys = @('Game64') }
+            'SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Game64' = @{ Values = @{ DisplayName = 'Native Game'; '' = 'default text' }; Subkeys = @() }
+        }
+        function script:Open-Registry64Key([string]$SubKey) {
+            $k = $script:View64[$SubKey]
+            if (-not $k) { return $null }
+            $o = [pscustomobject]@{ Key = $k }
+            $o | Add-Member ScriptMethod GetValueNames { @($this.Key.Values.Keys) }
+            $o | Add-Member ScriptMethod GetValue { param($n) $this.Key.Values[$n] }
+            $o | Add-Member ScriptMethod GetSubKeyNames { @($this.Key.Subkeys) }
+            $o | Add-Member ScriptMethod Dispose { }
+            $o
+        }
+        function script:Get-ItemProperty { [pscustomobject]@{ DisplayName = 'seen by the provider'; PSChildName = 'x' } }
+        function script:Get-ChildItem { [pscustomobject]@{ PSChildName = 'ProviderKey' } }
+        function script:Add-RegistryProblem { }
+    }
+
+    It 'reads <path> <how> when wow64 is <wow>' -TestCases @(
+        @{ path = 'HKLM:\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Game64'; how = 'in the 64-bit view'; wow = $true; name = 'Native Game'; children = @() }
+        @{ path = 'HKLM:\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall'; how = 'in the 64-bit view'; wow = $true; name = $null; children = @('Game64') }
+        @{ path = 'HKLM:\SOFTWARE\WOW6432Node\Microsoft\Windows\CurrentVersion\Uninstall'; how = 'through the provider'; wow = $true; name = 'seen by the provider'; children = @('ProviderKey') }
+        @{ path = 'HKCU:\Software\Microsoft\Windows\CurrentVersion\Uninstall'; how = 'through the provider'; wow = $true; name = 'seen by the provider'; children = @('ProviderKey') }
+        @{ path = 'HKLM:\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Game64'; how = 'through the provider'; wow = $false; name = 'seen by the provider'; children = @('ProviderKey') }
+        @{ path = 'HKLM:\SOFTWARE\Valve\Steam'; how = 'in the 64-bit view, absent there'; wow = $true; name = $null; children = @() }
+    ) {
+        param($path, $how, $wow, $name, $children)
+        $wow64 = $wow
+        $v = Get-Reg $path
+        if ($null -eq $name) { $v | Should -BeNullOrEmpty } else { $v.DisplayName | Should -BeExactly $name }
+        @(Get-RegChildren $path | ForEach-Object { $_.PSChildName }) | Should -Be $children
+    }
+
+    It 'names the unnamed value as the provider does and gives the key''s own name' {
+        $wow64 = $true
+        $v = Get-Reg 'HKLM:\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Game64'
+        $v.'(default)' | Should -BeExactly 'default text'
+        $v.PSChildName | Should -BeExactly 'Game64'
+    }
+
+    It 'probes the 64-bit Program Files that a 32-bit PowerShell names ProgramW6432' {
+        $pc = New-FixturePC -Path (Join-Path $TestDrive 'pc') -Machine @{
+            Drives = @('C')
+            Env    = @{ ProgramFiles = 'C:\Program Files (x86)'; ProgramW6432 = 'C:\Program Files' }
+            Files  = @{ 'C:\Program Files\Epic Games\Fortnite\f.exe' = 'x'; 'C:\Program Files (x86)\Epic Games\Old\o.exe' = 'x' }
+        }
+        $scan = Invoke-FixtureScan -Fixture $pc -NoClipboard
+        @(Get-ReportGames $scan.Report | ForEach-Object { $_.path } | Sort-Object) | Should -Be @('C:\Program Files (x86)\Epic Games\Old', 'C:\Program Files\Epic Games\Fortnite')
+    }
+}
