@@ -100,6 +100,32 @@ Describe 'Windows PowerShell 5.1 syntax' {
     }
 }
 
+Describe 'The allow-list of what Windows PowerShell 5.1 and .NET Framework 4.8 offer' {
+    It 'the scanner uses nothing the list does not name' {
+        Find-UnlistedUse -Path $script:Scanner | Should -BeNullOrEmpty
+    }
+
+    It 'flags <what>' -TestCases @(
+        @{ what = 'a cmdlet not listed'; code = 'Get-Content -LiteralPath x'; finding = 'line 1: cmdlet Get-Content is not on the 5.1 allow-list' }
+        @{ what = 'a parameter not listed of a listed cmdlet'; code = 'Get-ChildItem -LiteralPath x -Recurse'; finding = 'line 1: parameter Get-ChildItem -Recurse is not on the 5.1 allow-list' }
+        @{ what = 'an abbreviated parameter'; code = 'Test-Path -Lit x'; finding = 'line 1: parameter Test-Path -Lit is not on the 5.1 allow-list' }
+        @{ what = 'a static member not listed of a listed type'; code = '[IO.Path]::GetRelativePath($a, $b)'; finding = 'line 1: static member [IO.Path]::GetRelativePath is not on the 5.1 allow-list' }
+        @{ what = 'a static member spelled with System.'; code = '[System.Math]::Clamp(1, 2, 3)'; finding = 'line 1: static member [Math]::Clamp is not on the 5.1 allow-list' }
+        @{ what = 'a method not listed'; code = '$d.TryAdd(1, 2)'; finding = 'line 1: method .TryAdd() is not on the 5.1 allow-list' }
+        @{ what = 'a type not listed in a cast'; code = '[Net.IPAddress]$a'; finding = 'line 1: type Net.IPAddress is not on the 5.1 allow-list' }
+        @{ what = 'a type not listed given to New-Object'; code = 'New-Object System.Net.WebClient'; finding = 'line 1: type Net.WebClient is not on the 5.1 allow-list' }
+        @{ what = 'a function of a defined type not listed'; code = '$api::DeleteFileW($p)'; finding = 'line 1: static member ::DeleteFileW of a defined type is not on the 5.1 allow-list' }
+    ) {
+        param($what, $code, $finding)
+        @(Find-UnlistedUse -Text $code) | Should -Be @($finding)
+    }
+
+    It 'accepts the script''s own functions, common parameters and listed uses' {
+        Find-UnlistedUse -Text 'function Get-Thing($a) { $a.Trim() }; Get-Thing -a 1; Test-Path -LiteralPath x -ErrorAction Stop; [IO.File]::WriteAllText($p, $t); New-Object System.Text.StringBuilder' |
+            Should -BeNullOrEmpty
+    }
+}
+
 Describe 'The encoding Windows PowerShell 5.1 reads a script in' {
     It 'accepts <what>' -TestCases @(
         @{ what = 'an ASCII file'; bytes = [byte[]][char[]]"`$a = 'x'`n" }

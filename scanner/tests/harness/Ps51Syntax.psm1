@@ -281,4 +281,68 @@ function Find-NonPs51Construct {
     }
 }
 
-Export-ModuleMember -Function Find-NonPs51Construct
+$script:Allowed = Import-PowerShellDataFile -LiteralPath (Join-Path $PSScriptRoot 'Ps51Allowed.psd1')
+
+# A type name as the allow-list writes it: no "System." anywhere, no quotes.
+function ConvertTo-ListedTypeName([string]$Name) {
+    return ([regex]::Replace($Name.Trim("'", '"'), '(?<![\w.])System\.', ''))
+}
+
+<#
+Finds every use of Windows PowerShell or .NET in a script that the checked-in allow-list
+(Ps51Allowed.psd1) does not name: a cmdlet or program, a parameter of a cmdlet, a .NET type, a
+static member of a type, a method called on an object. Functions the script defines are its own.
+Returns "line N: what" texts; nothing when every use is listed.
+#>
+function Find-UnlistedUse {
+    [CmdletBinding(DefaultParameterSetName = 'Path')]
+    param(
+        [Parameter(Mandatory, ParameterSetName = 'Path')] [string]$Path,
+        [Parameter(Mandatory, ParameterSetName = 'Text')] [string]$Text
+    )
+    $tokens = $null; $errors = $null
+    if ($Path) { $ast = [System.Management.Automation.Language.Parser]::ParseFile($Path, [ref]$tokens, [ref]$errors) }
+    else { $ast = [System.Management.Automation.Language.Parser]::ParseInput($Text, [ref]$tokens, [ref]$errors) }
+    $A = $script:Allowed
+    $own = @($ast.FindAll({ $args[0] -is [System.Management.Automation.Language.FunctionDefinitionAst] }, $true) | ForEach-Object { $_.Name })
+    $types = New-Object 'System.Collections.Generic.HashSet[string]' ([StringComparer]::OrdinalIgnoreCase)
+    foreach ($t in $A.Types) { $null = $types.Add($t) }
+
+    foreach ($n in $ast.FindAll({ $true }, $true)) {
+        $line = "line $($n.Extent.StartLineNumber)"
+        if ($n -is [System.Management.Automation.Language.CommandAst]) {
+            $name = $n.GetCommandName()
+            if (-not $name -or $own -contains $name) { continue }
+            if ($A.Programs -contains $name) { continue }
+            if (-not $A.Cmdlets.ContainsKey($name)) { "${line}: cmdlet $name is not on the 5.1 allow-list"; continue }
+            foreach ($e in $n.CommandElements) {
+                if ($e -isnot [System.Management.Automation.Language.CommandParameterAst]) { continue }
+                $pn = $e.ParameterName
+                if (@($A.Cmdlets[$name]) -notcontains $pn -and $A.CommonParameters -notcontains $pn) { "${line}: parameter $name -$pn is not on the 5.1 allow-list" }
+            }
+            if ($name -eq 'New-Object' -and $n.CommandElements.Count -ge 2 -and $n.CommandElements[1] -is [System.Management.Automation.Language.StringConstantExpressionAst]) {
+                $tn = ConvertTo-ListedTypeName $n.CommandElements[1].Value
+                if (-not $types.Contains($tn)) { "${line}: type $tn is not on the 5.1 allow-list" }
+            }
+        } elseif ($n -is [System.Management.Automation.Language.TypeExpressionAst] -or $n -is [System.Management.Automation.Language.TypeConstraintAst]) {
+            $tn = ConvertTo-ListedTypeName $(if ($n -is [System.Management.Automation.Language.TypeExpressionAst]) { $n.TypeName.FullName } else { $n.TypeName.FullName })
+            if (-not $types.Contains($tn)) { "${line}: type $tn is not on the 5.1 allow-list" }
+        } elseif ($n -is [System.Management.Automation.Language.MemberExpressionAst]) {
+            $member = $n.Member.Extent.Text
+            if ($n.Static) {
+                if ($n.Expression -is [System.Management.Automation.Language.TypeExpressionAst]) {
+                    $tn = ConvertTo-ListedTypeName $n.Expression.TypeName.FullName
+                    $listed = $null
+                    foreach ($k in $A.Statics.Keys) { if ([string]::Equals($k, $tn, [StringComparison]::OrdinalIgnoreCase)) { $listed = $A.Statics[$k] } }
+                    if (@($listed) -notcontains $member) { "${line}: static member [$tn]::$member is not on the 5.1 allow-list" }
+                } elseif ($A.DefinedStatics -notcontains $member) {
+                    "${line}: static member ::$member of a defined type is not on the 5.1 allow-list"
+                }
+            } elseif ($n -is [System.Management.Automation.Language.InvokeMemberExpressionAst] -and $A.Methods -notcontains $member) {
+                "${line}: method .$member() is not on the 5.1 allow-list"
+            }
+        }
+    }
+}
+
+Export-ModuleMember -Function Find-NonPs51Construct, Find-UnlistedUse
