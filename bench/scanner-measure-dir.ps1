@@ -32,7 +32,7 @@ if (-not (Test-Path -LiteralPath $stamp)) {
 $tokens = $null; $errors = $null
 $ast = [System.Management.Automation.Language.Parser]::ParseFile($Scanner, [ref]$tokens, [ref]$errors)
 $defs = $ast.FindAll({ $args[0] -is [System.Management.Automation.Language.FunctionDefinitionAst] }, $false) |
-    Where-Object { $_.Name -in 'Measure-Dir', 'Test-Dir', 'Fs-Path' }
+    Where-Object { $_.Name -in 'Measure-Dir', 'Test-Dir', 'Fs-Path', 'Get-WalkPath', 'Test-ExtendedPaths', 'Ext-Path', 'Get-WalkProblem' }
 . ([scriptblock]::Create(($defs | ForEach-Object { $_.Extent.Text }) -join "`n"))
 
 $null = & du -sb $Tree   # warm the cache

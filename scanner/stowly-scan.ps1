@@ -27,36 +27,81 @@ param(
     [switch]$NoClipboard
 )
 
+# WDAC and AppLocker run scripts in ConstrainedLanguage mode, where every .NET call below fails
+# quietly and the scan would read nothing. Say so before anything runs; this check and its
+# message use nothing that mode forbids.
+if ($ExecutionContext.SessionState.LanguageMode -ne 'FullLanguage') {
+    Write-Host ("Stowly's scanner cannot run here: PowerShell runs in {0} mode (a policy set by your organisation). Ask your administrator, or scan folders by hand in Stowly." -f $ExecutionContext.SessionState.LanguageMode)
+    exit 1
+}
+
 $ErrorActionPreference = 'SilentlyContinue'
+
+# Windows PowerShell 5.1 writes redirected output in the console's OEM code page, chosen once at
+# start-up, so a title with an accent or in another script would reach the host as bytes it cannot
+# read. When the output goes to a pipe the lines go through a UTF-8 writer of our own, flushed
+# per line; in a console (or a host without one, like ISE) Write-Host shows them as usual.
+$lineWriter = $null
+if ($Host.Name -eq 'ConsoleHost' -and [Console]::IsOutputRedirected) {
+    $lineWriter = New-Object System.IO.StreamWriter ([Console]::OpenStandardOutput()), (New-Object System.Text.UTF8Encoding $false)
+    $lineWriter.AutoFlush = $true
+}
+
+function Write-Line([string]$Text) {
+    if ($lineWriter) { $lineWriter.WriteLine($Text) } else { Write-Host $Text }
+}
 
 $outPath = $OutFile
 if (-not $outPath) {
     $outPath = Join-Path ([Environment]::GetFolderPath('Desktop')) 'stowly-scan.json'
 }
 
+# Tables keyed by paths and names compare their keys ordinally without regard to case, as Windows
+# compares paths. Windows PowerShell builds @{} with the culture's comparer, under which
+# "Strasse" and its spelling with a sharp s, or two names differing by an ignorable character,
+# would share one key and the second game would be skipped.
+function New-Table {
+    return , (New-Object 'System.Collections.Generic.Dictionary[string,object]' ([StringComparer]::OrdinalIgnoreCase))
+}
+
+# The same, keeping the order keys were added in, for tables the report lists in that order.
+function New-OrderedTable {
+    return , (New-Object System.Collections.Specialized.OrderedDictionary ([StringComparer]::OrdinalIgnoreCase))
+}
+
+# An ordinal copy of a table written out below, for tables looked up with computed keys.
+function ConvertTo-Table([hashtable]$Table) {
+    $t = New-Table
+    foreach ($k in $Table.Keys) { $t[$k] = $Table[$k] }
+    return , $t
+}
+
 $locations = New-Object System.Collections.Generic.List[object]
 $roots = New-Object System.Collections.Generic.List[object]
-$seen = @{}
+$seen = New-Table
 $gamePaths = New-Object System.Collections.Generic.List[string]
 $drives = New-Object System.Collections.Generic.List[string]
 $driveInfo = New-Object System.Collections.Generic.List[object]
 $pf = New-Object System.Collections.Generic.List[string]
 $unins = New-Object System.Collections.Generic.List[object]
-$launchers = [ordered]@{}
-$xboxPackages = @{}
+$uninstallEntries = New-Object System.Collections.Generic.List[object]
+# Get-AppxPackage takes seconds on Windows PowerShell 5.1: asked once, when a section first needs it.
+$appxPackages = $null
+$launchers = New-OrderedTable
+$xboxPackages = New-Table
 $steamPath = $null
 $bnetExe = $null
 # Filled by the launcher sections for the leftover pass: Steam's libraries, its installed app ids
 # and the game folders its manifests name, and itch's install locations.
 $steamLibs = New-Object System.Collections.Generic.List[string]
-$steamAppIds = @{}
-$steamClaimed = @{}
+$steamAppIds = New-Table
+$steamClaimed = New-Table
 $itchLocations = New-Object System.Collections.Generic.List[string]
 $leftovers = New-Object System.Collections.Generic.List[object]
 # What the scan could not read: a record, library or folder whose games may be missing. The
 # leftover pass offers nothing of a library it could not read whole.
 $unreadable = New-Object System.Collections.Generic.List[object]
-$steamLibState = @{}
+$steamLibState = New-Table
 $steamIdsComplete = $true
 $itchDownloadsSettled = $false
 # The launcher whose section runs, for problems found by the shared readers, and the kinds of
@@ -67,9 +112,9 @@ $sectionProblems = New-Object System.Collections.Generic.List[string]
 $lastError = $null
 # Drive letters that stand for another folder (subst, mapped network drives), and the folders
 # that links lead to, so that one folder reached two ways is one folder.
-$driveMaps = [ordered]@{}
-$linkTargets = @{}
-$realPaths = @{}
+$driveMaps = New-OrderedTable
+$linkTargets = New-Table
+$realPaths = New-Table
 
 $launcherNames = '^(Launcher|Battle\.net|Agent|Steamworks Common Redistributables|Steamworks Shared|EA app|EA Desktop|Origin|Riot Client|Riot Vanguard|Amazon Games|Social Club|Rockstar Games Social Club|Rockstar Games Launcher|Ubisoft Game Launcher|GOG Galaxy|Epic Games Launcher|Epic Online Services|Steam|GamingServices|EasyAntiCheat|UnrealEngine|UE_[\d.]+)$'
 
@@ -89,7 +134,7 @@ $uninstallKeys = @(
 # ready drive (Drives) and below every program-files folder (ProgramFiles), in that order.
 # Steam's are library folders, the Xbox app's hold game folders with a configuration, the
 # others hold one game per subfolder apart from the launcher's own folders named in Skip.
-$defaultFolders = @{
+$defaultFolders = ConvertTo-Table @{
     steam = @{ Drives = @('SteamLibrary', 'Steam', 'Games\Steam', 'Games\SteamLibrary') }
     epic = @{ Drives = @('Epic Games'); ProgramFiles = @('Epic Games'); Skip = @('Launcher', 'UnrealEngine') }
     gog = @{ Drives = @('GOG Galaxy\Games', 'GOG Games'); ProgramFiles = @('GOG Galaxy\Games') }
@@ -120,7 +165,7 @@ function Norm([string]$Path) {
     # Launchers write paths such as "D:/Riot Games/VALORANT/live/../live"; Windows resolves the
     # dot segments, so two spellings of one folder must compare equal here too.
     if ($p -match '(^|\\)\.{1,2}(\\|$)') { $p = Resolve-Dots $p }
-    if ($p -match '^[A-Za-z]:$') { $p += '\' }
+    if ($p -cmatch '^[A-Za-z]:$') { $p += '\' }
     if ($p -eq '') { return $null }
     return $p
 }
@@ -131,7 +176,7 @@ function Resolve-Dots([string]$Path) {
     $parts = $Path.Split([char]'\')
     $keep = 0
     if ($Path.StartsWith('\\', [StringComparison]::Ordinal)) { $keep = 4 }
-    elseif ($Path -match '^[A-Za-z]:' -or $Path.StartsWith('\', [StringComparison]::Ordinal)) { $keep = 1 }
+    elseif ($Path -cmatch '^[A-Za-z]:' -or $Path.StartsWith('\', [StringComparison]::Ordinal)) { $keep = 1 }
     $out = New-Object System.Collections.Generic.List[string]
     for ($i = 0; $i -lt $parts.Length; $i++) {
         $s = $parts[$i]
@@ -177,7 +222,7 @@ function Parent-Path([string]$Path) {
     $i = $Path.LastIndexOf([char]'\')
     if ($i -lt 0) { return $null }
     $parent = $Path.Substring(0, $i)
-    if ($parent -match '^[A-Za-z]:$') { $parent += '\' }
+    if ($parent -cmatch '^[A-Za-z]:$') { $parent += '\' }
     return $parent
 }
 
@@ -188,6 +233,8 @@ function Fs-Path([string]$Path) {
 }
 
 $onWindows = [Environment]::OSVersion.Platform -eq [PlatformID]::Win32NT
+$wow64 = $onWindows -and [Environment]::Is64BitOperatingSystem -and -not [Environment]::Is64BitProcess
+if ($wow64) { Write-Line '32-bit Windows PowerShell on 64-bit Windows: the scan reads the 64-bit registry view and Program Files.' }
 
 # The inverse of Fs-Path: a provider path (as .NET calls and link targets give it) in the form
 # the records use, by the drive whose folder holds it.
@@ -196,7 +243,7 @@ function ConvertTo-RecordPath([string]$Path) {
     $best = $null
     $bestRoot = ''
     foreach ($d in @($ExecutionContext.SessionState.Drive.GetAllForProvider('FileSystem'))) {
-        if ([string]$d.Name -notmatch '^[A-Za-z]$') { continue }
+        if ([string]$d.Name -cnotmatch '^[A-Za-z]$') { continue }
         $root = ([string]$d.Root).TrimEnd('\', '/')
         if ($root.Length -le $bestRoot.Length) { continue }
         if ((Same-Text $Path $root) -or (Starts-With $Path ($root + '\')) -or (Starts-With $Path ($root + '/'))) {
@@ -243,8 +290,8 @@ function Get-LinkTarget([string]$Path) {
                 }
                 $t = ConvertTo-RecordPath $t
                 # A relative symbolic link names its target from the link's own folder.
-                if ($t -notmatch '^([A-Za-z]:\\|\\\\)' -and $t -notmatch '^(/|Volume\{)') { $t = Join-Win (Parent-Path $Path) $t }
-                if ($t -match '^([A-Za-z]:\\|\\\\)') { $target = Norm $t }
+                if ($t -cnotmatch '^([A-Za-z]:\\|\\\\)' -and $t -notmatch '^(/|Volume\{)') { $t = Join-Win (Parent-Path $Path) $t }
+                if ($t -cmatch '^([A-Za-z]:\\|\\\\)') { $target = Norm $t }
             }
         }
     } catch { $target = $null }
@@ -315,7 +362,7 @@ function Resolve-RealPath([string]$Path) {
             }
         }
         $root = $null
-        if ($real -match '^[A-Za-z]:\\') { $root = $real.Substring(0, 3) }
+        if ($real -cmatch '^[A-Za-z]:\\') { $root = $real.Substring(0, 3) }
         elseif ($real -match '^(\\\\[^\\]+\\[^\\]+)') { $root = $Matches[1] }
         if (-not $root) { break }
         $parts = @($real.Substring($root.Length).Split([char]'\') | Where-Object { $_ })
@@ -339,10 +386,44 @@ function Resolve-RealPath([string]$Path) {
     return $real
 }
 
-function Walk-Root([string]$Path) {
+# PowerShell ISE runs .NET Framework's legacy path handling, which rejects the extended-length
+# form outright ("Illegal characters in path"), and every walk would find nothing. The first walk
+# asks whether this host takes the form, on the folder it is about to walk; a refusal of the path
+# itself means plain paths for the rest of the scan, any other failure (access) leaves it unknown.
+$extendedPaths = $null
+
+function Test-ExtendedPaths([string]$Folder) {
+    if ($null -eq $script:extendedPaths) {
+        try {
+            $null = (New-Object System.IO.DirectoryInfo (Ext-Path $Folder) -ErrorAction Stop).GetFileSystemInfos()
+            $script:extendedPaths = $true
+        } catch {
+            $x = $_.Exception
+            while (($x -is [System.Management.Automation.MethodInvocationException] -or $x -is [System.Management.Automation.MethodException]) -and $x.InnerException) { $x = $x.InnerException }
+            if ($x -is [System.ArgumentException] -or $x -is [System.NotSupportedException]) { $script:extendedPaths = $false }
+        }
+    }
+    return [bool]$script:extendedPaths
+}
+
+# The path a walk hands to .NET's file calls.
+function Get-WalkPath([string]$Path) {
     $fs = Fs-Path $Path
-    if ($onWindows) { $fs = Ext-Path $fs }
-    return New-Object System.IO.DirectoryInfo ($fs)
+    if ($onWindows -and (Test-ExtendedPaths $fs)) { return Ext-Path $fs }
+    return $fs
+}
+
+function Walk-Root([string]$Path) {
+    return New-Object System.IO.DirectoryInfo (Get-WalkPath $Path)
+}
+
+# A walk's failure other than access (which only hides what the user may not read), for the
+# printed line of what it measured.
+function Get-WalkProblem($ErrorRecord) {
+    $x = $ErrorRecord.Exception
+    while (($x -is [System.Management.Automation.MethodInvocationException] -or $x -is [System.Management.Automation.MethodException]) -and $x.InnerException) { $x = $x.InnerException }
+    if ($x -is [System.UnauthorizedAccessException] -or $x -is [System.Security.SecurityException]) { return $null }
+    return $x.Message
 }
 
 function Test-Dir([string]$Path) {
@@ -482,7 +563,7 @@ function Get-SubDirs([string]$Path) {
     $names = New-Object System.Collections.Generic.List[string]
     $script:lastError = $null
     if (-not (Test-Dir $Path)) { return , $names }
-    $driveRoot = $Path -match '^[A-Za-z]:\\?$'
+    $driveRoot = $Path -cmatch '^[A-Za-z]:\\?$'
     $listed = @()
     try { $listed = @(Get-ChildItem -LiteralPath $Path -Directory -Force -ErrorAction Stop) } catch { $script:lastError = Get-ErrorText $_ $Path }
     foreach ($d in $listed) {
@@ -514,14 +595,64 @@ function Add-RegistryProblem($ErrorRecord, [string]$Path) {
     Add-Unreadable $sectionClient $Path 'registry key' $script:lastError
 }
 
+# A 32-bit Windows PowerShell on 64-bit Windows (run by hand from its SysWOW64 folder) sees
+# HKLM\SOFTWARE through the 32-bit view, where it is the WOW6432Node keys: a key the script names
+# outside WOW6432Node is read in the 64-bit view, as a 64-bit PowerShell reads it. $null when the
+# provider's own view is the right one.
+function Get-Reg64SubKey([string]$Path) {
+    if (-not $wow64) { return $null }
+    if (-not (Starts-With (With-Slash $Path) 'HKLM:\SOFTWARE\') -or (Starts-With (With-Slash $Path) 'HKLM:\SOFTWARE\WOW6432Node\')) { return $null }
+    return $Path.Substring(6).TrimEnd('\')
+}
+
+function Open-Registry64Key([string]$SubKey) {
+    $base = [Microsoft.Win32.RegistryKey]::OpenBaseKey([Microsoft.Win32.RegistryHive]::LocalMachine, [Microsoft.Win32.RegistryView]::Registry64)
+    try { return $base.OpenSubKey($SubKey) } finally { $base.Dispose() }
+}
+
+# A key's values in the 64-bit view, shaped as Get-ItemProperty gives them; nothing for a key
+# that is absent or has no values.
+function Get-Reg64([string]$Path, [string]$SubKey) {
+    $key = Open-Registry64Key $SubKey
+    if (-not $key) { return $null }
+    try {
+        $names = @($key.GetValueNames())
+        if ($names.Count -eq 0) { return $null }
+        $o = New-OrderedTable
+        foreach ($n in $names) {
+            $label = $n
+            if (-not $label) { $label = '(default)' }
+            $o[$label] = $key.GetValue($n)
+        }
+        $o['PSChildName'] = Leaf-Name $SubKey
+        return New-Object PSObject -Property $o
+    } finally { $key.Dispose() }
+}
+
 function Get-Reg([string]$Path) {
     $script:lastError = $null
+    $sub = Get-Reg64SubKey $Path
+    if ($sub) {
+        try { return Get-Reg64 $Path $sub } catch { Add-RegistryProblem $_ $Path; return $null }
+    }
     try { return Get-ItemProperty -LiteralPath $Path -ErrorAction Stop } catch { Add-RegistryProblem $_ $Path; return $null }
 }
 
 # A subkey that cannot be opened fails alone: the others are still listed, and the key is named.
 function Get-RegChildren([string]$Path) {
     $script:lastError = $null
+    $sub = Get-Reg64SubKey $Path
+    if ($sub) {
+        try {
+            $key = Open-Registry64Key $sub
+            if (-not $key) { return @() }
+            try { $names = @($key.GetSubKeyNames()) } finally { $key.Dispose() }
+            return @(foreach ($n in $names) { New-Object PSObject -Property @{ PSChildName = $n } })
+        } catch {
+            Add-RegistryProblem $_ $Path
+            return @()
+        }
+    }
     $problems = $null
     $children = @()
     try { $children = @(Get-ChildItem -LiteralPath $Path -ErrorAction SilentlyContinue -ErrorVariable problems) } catch {
@@ -542,14 +673,16 @@ function Measure-Dir([string]$Path) {
     $bytes = [long]0
     $files = [long]0
     $newest = [long]-1
+    $problem = $null
     if (Test-Dir $Path) {
-        $root = Fs-Path $Path
-        if ($onWindows) { $root = Ext-Path $root }
         $stack = New-Object System.Collections.Generic.Stack[System.IO.DirectoryInfo]
-        $stack.Push((New-Object System.IO.DirectoryInfo ($root)))
+        try { $stack.Push((New-Object System.IO.DirectoryInfo (Get-WalkPath $Path) -ErrorAction Stop)) } catch { $problem = Get-WalkProblem $_ }
         while ($stack.Count -gt 0) {
             $dir = $stack.Pop()
-            try { $entries = $dir.GetFileSystemInfos() } catch { continue }
+            try { $entries = $dir.GetFileSystemInfos() } catch {
+                if (-not $problem) { $problem = Get-WalkProblem $_ }
+                continue
+            }
             foreach ($e in $entries) {
                 try {
                     $a = [int]$e.Attributes
@@ -570,7 +703,12 @@ function Measure-Dir([string]$Path) {
     if ($files -gt 0) {
         $last = (New-Object DateTime ($newest, [DateTimeKind]::Utc)).ToLocalTime().ToString('o')
     }
-    return [ordered]@{ bytes = $bytes; files = $files; lastModified = $last }
+    return [ordered]@{ bytes = $bytes; files = $files; lastModified = $last; problem = $problem }
+}
+
+function Format-WalkProblem([string]$Problem) {
+    if (-not $Problem) { return '' }
+    return '   (not measured whole: ' + $Problem + ')'
 }
 
 function Add-Root([string]$Client, [string]$Path, [string]$From) {
@@ -597,7 +735,7 @@ function Add-Game([string]$Client, [string]$Name, [string]$Path, [string]$From, 
     if ($leaf -match $launcherNames) { return }
     # A record naming a whole drive (an installer that wrote "C:\" as its location) is no game
     # folder: measuring it would walk the drive, and every later game on it would count as nested.
-    if ($p -match '^[A-Za-z]:\\$') { return }
+    if ($p -cmatch '^[A-Za-z]:\\$') { return }
     if (Is-Nested $real) { return }
     $gamePaths.Add((With-Slash $real.ToLowerInvariant()))
     if (-not $Name) { $Name = $leaf }
@@ -612,7 +750,7 @@ function Add-Game([string]$Client, [string]$Name, [string]$Path, [string]$From, 
         $locations.Add($loc)
     }
     $m = Measure-Dir $p
-    Write-Host ('  {0,10}  {1}   [{2}]' -f ('{0:N1} GB' -f ($m.bytes / 1GB)), $Name, $From)
+    Write-Line (('  {0,10}  {1}   [{2}]' -f ('{0:N1} GB' -f ($m.bytes / 1GB)), $Name, $From) + (Format-WalkProblem $m.problem))
     $game = [ordered]@{
         name = $Name; path = $p; bytes = $m.bytes; files = $m.files; lastModified = $m.lastModified; from = $From
     }
@@ -718,7 +856,7 @@ function Steam-Art([string]$SteamDir, [string]$AppId) {
     if (-not $SteamDir) { return $null }
     $dir = Join-Win $SteamDir ('appcache\librarycache\' + $AppId)
     if (-not (Test-Dir $dir)) { return $null }
-    $art = [ordered]@{}
+    $art = New-OrderedTable
     $cover = Join-Win $dir 'library_600x900.jpg'
     if (Test-File $cover) { $art['cover'] = $cover }
     $header = Join-Win $dir 'header.jpg'
@@ -823,7 +961,7 @@ function Find-Drives {
 function Find-DriveMaps {
     foreach ($d in @(Get-PSDrive -PSProvider FileSystem)) {
         $display = [string]$d.DisplayRoot
-        if ([string]$d.Name -match '^[A-Za-z]$' -and $display.StartsWith('\\', [StringComparison]::Ordinal)) {
+        if ([string]$d.Name -cmatch '^[A-Za-z]$' -and $display.StartsWith('\\', [StringComparison]::Ordinal)) {
             $driveMaps[([string]$d.Name).ToUpperInvariant() + ':'] = Norm $display
         }
     }
@@ -844,8 +982,10 @@ function Find-DriveMaps {
 # The 32-bit folder is asked of the shell first; the environment value covers hosts where the
 # special folder is not known.
 function Find-ProgramFiles {
-    $pfSet = @{}
-    foreach ($p in @($env:ProgramFiles, [Environment]::GetFolderPath('ProgramFilesX86'), ${env:ProgramFiles(x86)} | Sort-Object)) {
+    $pfSet = New-Table
+    # ProgramW6432 is the 64-bit Program Files for 32-bit and 64-bit processes alike; a 32-bit
+    # PowerShell's ProgramFiles is the x86 folder.
+    foreach ($p in @($env:ProgramW6432, $env:ProgramFiles, [Environment]::GetFolderPath('ProgramFilesX86'), ${env:ProgramFiles(x86)} | Sort-Object)) {
         if ($p -and -not $pfSet.ContainsKey($p.ToLowerInvariant())) {
             $pfSet[$p.ToLowerInvariant()] = $true
             $pf.Add($p)
@@ -853,12 +993,16 @@ function Find-ProgramFiles {
     }
 }
 
-# Every entry with an uninstall command, for the rules that name games by their entry.
+# The uninstall entries are read once per scan (each a registry read per entry, slow on Windows
+# PowerShell 5.1): every entry's values in key order, and those with an uninstall command, for the
+# rules that name games by their entry.
 function Read-UninstallIndex {
     foreach ($uk in $uninstallKeys) {
         foreach ($sub in (Get-RegChildren $uk)) {
             $v = Get-Reg ($uk + '\' + $sub.PSChildName)
-            if (-not $v -or -not [string]$v.UninstallString) { continue }
+            if (-not $v) { continue }
+            $uninstallEntries.Add($v)
+            if (-not [string]$v.UninstallString) { continue }
             $unins.Add([ordered]@{
                 key = [string]$sub.PSChildName
                 name = [string]$v.DisplayName
@@ -875,17 +1019,17 @@ function Read-UninstallIndex {
 # Steam
 # ---------------------------------------------------------------------------------------------
 # Valve's text format: a quoted key followed by a quoted value or a braced block. Blocks become
-# hashtables, whose keys match without regard to case: clients write both "Apps" and "apps".
+# tables, whose keys match without regard to case: clients write both "Apps" and "apps".
 function Read-Vdf([string]$Text) {
-    $root = @{}
+    $root = New-Table
     $cur = $root
     $stack = New-Object System.Collections.Generic.Stack[object]
     $key = $null
     foreach ($m in [regex]::Matches($Text, '"((?:[^"\\]|\\.)*)"|[{}]')) {
         if ($m.Value -eq '{') {
-            $child = @{}
+            $child = New-Table
             if ($null -ne $key) {
-                if ($cur[$key] -is [hashtable]) { $child = $cur[$key] } else { $cur[$key] = $child }
+                if ($cur[$key] -is [System.Collections.IDictionary]) { $child = $cur[$key] } else { $cur[$key] = $child }
             }
             $stack.Push($cur)
             $cur = $child
@@ -923,7 +1067,7 @@ function Read-SteamManifest([string]$Path) {
     if ($null -eq $text) { return $null }
     $app = $null
     if (Test-VdfWhole $text) { $app = (Read-Vdf $text)['AppState'] }
-    if ($app -isnot [hashtable]) {
+    if ($app -isnot [System.Collections.IDictionary]) {
         $script:lastError = $Path + ': the manifest is incomplete (Steam may be writing it)'
         return $null
     }
@@ -946,7 +1090,7 @@ function Find-SteamGames {
     }
     if ($sp) { $script:steamPath = Norm $sp }
     # App ids every library lists in libraryfolders.vdf, also of libraries whose drive is gone.
-    $script:steamListedIds = @{}
+    $script:steamListedIds = New-Table
     if ($steamPath) {
         Add-Root 'steam' $steamPath 'registry: HKCU\Software\Valve\Steam'
         $libraries.Add($steamPath)
@@ -972,12 +1116,12 @@ function Find-SteamGames {
                 }
             }
             $folders = (Read-Vdf $vdf)['libraryfolders']
-            if ($folders -is [hashtable]) {
+            if ($folders -is [System.Collections.IDictionary]) {
                 foreach ($k in @($folders.Keys)) {
                     $entry = $folders[$k]
-                    if ($entry -is [hashtable] -and $entry['apps'] -is [hashtable]) {
+                    if ($entry -is [System.Collections.IDictionary] -and $entry['apps'] -is [System.Collections.IDictionary]) {
                         foreach ($id in @($entry['apps'].Keys)) { $script:steamListedIds[$id] = $true }
-                    } elseif ($entry -is [hashtable] -and $entry['path'] -or $entry -is [string] -and $entry -match '^([A-Za-z]:|\\\\)') {
+                    } elseif ($entry -is [System.Collections.IDictionary] -and $entry['path'] -or $entry -is [string] -and $entry -cmatch '^([A-Za-z]:|\\\\)') {
                         # A library without its app list: an unplugged one would hide its ids.
                         $script:steamIdsComplete = $false
                     }
@@ -991,18 +1135,18 @@ function Find-SteamGames {
 
     # Every user's local configuration records when each app was last started; the manifest's own
     # LastPlayed is missing in older files and often 0.
-    $steamPlayed = @{}
+    $steamPlayed = New-Table
     if ($steamPath) {
         foreach ($user in (Get-SubDirs (Join-Win $steamPath 'userdata'))) {
             $text = Read-Text (Join-Win $steamPath ('userdata\' + $user + '\config\localconfig.vdf'))
             if (-not $text) { continue }
             $node = Read-Vdf $text
             foreach ($k in @('UserLocalConfigStore', 'Software', 'Valve', 'Steam', 'apps')) {
-                if ($node -is [hashtable]) { $node = $node[$k] }
+                if ($node -is [System.Collections.IDictionary]) { $node = $node[$k] }
             }
-            if ($node -isnot [hashtable]) { continue }
+            if ($node -isnot [System.Collections.IDictionary]) { continue }
             foreach ($id in @($node.Keys)) {
-                if ($node[$id] -isnot [hashtable]) { continue }
+                if ($node[$id] -isnot [System.Collections.IDictionary]) { continue }
                 $t = Positive-Long $node[$id]['LastPlayed']
                 if ($t -and (-not $steamPlayed.ContainsKey($id) -or $t -gt $steamPlayed[$id])) { $steamPlayed[$id] = $t }
             }
@@ -1012,7 +1156,7 @@ function Find-SteamGames {
     # One library reached two ways (a link, a second drive letter) is scanned once, under the
     # spelling of the first record that named it: the registry, then libraryfolders.vdf, then
     # the probed folders.
-    $libSeen = @{}
+    $libSeen = New-Table
     $unique = New-Object System.Collections.Generic.List[string]
     foreach ($lib in $libraries) {
         $real = (Resolve-RealPath $lib).ToLowerInvariant()
@@ -1356,8 +1500,8 @@ function Ubi-Text([string]$Raw, $Localizations) {
 # A record whose ids include the install's is that install's own and wins over another
 # record that only registers the same folder (an add-on); otherwise the first title wins.
 function Get-UbisoftTitles([byte[]]$Cache, $Wanted) {
-    $own = @{}
-    $other = @{}
+    $own = New-Table
+    $other = New-Table
     foreach ($record in (Get-UbisoftRecords $Cache)) {
         $ids = $record[0]
         $yaml = $record[1]
@@ -1367,8 +1511,8 @@ function Get-UbisoftTitles([byte[]]$Cache, $Wanted) {
         if (-not $needed) { continue }
         $values = Read-UbisoftYaml $yaml
         $loc = New-Object 'System.Collections.Generic.Dictionary[string,string]'
-        $shortcuts = @{}
-        $top = @{}
+        $shortcuts = New-Table
+        $top = New-Table
         foreach ($v in $values) {
             $m = [regex]::Match($v[0], '^localizations/default/([^/]+)$')
             if ($m.Success) {
@@ -1423,7 +1567,7 @@ function Find-UbisoftGames {
 
     $ubiKey = 'HKLM:\SOFTWARE\WOW6432Node\Ubisoft\Launcher\Installs'
     $installs = New-Object System.Collections.Generic.List[object]
-    $wanted = @{}
+    $wanted = New-Table
     foreach ($sub in (Get-RegChildren $ubiKey)) {
         $id = [string]$sub.PSChildName
         $v = Get-Reg ($ubiKey + '\' + $id)
@@ -1433,7 +1577,7 @@ function Find-UbisoftGames {
     }
     # Only the records of installed products are read through: the cache holds every product
     # the account owns.
-    $titles = @{}
+    $titles = New-Table
     $bytes = Read-Bytes $cache
     if ($bytes -and $wanted.Count) { $titles = Get-UbisoftTitles $bytes $wanted }
 
@@ -1690,7 +1834,7 @@ function Find-BattlenetGames {
     $productDb = Read-Bytes (Join-Win $env:ProgramData 'Battle.net\Agent\product.db')
     Add-ReadProblem 'battlenet' (Join-Win $env:ProgramData 'Battle.net\Agent\product.db') 'database'
     $bnetCandidates = New-Object System.Collections.Generic.List[string]
-    $bnetCodes = @{}
+    $bnetCodes = New-Table
     if ($productDb) {
         $parsed = $null
         try { $parsed = Bnet-Installs $productDb } catch { }
@@ -1708,7 +1852,7 @@ function Find-BattlenetGames {
     }
     # The agent's aggregate file knows when each product (by its product code) was last played;
     # not every installed game appears there.
-    $bnetPlayed = @{}
+    $bnetPlayed = New-Table
     $aggregate = Read-Json (Join-Win $env:ProgramData 'Battle.net\Agent\aggregate.json')
     if ($aggregate) {
         foreach ($a in @($aggregate.installed)) {
@@ -1749,13 +1893,18 @@ function Gaming-Roots([string]$Drive) {
     return , $folders
 }
 
+function Get-Packages {
+    if ($null -eq $script:appxPackages) { $script:appxPackages = @(Get-AppxPackage) }
+    return $script:appxPackages
+}
+
 function Find-XboxGames {
     # Packaged games report a protected install location, not their XboxGames folder, so they are
     # matched by the package name inside each folder's MicrosoftGame.config.
-    foreach ($pkg in @(Get-AppxPackage)) {
+    foreach ($pkg in (Get-Packages)) {
         if ($pkg -and $pkg.Name) { $xboxPackages[([string]$pkg.Name).ToLowerInvariant()] = $pkg }
     }
-    foreach ($pkg in @(Get-AppxPackage)) {
+    foreach ($pkg in (Get-Packages)) {
         if (-not $pkg) { continue }
         $install = [string]$pkg.InstallLocation
         if ($install.IndexOf('\XboxGames\', [StringComparison]::OrdinalIgnoreCase) -lt 0) { continue }
@@ -1816,7 +1965,7 @@ function Riot-Name([string]$Dir, [string]$Product, [string]$Patchline) {
     if (-not $entry) { $entry = Find-Uninstall $p }
     if ($entry -and $entry.name) { return ($entry.name -replace '\s*\(.*?\)\s*$', '').Trim() }
     $parent = Parent-Path $p
-    if ($parent -and $parent -notmatch '^[A-Za-z]:\\$') { return Leaf-Name $parent }
+    if ($parent -and $parent -cnotmatch '^[A-Za-z]:\\$') { return Leaf-Name $parent }
     return $null
 }
 
@@ -1940,11 +2089,11 @@ function Sql-Rows($Db, [long]$Root) {
     $rows = New-Object System.Collections.Generic.List[object]
     $stack = New-Object System.Collections.Generic.Stack[long]
     $stack.Push($Root)
-    $visited = @{}
+    $visited = New-Object 'System.Collections.Generic.HashSet[long]'
     while ($stack.Count -gt 0) {
         $page = $stack.Pop()
-        if ($page -lt 1 -or $page -gt $Db.Pages -or $visited.ContainsKey($page)) { throw 'bad page number' }
-        $visited[$page] = $true
+        if ($page -lt 1 -or $page -gt $Db.Pages -or $visited.Contains($page)) { throw 'bad page number' }
+        $null = $visited.Add($page)
         $base = ($page - 1) * $Db.PageSize
         $h = $base
         if ($page -eq 1) { $h += 100 }
@@ -2110,12 +2259,12 @@ function Find-ItchGames {
     Add-ReadProblem 'itch' $butlerPath 'database'
     if ($butler) {
         try {
-            $locationPaths = @{}
+            $locationPaths = New-Table
             foreach ($row in (Sql-Table $butler 'install_locations')) {
                 $locationPaths[[string]$row['id']] = [string]$row['path']
                 if ($row['path']) { $itchLocations.Add([string]$row['path']) }
             }
-            $gameTitles = @{}
+            $gameTitles = New-Table
             foreach ($row in (Sql-Table $butler 'games')) { $gameTitles[[string]$row['id']] = [string]$row['title'] }
             foreach ($cave in (Sql-Table $butler 'caves')) {
                 $dir = [string]$cave['custom_install_folder']
@@ -2172,20 +2321,17 @@ function Find-UninstallEntryGames {
         @{ client = 'gog'; cmd = @('GOG'); publisher = @('GOG.com') },
         @{ client = 'ubisoft'; cmd = @('Ubisoft', 'uplay://'); publisher = @() }
     )
-    foreach ($uk in $uninstallKeys) {
-        foreach ($sub in (Get-RegChildren $uk)) {
-            $v = Get-Reg ($uk + '\' + $sub.PSChildName)
-            if (-not $v -or -not [string]$v.InstallLocation) { continue }
-            $install = Norm ([string]$v.InstallLocation)
-            if (-not $install -or (Leaf-Name $install) -match $launcherNames) { continue }
-            $cmd = [string]$v.UninstallString
-            $publisher = [string]$v.Publisher
-            $client = $null
-            foreach ($rule in $uninstallClients) {
-                if ((Contains-Any $cmd $rule.cmd) -or (Contains-Any $publisher $rule.publisher)) { $client = $rule.client; break }
-            }
-            if ($client) { Add-Game $client ([string]$v.DisplayName) $install ('uninstall entry: ' + $publisher) $null }
+    foreach ($v in $uninstallEntries) {
+        if (-not [string]$v.InstallLocation) { continue }
+        $install = Norm ([string]$v.InstallLocation)
+        if (-not $install -or (Leaf-Name $install) -match $launcherNames) { continue }
+        $cmd = [string]$v.UninstallString
+        $publisher = [string]$v.Publisher
+        $client = $null
+        foreach ($rule in $uninstallClients) {
+            if ((Contains-Any $cmd $rule.cmd) -or (Contains-Any $publisher $rule.publisher)) { $client = $rule.client; break }
         }
+        if ($client) { Add-Game $client ([string]$v.DisplayName) $install ('uninstall entry: ' + $publisher) $null }
     }
 }
 
@@ -2195,7 +2341,7 @@ function Find-UninstallEntryGames {
 # Battle.net launches a product by its launch code, which is neither the uninstall entry's uid
 # nor that uid in upper case, and is case-sensitive (Overwatch's uid "prometheus" launches as
 # "Pro"). Uids may carry a locale ("wow_enus"); "_beta" is part of a uid, not a locale.
-$bnetLaunchCodes = @{
+$bnetLaunchCodes = ConvertTo-Table @{
     prometheus = 'Pro'; hs_beta = 'WTCG'; heroes = 'Hero'; diablo3 = 'D3'; s1 = 'S1'; s2 = 'S2'; wow = 'WoW'; w3 = 'W3'
     osi = 'OSI'; fenris = 'Fen'; auks = 'AUKS'; wlby = 'WLBY'; anbs = 'ANBS'; viper = 'VIPR'; odin = 'ODIN'; lazarus = 'LAZR'
     zeus = 'ZEUS'; fore = 'FORE'; rtro = 'RTRO'; w1r = 'W1R'; w2r = 'W2R'; w1 = 'W1'; w2 = 'W2'
@@ -2272,7 +2418,7 @@ function Find-LauncherExes {
     Add-Launcher 'battlenet' $bnetExe
     $eaDesktop = Get-Reg 'HKLM:\SOFTWARE\WOW6432Node\Electronic Arts\EA Desktop'
     if ($eaDesktop) { Add-Launcher 'ea' ([string]$eaDesktop.ClientPath) }
-    foreach ($pkg in @(Get-AppxPackage)) {
+    foreach ($pkg in (Get-Packages)) {
         if ($pkg -and $pkg.Name -eq 'Microsoft.GamingApp' -and $pkg.InstallLocation) {
             Add-Launcher 'xbox' (Join-Win ([string]$pkg.InstallLocation) 'XboxPcApp.exe')
             break
@@ -2289,13 +2435,10 @@ function Find-LauncherExes {
         @('ea', '^EA app$'), @('ea', '^Origin$'), @('rockstar', '^Rockstar Games Launcher$'), @('riot', '^Riot Client'),
         @('amazon', '^Amazon Games$'), @('itch', '^itch$'), @('steam', '^Steam$')
     )
-    foreach ($uk in $uninstallKeys) {
-        foreach ($sub in (Get-RegChildren $uk)) {
-            $v = Get-Reg ($uk + '\' + $sub.PSChildName)
-            if (-not $v -or -not $v.DisplayName -or -not $v.DisplayIcon) { continue }
-            foreach ($np in $namePatterns) {
-                if ([string]$v.DisplayName -match $np[1]) { Add-Launcher $np[0] ([string]$v.DisplayIcon) }
-            }
+    foreach ($v in $uninstallEntries) {
+        if (-not $v.DisplayName -or -not $v.DisplayIcon) { continue }
+        foreach ($np in $namePatterns) {
+            if ([string]$v.DisplayName -match $np[1]) { Add-Launcher $np[0] ([string]$v.DisplayIcon) }
         }
     }
 }
@@ -2306,7 +2449,7 @@ function Find-LauncherExes {
 function Add-Leftover([string]$Client, [string]$Path, [string]$Kind, [string]$From) {
     $p = Norm $Path
     if (-not $p -or -not (Test-Dir $p)) { return }
-    if ($p -match '^[A-Za-z]:\\$') { return }
+    if ($p -cmatch '^[A-Za-z]:\\$') { return }
     if ((Leaf-Name $p) -match $launcherNames) { return }
     # Anything a rule recorded, even a folder it then refused, belongs to that rule.
     $real = Resolve-RealPath $p
@@ -2320,7 +2463,7 @@ function Add-Leftover([string]$Client, [string]$Path, [string]$Kind, [string]$Fr
     if (Is-Link $p) { return }
     $leftoverPaths.Add($lp)
     $m = Measure-Dir $p
-    Write-Host ('  {0,10}  {1}   [{2}]' -f ('{0:N1} GB' -f ($m.bytes / 1GB)), $p, ($Kind + ', ' + $From))
+    Write-Line (('  {0,10}  {1}   [{2}]' -f ('{0:N1} GB' -f ($m.bytes / 1GB)), $p, ($Kind + ', ' + $From)) + (Format-WalkProblem $m.problem))
     $leftovers.Add([ordered]@{ client = $Client; path = $p; kind = $Kind; bytes = $m.bytes; files = $m.files; from = $From })
 }
 
@@ -2367,7 +2510,7 @@ function Find-Leftovers {
     $userFolders = New-Object System.Collections.Generic.List[string]
     $profiles = $null
     if ($env:USERPROFILE) { $profiles = Parent-Path (Norm $env:USERPROFILE) }
-    if ($profiles -match '^[A-Za-z]:\\$') { $profiles = $env:USERPROFILE }
+    if ($profiles -cmatch '^[A-Za-z]:\\$') { $profiles = $env:USERPROFILE }
     foreach ($f in @($profiles, (Get-UserDownloads))) { if ($f) { $userFolders.Add((With-Slash (Norm $f))) } }
     foreach ($loc in $itchLocations) {
         if (-not $loc) { continue }
@@ -2398,7 +2541,7 @@ function Get-UserDownloads {
 # ---------------------------------------------------------------------------------------------
 # The scan
 # ---------------------------------------------------------------------------------------------
-$problemNouns = @{
+$problemNouns = ConvertTo-Table @{
     'manifest' = @('manifest', 'manifests'); 'library' = @('library', 'libraries'); 'folder' = @('folder', 'folders')
     'registry key' = @('registry key', 'registry keys'); 'database' = @('database', 'databases')
     'configuration file' = @('configuration file', 'configuration files')
@@ -2407,7 +2550,7 @@ $problemNouns = @{
 # One launcher section: its title, its games, and a closing line that counts the games it found
 # and says what it could not read ("Steam: 12 games, 1 manifest could not be read").
 function Invoke-Section([string]$Title, [string]$Client, [scriptblock]$Body) {
-    Write-Host $Title
+    Write-Line $Title
     $script:sectionClient = $Client
     $sectionProblems.Clear()
     $before = $gamePaths.Count
@@ -2415,7 +2558,7 @@ function Invoke-Section([string]$Title, [string]$Client, [scriptblock]$Body) {
     $script:sectionClient = $null
     $found = $gamePaths.Count - $before
     $line = '{0}: {1} game{2}' -f $Title, $found, $(if ($found -eq 1) { '' } else { 's' })
-    $counts = [ordered]@{}
+    $counts = New-OrderedTable
     foreach ($k in $sectionProblems) { if ($counts.Contains($k)) { $counts[$k]++ } else { $counts[$k] = 1 } }
     if ($counts.Count -gt 0) {
         $parts = foreach ($k in $counts.Keys) {
@@ -2425,7 +2568,7 @@ function Invoke-Section([string]$Title, [string]$Client, [scriptblock]$Body) {
         }
         $line += ', ' + ($parts -join ', ') + ' could not be read'
     }
-    if ($found -gt 0 -or $counts.Count -gt 0) { Write-Host $line }
+    if ($found -gt 0 -or $counts.Count -gt 0) { Write-Line $line }
 }
 
 Find-Drives
@@ -2446,7 +2589,7 @@ Invoke-Section 'Windows uninstall entries' $null { Find-UninstallEntryGames }
 Add-UninstallDetails
 Complete-Roots
 Find-LauncherExes
-Write-Host 'Leftovers'
+Write-Line 'Leftovers'
 Find-Leftovers
 
 # ---------------------------------------------------------------------------------------------
@@ -2491,8 +2634,8 @@ if (-not $NoClipboard) {
     try { Set-Clipboard -Value $json } catch { }
 }
 
-Write-Host ''
-Write-Host ('Done: {0} locations, {1} games, {2:N1} GB, {3} declared install roots.' -f $written.Count, $gameCount, ($totalBytes / 1GB), $roots.Count)
+Write-Line ''
+Write-Line ('Done: {0} locations, {1} games, {2:N1} GB, {3} declared install roots.' -f $written.Count, $gameCount, ($totalBytes / 1GB), $roots.Count)
 $clipNote = ''
 if (-not $NoClipboard) { $clipNote = ' (also copied to the clipboard)' }
-Write-Host ('Saved to {0}{1}. Import it in Stowly.' -f $outPath, $clipNote)
+Write-Line ('Saved to {0}{1}. Import it in Stowly.' -f $outPath, $clipNote)

@@ -58,6 +58,19 @@ Describe 'Windows PowerShell 5.1 syntax' {
         @{ what = 'Join-Path with the child named and one more'; code = 'Join-Path a -ChildPath b c' }
         @{ what = 'Join-Path with a switch before three parts'; code = 'Join-Path -Resolve a b c' }
         @{ what = 'Join-Path with a colon-bound path'; code = 'Join-Path -Path:a b c' }
+        @{ what = '-match over a letter range'; code = 'if ($p -match ''^[A-Za-z]:\\$'') { 1 }' }
+        @{ what = '-notmatch over a range of a pattern variable'; code = '$drive = ''^[a-z]:''; $p -notmatch $drive' }
+        @{ what = '-imatch over a letter range'; code = '$p -imatch ''[A-F0-9]+''' }
+        @{ what = '-replace over a letter range'; code = '$p -replace ''^[A-Z]:'', ''''' }
+        @{ what = '-split over a letter range'; code = '$p -split ''[a-z]''' }
+        @{ what = 'unary -split over a letter range'; code = '-split ''[a-z]''' }
+        @{ what = '(?i) over a letter range even with -cmatch'; code = '$p -cmatch ''(?i)^[a-z]:''' }
+        @{ what = '[regex]::Match ignoring case over a letter range'; code = '[regex]::Match($p, ''^[a-z]:'', ''IgnoreCase'')' }
+        @{ what = 'switch -regex over a letter range'; code = 'switch -regex ($p) { ''^[A-Za-z]:'' { 1 } }' }
+        @{ what = 'an empty table'; code = '$seen = @{}' }
+        @{ what = 'an empty ordered table'; code = '$seen = [ordered]@{}' }
+        @{ what = 'a written-out table looked up with a computed key'; code = '$codes = @{ wow = ''WoW'' }; $codes[$uid]' }
+        @{ what = 'a written-out table asked for a computed key'; code = '$codes = @{ wow = ''WoW'' }; $codes.ContainsKey($uid)' }
     ) {
         param($what, $code)
         Find-NonPs51Construct -Text $code | Should -Not -BeNullOrEmpty
@@ -76,9 +89,58 @@ Describe 'Windows PowerShell 5.1 syntax' {
         @{ what = 'a redirection of errors to $null'; code = 'Get-Item x 2>$null' }
         @{ what = 'Join-Path with common parameters'; code = 'Join-Path a b -ErrorAction SilentlyContinue' }
         @{ what = 'Join-Path with -Resolve'; code = 'Join-Path -Resolve -Path a -ChildPath b' }
+        @{ what = '-cmatch over both cases'; code = '$p -cmatch ''^[A-Za-z]:\\$''' }
+        @{ what = '-match without a letter range'; code = '$p -match ''^\d+$''; $p -match ''[\x00-\x1F]''; $p -match ''\[a-z\]''' }
+        @{ what = '-creplace and -csplit over a letter range'; code = '$p -creplace ''[A-Z]'', ''x''; $p -csplit ''[a-z]''' }
+        @{ what = 'switch -regex -casesensitive'; code = 'switch -regex -casesensitive ($p) { ''^[A-Za-z]:'' { 1 } }' }
+        @{ what = 'a table looked up with a constant key and a record filled in'; code = '$r = [ordered]@{ a = 1 }; $r[''a'']; $r[$k] = 2' }
     ) {
         param($what, $code)
         Find-NonPs51Construct -Text $code | Should -BeNullOrEmpty
+    }
+}
+
+Describe 'The allow-list of what Windows PowerShell 5.1 and .NET Framework 4.8 offer' {
+    It 'the scanner uses nothing the list does not name' {
+        Find-UnlistedUse -Path $script:Scanner | Should -BeNullOrEmpty
+    }
+
+    It 'flags <what>' -TestCases @(
+        @{ what = 'a cmdlet not listed'; code = 'Get-Content -LiteralPath x'; finding = 'line 1: cmdlet Get-Content is not on the 5.1 allow-list' }
+        @{ what = 'a parameter not listed of a listed cmdlet'; code = 'Get-ChildItem -LiteralPath x -Recurse'; finding = 'line 1: parameter Get-ChildItem -Recurse is not on the 5.1 allow-list' }
+        @{ what = 'an abbreviated parameter'; code = 'Test-Path -Lit x'; finding = 'line 1: parameter Test-Path -Lit is not on the 5.1 allow-list' }
+        @{ what = 'a static member not listed of a listed type'; code = '[IO.Path]::GetRelativePath($a, $b)'; finding = 'line 1: static member [IO.Path]::GetRelativePath is not on the 5.1 allow-list' }
+        @{ what = 'a static member spelled with System.'; code = '[System.Math]::Clamp(1, 2, 3)'; finding = 'line 1: static member [Math]::Clamp is not on the 5.1 allow-list' }
+        @{ what = 'a method not listed'; code = '$d.TryAdd(1, 2)'; finding = 'line 1: method .TryAdd() is not on the 5.1 allow-list' }
+        @{ what = 'a type not listed in a cast'; code = '[Net.IPAddress]$a'; finding = 'line 1: type Net.IPAddress is not on the 5.1 allow-list' }
+        @{ what = 'a type not listed given to New-Object'; code = 'New-Object System.Net.WebClient'; finding = 'line 1: type Net.WebClient is not on the 5.1 allow-list' }
+        @{ what = 'a function of a defined type not listed'; code = '$api::DeleteFileW($p)'; finding = 'line 1: static member ::DeleteFileW of a defined type is not on the 5.1 allow-list' }
+    ) {
+        param($what, $code, $finding)
+        @(Find-UnlistedUse -Text $code) | Should -Be @($finding)
+    }
+
+    It 'accepts the script''s own functions, common parameters and listed uses' {
+        Find-UnlistedUse -Text 'function Get-Thing($a) { $a.Trim() }; Get-Thing -a 1; Test-Path -LiteralPath x -ErrorAction Stop; [IO.File]::WriteAllText($p, $t); New-Object System.Text.StringBuilder' |
+            Should -BeNullOrEmpty
+    }
+}
+
+Describe 'The encoding Windows PowerShell 5.1 reads a script in' {
+    It 'accepts <what>' -TestCases @(
+        @{ what = 'an ASCII file'; bytes = [byte[]][char[]]"`$a = 'x'`n" }
+        @{ what = 'UTF-8 with a byte-order mark'; bytes = [byte[]](@(0xEF, 0xBB, 0xBF) + [Text.Encoding]::UTF8.GetBytes("`$a = 'Pok$([char]0xE9)mon'`n")) }
+    ) {
+        param($what, $bytes)
+        $f = Join-Path $TestDrive 'script.ps1'
+        [IO.File]::WriteAllBytes($f, $bytes)
+        Find-NonPs51Construct -Path $f | Should -BeNullOrEmpty
+    }
+
+    It 'flags non-ASCII text without a byte-order mark, naming its line' {
+        $f = Join-Path $TestDrive 'script.ps1'
+        [IO.File]::WriteAllBytes($f, [Text.Encoding]::UTF8.GetBytes("`$a = 1`n`$b = 'Pok$([char]0xE9)mon'`n"))
+        @(Find-NonPs51Construct -Path $f) | Should -Be @('line 2: non-ASCII text in a file without a UTF-8 byte-order mark (5.1 reads it in the ANSI code page)')
     }
 }
 
@@ -101,10 +163,11 @@ Describe 'Read-only promise' {
         $calls = $script:Ast.FindAll({ $args[0] -is [System.Management.Automation.Language.InvokeMemberExpressionAst] }, $true) |
             Where-Object { $_.Member.Extent.Text -match '^(Write\w*|Append\w*|Create\w*|Delete|Move\w*|Copy\w*|Open\w*|SetLength|Set(LastWrite|Creation|LastAccess)\w*|SetAttributes|Encrypt|Decrypt)$' -or
                 ($_.Member.Extent.Text -eq 'Replace' -and $_.Expression -is [System.Management.Automation.Language.TypeExpressionAst]) } |
-            # Copies between byte arrays, the error line on standard error, the in-memory type that
-            # binds two system calls and the handle that asks where a folder leads (next case)
-            # touch no file.
-            Where-Object { $_.Extent.Text -notmatch '^\[Array\]::Copy\(|^\[Console\]::Error\.|^\$type\.CreateType\(\)$|^\$api::CreateFileW\(' }
+            # Copies between byte arrays, the error line on standard error, the printed lines on
+            # standard output, the in-memory type that binds two system calls, the handle that
+            # asks where a folder leads (next case) and the 64-bit registry view opened for
+            # reading (OpenSubKey with a name alone is read-only) touch no file.
+            Where-Object { $_.Extent.Text -notmatch '^\[Array\]::Copy\(|^\[Console\]::Error\.|^\[Console\]::OpenStandardOutput\(\)$|^\$lineWriter\.WriteLine\(\$Text\)$|^\$type\.CreateType\(\)$|^\$api::CreateFileW\(|^\[Microsoft\.Win32\.RegistryKey\]::OpenBaseKey\(|^\$base\.OpenSubKey\(\$SubKey\)$' }
         @($calls | ForEach-Object { $_.Extent.Text -replace '\(.*', '' }) | Should -Be @('[IO.File]::WriteAllText')
     }
 
@@ -162,7 +225,18 @@ Describe 'Contact with the machine' {
         @(Callers 'Get-PSDrive') | Should -Not -BeNullOrEmpty
         @(Callers 'Get-AppxPackage') | Should -Not -BeNullOrEmpty
         @(Callers 'Set-Clipboard') | Should -HaveCount 1
-        $script:Ast.Extent.Text | Should -Not -Match '(?i)\[Microsoft\.Win32\.Registry|Windows\.Forms\.Clipboard|DriveInfo\]::GetDrives'
+        $script:Ast.Extent.Text | Should -Not -Match '(?i)Windows\.Forms\.Clipboard|DriveInfo\]::GetDrives'
+    }
+
+    It 'opens the registry itself only for the 64-bit view, which the provider of a 32-bit PowerShell cannot show' {
+        $uses = @($script:Ast.FindAll({ $args[0] -is [System.Management.Automation.Language.TypeExpressionAst] -and $args[0].TypeName.FullName -match '^Microsoft\.Win32\.Registry' }, $true) |
+            ForEach-Object {
+                $p = $_.Parent
+                while ($p -and $p -isnot [System.Management.Automation.Language.FunctionDefinitionAst]) { $p = $p.Parent }
+                if ($p) { $p.Name } else { '(script)' }
+            } | Sort-Object -Unique)
+        $uses | Should -Be @('Open-Registry64Key')
+        @(Callers 'Open-Registry64Key' | Sort-Object -Unique) | Should -Be @('Get-Reg64', 'Get-RegChildren')
     }
 
     It 'never reads a drive''s Used or Free, which ask WMI in Windows PowerShell' {

@@ -71,6 +71,11 @@ $global:FixtureAttributes = @{}
 if ($fixtureMachine.attributes) {
     foreach ($k in $fixtureMachine.attributes.Keys) { $global:FixtureAttributes[(Resolve-FixtureFile $k)] = $fixtureMachine.attributes[$k] }
 }
+# Each stand-in call is noted, so tests can see how often a scan asks for a slow answer.
+$global:FixtureCallsFile = Join-Path $fixtureBase 'calls.txt'
+function global:Add-FixtureCall([string]$Text) {
+    [IO.File]::AppendAllText($global:FixtureCallsFile, $Text + "`n")
+}
 $global:FixtureClipboard = if ($fixtureMachine.clipboard) { Resolve-FixtureFile $fixtureMachine.clipboard } else { $null }
 
 function global:Find-FixtureRegistryPath([object[]]$Arguments) {
@@ -128,6 +133,7 @@ function global:Get-ChildItem {
         }
         return
     }
+    Add-FixtureCall "Get-ChildItem $path"
     Assert-FixtureKeyReadable $path
     $lower = $path.ToLowerInvariant()
     if (-not $global:FixtureRegistry.Contains($lower)) {
@@ -174,6 +180,7 @@ function global:New-Object {
 }
 
 function global:Get-AppxPackage {
+    Add-FixtureCall 'Get-AppxPackage'
     foreach ($p in $global:FixturePackages) { if ($p) { [pscustomobject]$p } }
 }
 

@@ -230,6 +230,12 @@ function Invoke-FixtureScan {
     -OutFile is a Windows path of the fixture (default C:\Users\Player\scan-report.json) or an
     absolute path of this machine; -NoOutFile leaves the parameter out (report on the Desktop);
     -MissingOutFolder leaves the report's folder uncreated.
+    -OemCodePage n writes the scan's standard output in that code page whatever the command
+    asks, as Windows PowerShell does: it takes its output writer once at start-up in the
+    console's OEM code page, so the host's UTF-8 prefix never reaches it. Lines are read as
+    UTF-8, as the host reads them.
+    -LanguageMode starts the script in that mode (ConstrainedLanguage, as WDAC and AppLocker do).
+    Calls lists the stand-in commands the scan called, one "name argument" text per call.
     Files the fixture lists as HeldOpen are held open by this process while the scan runs.
     #>
     param(
@@ -238,6 +244,8 @@ function Invoke-FixtureScan {
         [switch]$NoOutFile,
         [switch]$NoClipboard,
         [switch]$MissingOutFolder,
+        [int]$OemCodePage = 0,
+        [string]$LanguageMode,
         [string]$Script = $script:ScannerScript
     )
     $machine = Join-Path $Fixture 'machine.json'
@@ -250,7 +258,12 @@ function Invoke-FixtureScan {
     }
     if ($NoClipboard) { $call += ' -NoClipboard' }
     $command = '. ' + (ConvertTo-PsLiteral $script:EnterScript) + ' -Machine ' + (ConvertTo-PsLiteral $machine) +
-        '; [Console]::OutputEncoding = [Text.Encoding]::UTF8; ' + $call
+        '; [Console]::OutputEncoding = [Text.Encoding]::UTF8; '
+    if ($OemCodePage) { $command += "[Console]::OutputEncoding = [Text.Encoding]::GetEncoding($OemCodePage); " }
+    if ($LanguageMode) { $command += '$ExecutionContext.SessionState.LanguageMode = ' + (ConvertTo-PsLiteral $LanguageMode) + '; ' }
+    $command += $call
+    $callsFile = Join-Path $Fixture 'calls.txt'
+    Remove-Item -LiteralPath $callsFile -Force -ErrorAction SilentlyContinue
 
     Remove-Item -LiteralPath $outReal, (Join-Path $Fixture 'clipboard.txt') -Force -ErrorAction SilentlyContinue
     if (-not $MissingOutFolder) { New-Item -ItemType Directory -Force -Path (Split-Path -Parent $outReal) | Out-Null }
@@ -271,8 +284,12 @@ function Invoke-FixtureScan {
         if ($h) { [IO.File]::Open($h, [IO.FileMode]::Open, [IO.FileAccess]::ReadWrite, [IO.FileShare]::None) }
     })
     try {
-        $lines = @(& $argv[0] @($argv | Select-Object -Skip 1) 2> $errFile)
-        $exit = $LASTEXITCODE
+        $saved = [Console]::OutputEncoding
+        [Console]::OutputEncoding = New-Object System.Text.UTF8Encoding $false
+        try {
+            $lines = @(& $argv[0] @($argv | Select-Object -Skip 1) 2> $errFile)
+            $exit = $LASTEXITCODE
+        } finally { [Console]::OutputEncoding = $saved }
     } finally {
         foreach ($h in @($held)) { if ($h) { $h.Dispose() } }
     }
@@ -287,6 +304,7 @@ function Invoke-FixtureScan {
         ExitCode   = $exit
         Clipboard  = $(if (Test-Path -LiteralPath $clipFile) { [IO.File]::ReadAllText($clipFile) } else { $null })
         OutFile    = $outReal
+        Calls      = [string[]]@(if (Test-Path -LiteralPath $callsFile) { Get-Content -LiteralPath $callsFile -Encoding utf8 })
     }
 }
 

@@ -47,6 +47,31 @@ $script:CoreOnlyMethods = @('TryAdd')
 # Cmdlets that write files: their default and "utf8" encodings differ between 5.1 and 6+.
 $script:FileWriters = @('Out-File', 'Set-Content', 'Add-Content', 'Export-Csv', 'Tee-Object')
 
+# Regex operators that ignore case. .NET Framework folds case by the user's culture, so in
+# Turkish and Azerbaijani an upper-case I becomes a dotless i that no [A-Za-z] range holds.
+$script:FoldingOperators = @('Imatch', 'Inotmatch', 'Ireplace', 'Isplit')
+
+# Whether a regex pattern has a character class with a range over ASCII letters ([A-Z], [a-f0-9]).
+function Test-LetterRange([string]$Pattern) {
+    $plain = [regex]::Replace($Pattern, '\\.', '_')
+    foreach ($c in [regex]::Matches($plain, '\[\^?\]?[^\]]*\]')) {
+        if ($c.Value -cmatch '[A-Za-z]-[A-Za-z]') { return $true }
+    }
+    return $false
+}
+
+# The text of a pattern operand: a constant, or a variable the script assigns one constant.
+function Get-PatternText($Ast, $Constants) {
+    if ($Ast -is [System.Management.Automation.Language.ArrayLiteralAst]) { $Ast = $Ast.Elements[0] }
+    if ($Ast -is [System.Management.Automation.Language.StringConstantExpressionAst]) { return $Ast.Value }
+    if ($Ast -is [System.Management.Automation.Language.ExpandableStringExpressionAst]) { return $Ast.Value }
+    if ($Ast -is [System.Management.Automation.Language.VariableExpressionAst]) {
+        $name = $Ast.VariablePath.UserPath
+        if ($Constants.ContainsKey($name)) { return $Constants[$name] }
+    }
+    return $null
+}
+
 function Find-NonPs51Construct {
     [CmdletBinding(DefaultParameterSetName = 'Path')]
     param(
@@ -72,6 +97,36 @@ function Find-NonPs51Construct {
         }
     }
 
+    if ($Path) {
+        # Windows PowerShell 5.1 reads a script without a byte-order mark in the ANSI code page,
+        # so any non-ASCII text in it must come with the UTF-8 mark.
+        $bytes = [IO.File]::ReadAllBytes($Path)
+        $bom = $bytes.Length -ge 3 -and $bytes[0] -eq 0xEF -and $bytes[1] -eq 0xBB -and $bytes[2] -eq 0xBF
+        if (-not $bom) {
+            $line = 1
+            foreach ($b in $bytes) {
+                if ($b -eq 10) { $line++ }
+                elseif ($b -ge 0x80) { "line ${line}: non-ASCII text in a file without a UTF-8 byte-order mark (5.1 reads it in the ANSI code page)"; break }
+            }
+        }
+    }
+
+    # Variables the script assigns one constant text to, for patterns named by a variable, and
+    # variables it assigns only @{} tables to, for lookups.
+    $constants = New-Object 'System.Collections.Generic.Dictionary[string,string]' ([StringComparer]::OrdinalIgnoreCase)
+    $hashVars = New-Object 'System.Collections.Generic.HashSet[string]' ([StringComparer]::OrdinalIgnoreCase)
+    $otherVars = New-Object 'System.Collections.Generic.HashSet[string]' ([StringComparer]::OrdinalIgnoreCase)
+    foreach ($a in $ast.FindAll({ $args[0] -is [System.Management.Automation.Language.AssignmentStatementAst] }, $true)) {
+        if ($a.Left -isnot [System.Management.Automation.Language.VariableExpressionAst]) { continue }
+        $name = $a.Left.VariablePath.UserPath
+        $right = $a.Right
+        if ($right -is [System.Management.Automation.Language.CommandExpressionAst]) { $right = $right.Expression }
+        if ($right -is [System.Management.Automation.Language.ConvertExpressionAst]) { $right = $right.Child }
+        if ($right -is [System.Management.Automation.Language.StringConstantExpressionAst]) { $constants[$name] = $right.Value }
+        if ($right -is [System.Management.Automation.Language.HashtableAst]) { $null = $hashVars.Add($name) } else { $null = $otherVars.Add($name) }
+    }
+    $hashVars.ExceptWith($otherVars)
+
     $nodes = $ast.FindAll({ $true }, $true)
     foreach ($n in $nodes) {
         $line = "line $($n.Extent.StartLineNumber)"
@@ -96,10 +151,33 @@ function Find-NonPs51Construct {
                         $n.Arguments[0].Value.Length -gt 1) { "${line}: String.Split with a text separator" }
                 }
                 if ($n.NullConditional) { "${line}: null-conditional call ?." }
+                if ($n.Expression -is [System.Management.Automation.Language.VariableExpressionAst] -and $hashVars.Contains($n.Expression.VariablePath.UserPath) -and
+                    $member -in 'ContainsKey', 'Contains', 'Add' -and @($n.Arguments).Count -ge 1 -and $n.Arguments[0] -isnot [System.Management.Automation.Language.ConstantExpressionAst]) {
+                    "${line}: @{} table `$$($n.Expression.VariablePath.UserPath) looked up with a computed key (compares by culture in 5.1)"
+                }
+                if ($n.Static -and $n.Expression -is [System.Management.Automation.Language.TypeExpressionAst] -and
+                    $n.Expression.TypeName.FullName -match '^(System\.)?(Text\.RegularExpressions\.)?Regex$' -and $member -in 'Match', 'Matches', 'IsMatch', 'Replace', 'Split' -and
+                    @($n.Arguments).Count -ge 2) {
+                    $pattern = Get-PatternText $n.Arguments[1] $constants
+                    $opts = @($n.Arguments | Select-Object -Skip 2 | ForEach-Object { $_.Extent.Text }) -join ' '
+                    if ($null -ne $pattern -and (Test-LetterRange $pattern) -and ($opts -match 'IgnoreCase' -or $pattern -cmatch '\(\?[a-z]*i')) {
+                        "${line}: [regex]::$member ignoring case over a letter range"
+                    }
+                }
             }
             'PipelineChainAst' { "${line}: pipeline chain && / ||" }
             'BinaryExpressionAst' {
                 if ($n.Operator -eq 'QuestionQuestion') { "${line}: null-coalescing ??" }
+                if ($script:FoldingOperators -contains [string]$n.Operator) {
+                    $pattern = Get-PatternText $n.Right $constants
+                    if ($null -ne $pattern -and (Test-LetterRange $pattern)) {
+                        "${line}: case-insensitive -$(([string]$n.Operator).Substring(1).ToLowerInvariant()) over a letter range (use -c$(([string]$n.Operator).Substring(1).ToLowerInvariant()) and list both cases)"
+                    }
+                }
+                if ([string]$n.Operator -match '^C?(match|notmatch|replace|split)$' -or $script:FoldingOperators -contains [string]$n.Operator) {
+                    $pattern = Get-PatternText $n.Right $constants
+                    if ($null -ne $pattern -and $pattern -cmatch '\(\?[a-z]*i' -and (Test-LetterRange $pattern)) { "${line}: (?i) over a letter range" }
+                }
                 if (($n.Operator -eq 'Ireplace' -or $n.Operator -eq 'Creplace' -or $n.Operator -eq 'Replace') -and
                     $n.Right -is [System.Management.Automation.Language.ArrayLiteralAst] -and
                     @($n.Right.Elements | Where-Object { $_ -is [System.Management.Automation.Language.ScriptBlockExpressionAst] }).Count) {
@@ -123,6 +201,31 @@ function Find-NonPs51Construct {
                 if ($n.Extent.Text -match '(^|[^`])(``)*`e') { "${line}: escape character ``e" }
             }
             'ScriptBlockAst' { if ($n.CleanBlock) { "${line}: clean block" } }
+            'UnaryExpressionAst' {
+                if ([string]$n.TokenKind -eq 'Isplit' -and (Test-LetterRange (Get-PatternText $n.Child $constants))) {
+                    "${line}: case-insensitive -split over a letter range (use -csplit and list both cases)"
+                }
+            }
+            'SwitchStatementAst' {
+                if (([string]$n.Flags -match 'Regex') -and ([string]$n.Flags -notmatch 'CaseSensitive')) {
+                    foreach ($clause in $n.Clauses) {
+                        if (Test-LetterRange (Get-PatternText $clause.Item1 $constants)) {
+                            "${line}: switch -regex over a letter range without -casesensitive"
+                        }
+                    }
+                }
+            }
+            'HashtableAst' {
+                # An empty table is filled with computed keys, which 5.1's @{} compares by culture.
+                if ($n.KeyValuePairs.Count -eq 0) { "${line}: empty @{} table (compares its keys by culture in 5.1; build it with [StringComparer]::OrdinalIgnoreCase)" }
+            }
+            'IndexExpressionAst' {
+                $stored = $n.Parent -is [System.Management.Automation.Language.AssignmentStatementAst] -and [object]::ReferenceEquals($n.Parent.Left, $n)
+                if (-not $stored -and $n.Target -is [System.Management.Automation.Language.VariableExpressionAst] -and $hashVars.Contains($n.Target.VariablePath.UserPath) -and
+                    $n.Index -isnot [System.Management.Automation.Language.ConstantExpressionAst]) {
+                    "${line}: @{} table `$$($n.Target.VariablePath.UserPath) looked up with a computed key (compares by culture in 5.1)"
+                }
+            }
             'CommandAst' {
                 $name = $n.GetCommandName()
                 if (-not $name) { break }
@@ -178,4 +281,68 @@ function Find-NonPs51Construct {
     }
 }
 
-Export-ModuleMember -Function Find-NonPs51Construct
+$script:Allowed = Import-PowerShellDataFile -LiteralPath (Join-Path $PSScriptRoot 'Ps51Allowed.psd1')
+
+# A type name as the allow-list writes it: no "System." anywhere, no quotes.
+function ConvertTo-ListedTypeName([string]$Name) {
+    return ([regex]::Replace($Name.Trim("'", '"'), '(?<![\w.])System\.', ''))
+}
+
+<#
+Finds every use of Windows PowerShell or .NET in a script that the checked-in allow-list
+(Ps51Allowed.psd1) does not name: a cmdlet or program, a parameter of a cmdlet, a .NET type, a
+static member of a type, a method called on an object. Functions the script defines are its own.
+Returns "line N: what" texts; nothing when every use is listed.
+#>
+function Find-UnlistedUse {
+    [CmdletBinding(DefaultParameterSetName = 'Path')]
+    param(
+        [Parameter(Mandatory, ParameterSetName = 'Path')] [string]$Path,
+        [Parameter(Mandatory, ParameterSetName = 'Text')] [string]$Text
+    )
+    $tokens = $null; $errors = $null
+    if ($Path) { $ast = [System.Management.Automation.Language.Parser]::ParseFile($Path, [ref]$tokens, [ref]$errors) }
+    else { $ast = [System.Management.Automation.Language.Parser]::ParseInput($Text, [ref]$tokens, [ref]$errors) }
+    $A = $script:Allowed
+    $own = @($ast.FindAll({ $args[0] -is [System.Management.Automation.Language.FunctionDefinitionAst] }, $true) | ForEach-Object { $_.Name })
+    $types = New-Object 'System.Collections.Generic.HashSet[string]' ([StringComparer]::OrdinalIgnoreCase)
+    foreach ($t in $A.Types) { $null = $types.Add($t) }
+
+    foreach ($n in $ast.FindAll({ $true }, $true)) {
+        $line = "line $($n.Extent.StartLineNumber)"
+        if ($n -is [System.Management.Automation.Language.CommandAst]) {
+            $name = $n.GetCommandName()
+            if (-not $name -or $own -contains $name) { continue }
+            if ($A.Programs -contains $name) { continue }
+            if (-not $A.Cmdlets.ContainsKey($name)) { "${line}: cmdlet $name is not on the 5.1 allow-list"; continue }
+            foreach ($e in $n.CommandElements) {
+                if ($e -isnot [System.Management.Automation.Language.CommandParameterAst]) { continue }
+                $pn = $e.ParameterName
+                if (@($A.Cmdlets[$name]) -notcontains $pn -and $A.CommonParameters -notcontains $pn) { "${line}: parameter $name -$pn is not on the 5.1 allow-list" }
+            }
+            if ($name -eq 'New-Object' -and $n.CommandElements.Count -ge 2 -and $n.CommandElements[1] -is [System.Management.Automation.Language.StringConstantExpressionAst]) {
+                $tn = ConvertTo-ListedTypeName $n.CommandElements[1].Value
+                if (-not $types.Contains($tn)) { "${line}: type $tn is not on the 5.1 allow-list" }
+            }
+        } elseif ($n -is [System.Management.Automation.Language.TypeExpressionAst] -or $n -is [System.Management.Automation.Language.TypeConstraintAst]) {
+            $tn = ConvertTo-ListedTypeName $(if ($n -is [System.Management.Automation.Language.TypeExpressionAst]) { $n.TypeName.FullName } else { $n.TypeName.FullName })
+            if (-not $types.Contains($tn)) { "${line}: type $tn is not on the 5.1 allow-list" }
+        } elseif ($n -is [System.Management.Automation.Language.MemberExpressionAst]) {
+            $member = $n.Member.Extent.Text
+            if ($n.Static) {
+                if ($n.Expression -is [System.Management.Automation.Language.TypeExpressionAst]) {
+                    $tn = ConvertTo-ListedTypeName $n.Expression.TypeName.FullName
+                    $listed = $null
+                    foreach ($k in $A.Statics.Keys) { if ([string]::Equals($k, $tn, [StringComparison]::OrdinalIgnoreCase)) { $listed = $A.Statics[$k] } }
+                    if (@($listed) -notcontains $member) { "${line}: static member [$tn]::$member is not on the 5.1 allow-list" }
+                } elseif ($A.DefinedStatics -notcontains $member) {
+                    "${line}: static member ::$member of a defined type is not on the 5.1 allow-list"
+                }
+            } elseif ($n -is [System.Management.Automation.Language.InvokeMemberExpressionAst] -and $A.Methods -notcontains $member) {
+                "${line}: method .$member() is not on the 5.1 allow-list"
+            }
+        }
+    }
+}
+
+Export-ModuleMember -Function Find-NonPs51Construct, Find-UnlistedUse
