@@ -1894,7 +1894,13 @@ function Gaming-Roots([string]$Drive) {
 }
 
 function Get-Packages {
-    if ($null -eq $script:appxPackages) { $script:appxPackages = @(Get-AppxPackage) }
+    if ($null -eq $script:appxPackages) {
+        # A query that fails hides every packaged game, so the package list is what went unread.
+        try { $script:appxPackages = @(Get-AppxPackage -ErrorAction Stop) } catch {
+            $script:appxPackages = @()
+            Add-Unreadable 'xbox' 'Get-AppxPackage' 'package list' (Get-ErrorText $_ 'Get-AppxPackage')
+        }
+    }
     return $script:appxPackages
 }
 

@@ -193,6 +193,21 @@ Describe 'A clean PC' {
     }
 }
 
+Describe 'A package query that fails' {
+    It 'names the package list for Xbox, with the reason' {
+        $pc = New-FixturePC -Path (Join-Path $TestDrive 'pc') -Machine @{
+            Drives = @('C', 'D')
+            PackagesFail = 'The AppX Deployment Service is not running.'
+            Files = @{ 'D:\.GamingRoot' = 'RGBX' }
+        }
+        $scan = Invoke-FixtureScan -Fixture $pc -NoClipboard
+        $entry = @($scan.Report.unreadable | Where-Object { $_.client -eq 'xbox' })
+        $entry.Count | Should -Be 1 -Because "entries: $(@($scan.Report.unreadable.path) -join '; ')"
+        $entry[0].path | Should -BeExactly 'Get-AppxPackage'
+        $entry[0].reason | Should -Match 'AppX Deployment Service is not running'
+    }
+}
+
 Describe 'One library reached two ways' {
     It '<what> is scanned once, under the spelling of the launcher''s own record' -TestCases @(
         @{ what = 'a library named through a directory link and found directly'

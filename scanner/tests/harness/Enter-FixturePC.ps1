@@ -64,6 +64,7 @@ $global:FixtureDeniedKeys = @{}
 foreach ($k in @($fixtureMachine.deniedKeys)) { if ($k) { $global:FixtureDeniedKeys[$k.TrimEnd('\').ToLowerInvariant()] = $true } }
 $global:FixtureSubst = $fixtureMachine.subst
 $global:FixturePackages = @($fixtureMachine.packages)
+$global:FixturePackagesFail = [string]$fixtureMachine.packagesFail
 $global:FixtureDrives = @($fixtureMachine.drives)
 # Windows attributes (Hidden, System) that this platform's file systems cannot carry, by the
 # real path of the folder or file.
@@ -180,7 +181,9 @@ function global:New-Object {
 }
 
 function global:Get-AppxPackage {
+    param([string]$ErrorAction)
     Add-FixtureCall 'Get-AppxPackage'
+    if ($global:FixturePackagesFail) { Write-Error $global:FixturePackagesFail -ErrorAction $(if ($ErrorAction) { $ErrorAction } else { 'Continue' }) }
     foreach ($p in $global:FixturePackages) { if ($p) { [pscustomobject]$p } }
 }
 

@@ -25,6 +25,7 @@ Machine description (every key optional):
   Links     Windows path of a directory link -> Windows path of its target
   Locked    Windows paths of folders the scan cannot read
   Packages  @{ Name; PackageFamilyName; PackageFullName; InstallLocation } as Get-AppxPackage gives
+  PackagesFail  a text: Get-AppxPackage fails with it instead (as it does when its service is off)
   Sqlite    Windows path of an SQLite database -> the SQL text that builds it (Debian's sqlite3)
   Attributes  Windows path of a folder -> Windows attributes it carries ('Hidden, System'),
             as Get-ChildItem reports them
@@ -167,7 +168,7 @@ function New-FixturePC {
     $machineJson = [ordered]@{
         drives = @($drives); env = $env; home = 'home'; clipboard = 'clipboard.txt'
         culture = $(if ($Machine.Culture) { $Machine.Culture } else { 'en-US' })
-        registry = $registry; packages = @($Machine.Packages | Where-Object { $_ })
+        registry = $registry; packages = @($Machine.Packages | Where-Object { $_ }); packagesFail = [string]$Machine.PackagesFail
         attributes = $attributes; heldOpen = $held; heldShut = $shut; deniedKeys = $deniedKeys; subst = $subst
     }
     $machineJson | ConvertTo-Json -Depth 10 | Set-Content -LiteralPath (Join-Path $root 'machine.json') -Encoding utf8NoBOM

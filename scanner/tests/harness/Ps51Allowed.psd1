@@ -1,11 +1,12 @@
 <#
 What the scanner may use of Windows PowerShell 5.1 and .NET Framework 4.8: every cmdlet with the
 parameters it is called with, every .NET type it names, every static member it reads or calls
-and every method it calls on an object. Each entry was checked against the Windows PowerShell
-5.1 cmdlet reference and the .NET Framework 4.8 API reference (learn.microsoft.com, views
-powershell-5.1 and netframework-4.8); the note beside an entry says where it is newer than
-.NET Framework 2.0 or Windows PowerShell 3.0. Ps51Syntax.psm1 fails on any use not listed here:
-a new one is added only after checking it the same way.
+and every method it calls on an object, as the Windows PowerShell 5.1 cmdlet reference and the
+.NET Framework 4.8 API reference (learn.microsoft.com, views powershell-5.1 and netframework-4.8)
+describe them; the note beside an entry says where it is newer than .NET Framework 2.0 or
+Windows PowerShell 3.0. Not every entry has been looked up in those references one by one yet:
+the ones whose note says "looked up" have; confirm the others there before relying on them.
+Ps51Syntax.psm1 fails on any use not listed here: a new one is added only after looking it up.
 #>
 @{
     # Common parameters, taken by every cmdlet.
@@ -23,7 +24,7 @@ a new one is added only after checking it the same way.
         'Join-Path'        = @()                      # two positional parts only (see the syntax rules)
         'New-Object'       = @('Property')
         'Select-Object'    = @('First')
-        'Set-Clipboard'    = @('Value')               # Windows PowerShell 5.0
+        'Set-Clipboard'    = @('Value')               # Windows PowerShell 5.0; looked up
         'Sort-Object'      = @()
         'Test-Path'        = @('LiteralPath', 'PathType')
         'Where-Object'     = @()
@@ -59,7 +60,7 @@ a new one is added only after checking it the same way.
     Statics = @{
         'Array'                                 = @('Copy', 'Resize', 'Sort')
         'BitConverter'                          = @('ToDouble')
-        'Console'                               = @('Error', 'IsOutputRedirected', 'OpenStandardOutput')   # IsOutputRedirected: .NET Framework 4.5
+        'Console'                               = @('Error', 'IsOutputRedirected', 'OpenStandardOutput')   # IsOutputRedirected: .NET Framework 4.5; looked up
         'DateTimeKind'                          = @('Utc')
         'Environment'                           = @('ExpandEnvironmentVariables', 'GetFolderPath', 'Is64BitOperatingSystem', 'Is64BitProcess', 'OSVersion')   # Is64Bit*: .NET Framework 4.0
         'IO.File'                               = @('WriteAllText')
@@ -70,12 +71,12 @@ a new one is added only after checking it the same way.
         'IntPtr'                                = @('Zero')
         'Math'                                  = @('Floor', 'Min')
         'Microsoft.Win32.RegistryHive'          = @('LocalMachine')
-        'Microsoft.Win32.RegistryKey'           = @('OpenBaseKey')        # .NET Framework 4.0
+        'Microsoft.Win32.RegistryKey'           = @('OpenBaseKey')        # .NET Framework 4.0; looked up
         'Microsoft.Win32.RegistryView'          = @('Registry64')         # .NET Framework 4.0
         'PlatformID'                            = @('Win32NT')
         'StringComparer'                        = @('Ordinal', 'OrdinalIgnoreCase')
         'StringComparison'                      = @('Ordinal', 'OrdinalIgnoreCase')
-        'Reflection.Emit.AssemblyBuilder'       = @('DefineDynamicAssembly')   # static form: .NET Framework 4.5
+        'Reflection.Emit.AssemblyBuilder'       = @('DefineDynamicAssembly')   # static form: .NET Framework 4.5; looked up
         'Xml.DtdProcessing'                     = @('Ignore')             # .NET Framework 4.0
         'Text.Encoding'                         = @('ASCII', 'BigEndianUnicode', 'GetEncoding', 'UTF8', 'Unicode')
         'Text.RegularExpressions.RegexOptions'  = @('IgnoreCase')
