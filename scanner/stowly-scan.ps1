@@ -1895,8 +1895,12 @@ function Gaming-Roots([string]$Drive) {
 
 function Get-Packages {
     if ($null -eq $script:appxPackages) {
-        # A query that fails hides every packaged game, so the package list is what went unread.
-        try { $script:appxPackages = @(Get-AppxPackage -ErrorAction Stop) } catch {
+        # A system without the package store's commands has no packaged games, as a launcher that
+        # is not installed has none; a query that fails hides every one, so the package list is
+        # what went unread.
+        try { $script:appxPackages = @(Get-AppxPackage -ErrorAction Stop) } catch [Management.Automation.CommandNotFoundException] {
+            $script:appxPackages = @()
+        } catch {
             $script:appxPackages = @()
             Add-Unreadable 'xbox' 'Get-AppxPackage' 'package list' (Get-ErrorText $_ 'Get-AppxPackage')
         }

@@ -50,6 +50,7 @@ Ps51Syntax.psm1 fails on any use not listed here: a new one is added only after 
         'Collections.Generic.Stack[IO.DirectoryInfo]', 'Collections.Generic.Stack[long]', 'Collections.Generic.Stack[object]',
         'Collections.Specialized.OrderedDictionary',
         'Microsoft.Win32.RegistryHive', 'Microsoft.Win32.RegistryKey', 'Microsoft.Win32.RegistryView',   # RegistryView: .NET Framework 4.0
+        'Management.Automation.CommandNotFoundException',
         'Management.Automation.ErrorRecord', 'Management.Automation.ItemNotFoundException',
         'Management.Automation.MethodException', 'Management.Automation.MethodInvocationException', 'PSObject',
         'bool', 'byte[]', 'char', 'hashtable', 'int', 'long', 'ordered', 'ref', 'regex', 'scriptblock', 'string',
