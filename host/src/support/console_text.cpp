@@ -20,19 +20,6 @@ constexpr char16_t CP850_HIGH[128] = {
     0x00A7, 0x00F7, 0x00B8, 0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,
 };
 
-void append_utf8(std::string& out, char32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 }  // namespace
 
 std::string console_line_text(std::string_view line, const CodePageDecoder& from_oem) {
@@ -42,13 +29,13 @@ std::string console_line_text(std::string_view line, const CodePageDecoder& from
 }
 
 std::string utf8_from_cp850(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() * 2);
+    std::u16string units;
+    units.reserve(bytes.size());
     for (char c : bytes) {
         auto byte = static_cast<unsigned char>(c);
-        append_utf8(out, byte < 0x80 ? char32_t(byte) : char32_t(CP850_HIGH[byte - 0x80]));
+        units += byte < 0x80 ? char16_t(byte) : CP850_HIGH[byte - 0x80];
     }
-    return out;
+    return lossy_utf8_from_utf16(units);
 }
 
 }  // namespace stowly

@@ -4,6 +4,7 @@ import { locationActions } from '../actions/actions.js';
 import { clientColor, clientName, clientSlot } from '../library/clients.js';
 import { refresh } from '../library/changes.js';
 import { $ } from '../shell/dom.js';
+import { walkCardButtons } from '../shell/keys.js';
 import { filtersActive } from './filters.js';
 import { esc, fmtBytes, fmtDate, fmtInt, plural, textOrder } from '../library/format.js';
 import { state } from '../library/library.js';
@@ -150,17 +151,7 @@ export function wireLocations() {
       }
       return;
     }
-    const i = btns.indexOf(e.target);
-    if (i < 0) return;
-    const step = { ArrowRight: 1, ArrowDown: 1, ArrowLeft: -1 }[e.key];
-    if (step) {
-      e.preventDefault();
-      btns[(i + step + btns.length) % btns.length].focus();
-    } else if (e.key === 'Escape' || e.key === 'ArrowUp') {
-      e.preventDefault();
-      e.stopPropagation();
-      card.focus();
-    }
+    walkCardButtons(e, card, btns);
   });
   box.addEventListener('change', (e) => {
     if (isPathField(e.target)) dispatch(e, 'path');

@@ -6,6 +6,7 @@ import { showInfo } from '../actions/detail-dialog.js';
 import { $, $$ } from '../shell/dom.js';
 import { esc, fmtBytes } from '../library/format.js';
 import { ICONS } from '../shell/icons.js';
+import { walkCardButtons } from '../shell/keys.js';
 import { launchGame } from '../actions/launch.js';
 import { allGames, logoFor, state } from '../library/library.js';
 import { clientChip } from '../shell/marks.js';
@@ -192,18 +193,7 @@ export function wireShelf(openPicker) {
     if (!inCard) return;
     if (e.target !== inCard) {
       // Inside a card (one Tab stop), its buttons are walked with the arrows; Escape or Up goes back.
-      const btns = actionsOf(inCard);
-      const i = btns.indexOf(e.target);
-      if (i < 0) return;
-      const step = { ArrowRight: 1, ArrowDown: 1, ArrowLeft: -1 }[e.key];
-      if (step && !e.altKey) {
-        e.preventDefault();
-        btns[(i + step + btns.length) % btns.length].focus();
-      } else if (e.key === 'Escape' || e.key === 'ArrowUp') {
-        e.preventDefault();
-        e.stopPropagation();
-        inCard.focus();
-      }
+      walkCardButtons(e, inCard, actionsOf(inCard));
       return;
     }
     const card = inCard;

@@ -7,12 +7,12 @@
 #include <windows.h>
 #include <wrl/client.h>
 
-#include <atomic>
 #include <exception>
 #include <functional>
 #include <utility>
 
 #include "WebView2.h"
+#include "platform/windows/com_object.h"
 
 __CRT_UUID_DECL(ICoreWebView2, 0x76eceacb, 0x0462, 0x4d94, 0xac, 0x83, 0x42, 0x3a, 0x67, 0x93, 0x77, 0x5e)
 __CRT_UUID_DECL(ICoreWebView2_2, 0x9e8f0cf8, 0xe670, 0x4b5e, 0xb2, 0xbc, 0x73, 0xe0, 0x61, 0xe3, 0x18, 0x4c)
@@ -53,35 +53,6 @@ __CRT_UUID_DECL(ICoreWebView2AcceleratorKeyPressedEventHandler, 0xb29c7e28, 0xfa
 namespace stowly::win {
 
 using Microsoft::WRL::ComPtr;
-
-// IUnknown for a COM object written here: `Interfaces` are the ones QueryInterface answers,
-// all reached through the one chain of single inheritance `Base` is. The object deletes itself
-// when its last reference goes.
-template <class Base, class... Interfaces>
-class ComObject : public Base {
-public:
-    virtual ~ComObject() = default;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-        if (!out) return E_POINTER;
-        if (IsEqualIID(riid, __uuidof(IUnknown)) || (IsEqualIID(riid, __uuidof(Interfaces)) || ...)) {
-            *out = static_cast<Base*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        ULONG left = --m_refs;
-        if (left == 0) delete this;
-        return left;
-    }
-
-private:
-    std::atomic<ULONG> m_refs{1};
-};
 
 // An object implementing one of WebView2's handler interfaces (each has a single two-argument
 // Invoke) by forwarding to a function.

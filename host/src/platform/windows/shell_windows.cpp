@@ -6,11 +6,11 @@
 #include <windows.h>
 #include <wrl/client.h>
 
-#include <atomic>
 #include <mutex>
 #include <utility>
 
 #include "platform/shell.h"
+#include "platform/windows/com_object.h"
 #include "platform/windows/file_operation.h"
 #include "platform/windows/handle.h"
 #include "platform/windows/text.h"
@@ -77,29 +77,12 @@ HWND main_window() {
 // Watches a move to the Recycle Bin item by item. The shell decides per item whether the bin
 // can take it (a drive without one, a folder larger than it may hold); an item it would destroy
 // instead is cancelled before anything of it goes.
-class RecycleOnly final : public IFileOperationProgressSink {
+class RecycleOnly final : public win::ComObject<IFileOperationProgressSink, IFileOperationProgressSink> {
 public:
     bool would_delete = false;  // an item the shell meant to delete for good was stopped
     bool deleted = false;       // an item went without reaching the bin
     bool recycled = false;      // an item is now in the bin
     HRESULT failure = S_OK;     // the first item the shell could not move
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-        if (!out) return E_POINTER;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IFileOperationProgressSink)) {
-            *out = static_cast<IFileOperationProgressSink*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        ULONG left = --m_refs;
-        if (left == 0) delete this;
-        return left;
-    }
 
     HRESULT STDMETHODCALLTYPE PreDeleteItem(DWORD flags, IShellItem*) override {
         if (flags & TSF_DELETE_RECYCLE_IF_POSSIBLE) return S_OK;
@@ -139,10 +122,6 @@ public:
     HRESULT STDMETHODCALLTYPE ResetTimer() override { return S_OK; }
     HRESULT STDMETHODCALLTYPE PauseTimer() override { return S_OK; }
     HRESULT STDMETHODCALLTYPE ResumeTimer() override { return S_OK; }
-
-private:
-    ~RecycleOnly() = default;
-    std::atomic<ULONG> m_refs{1};
 };
 
 }  // namespace

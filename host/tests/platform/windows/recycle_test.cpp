@@ -6,12 +6,12 @@
 #include <shobjidl.h>
 #include <windows.h>
 
-#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "commands/folder_commands.h"
+#include "platform/windows/com_object.h"
 #include "platform/windows/file_operation.h"
 #include "platform/windows/text.h"
 #include "temp_folder.h"
@@ -36,26 +36,10 @@ struct Handed {
     std::wstring path;
 };
 
-class FakeFileOperation final : public IFileOperation {
+class FakeFileOperation final : public win::ComObject<IFileOperation, IFileOperation> {
 public:
     FakeFileOperation(Shell shell, std::filesystem::path bin, std::shared_ptr<Handed> handed)
         : m_shell(shell), m_bin(std::move(bin)), m_handed(std::move(handed)) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IFileOperation)) {
-            *out = static_cast<IFileOperation*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        ULONG left = --m_refs;
-        if (left == 0) delete this;
-        return left;
-    }
 
     HRESULT STDMETHODCALLTYPE Advise(IFileOperationProgressSink* sink, DWORD* cookie) override {
         m_sink = sink;
@@ -145,18 +129,18 @@ public:
         return E_NOTIMPL;
     }
 
-private:
-    ~FakeFileOperation() {
+    ~FakeFileOperation() override {
         if (m_item) m_item->Release();
         if (m_sink) m_sink->Release();
     }
+
+private:
     Shell m_shell;
     std::filesystem::path m_bin;
     std::shared_ptr<Handed> m_handed;
     IFileOperationProgressSink* m_sink = nullptr;
     IShellItem* m_item = nullptr;
     BOOL m_aborted = FALSE;
-    std::atomic<ULONG> m_refs{1};
 };
 
 // Puts the stand-in in the shell's place for one test; what it was handed stays readable.
