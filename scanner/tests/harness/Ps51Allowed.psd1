@@ -82,7 +82,7 @@ Ps51Syntax.psm1 fails on any use not listed here: a new one is added only after 
         'Text.Encoding'                         = @('ASCII', 'BigEndianUnicode', 'GetEncoding', 'UTF8', 'Unicode')
         'Text.RegularExpressions.RegexOptions'  = @('IgnoreCase')
         'long'                                  = @('TryParse')
-        'regex'                                 = @('Match', 'Matches', 'Unescape')
+        'regex'                                 = @('IsMatch', 'Match', 'Matches', 'Unescape')
         'string'                                = @('Equals', 'IsNullOrEmpty', 'Join')
         'uri'                                   = @('EscapeDataString', 'UnescapeDataString')
     }
