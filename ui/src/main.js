@@ -1,6 +1,6 @@
 // Boot: decide the mode, wire every control once, restore the library and draw.
 import { NATIVE, invoke } from './shell/bridge.js';
-import { wireBrowserTools } from './shell/browser-tools.js';
+import { wireBrowserTools } from './page/browser-tools.js';
 import { later } from './shell/clock.js';
 import { SITE_URL } from './config.js';
 import { $ } from './shell/dom.js';
@@ -15,10 +15,10 @@ import { wireLocations } from './panels/locations.js';
 import { loadLauncherLogos } from './shell/logos.js';
 import { wireMatrix } from './panels/matrix.js';
 import { wireNotices } from './shell/notices.js';
-import { wireTabs } from './shell/pages.js';
+import { wireTabs } from './page/pages.js';
 import { openPicker, wirePicker } from './shelf/pick-dialog.js';
 import { setFolderAccess } from './shell/progress.js';
-import { render, renderRest } from './shell/render.js';
+import { render, renderRest } from './page/render.js';
 import { wireReclaim } from './reclaim/reclaim.js';
 import { wireScanPlan } from './scan/scan-plan.js';
 import { wireSearch } from './panels/search.js';

@@ -6,7 +6,7 @@ import { refresh } from '../library/changes.js';
 import { clientColor, clientName } from '../library/clients.js';
 import { now } from '../shell/clock.js';
 import { $ } from '../shell/dom.js';
-import { chipKeys, toggleIn } from '../panels/filters.js';
+import { chipKeys, toggleIn } from '../library/filters.js';
 import { esc, fmtBytes } from '../library/format.js';
 import { ICONS } from '../shell/icons.js';
 import { folderKey, gameKey } from '../library/paths.js';

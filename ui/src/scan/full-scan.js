@@ -5,7 +5,7 @@ import { every, later, now } from '../shell/clock.js';
 import { $ } from '../shell/dom.js';
 import { updateGameInfo } from '../info/game-info.js';
 import { onFirstUse } from '../library/format.js';
-import { importJson } from '../library/import-export.js';
+import { importJson } from './import-export.js';
 import { markLatestScan } from '../library/leftovers.js';
 import { allGames, countedGames, provisional, runQueuedScan, scan, state } from '../library/library.js';
 import { refresh } from '../library/changes.js';

@@ -1,4 +1,4 @@
-import { $, $$ } from './dom.js';
+import { $, $$ } from '../shell/dom.js';
 import { ui } from '../library/library.js';
 import { redrawTreemap } from '../treemap/treemap.js';
 import { renderShelf } from '../shelf/shelf-page.js';

@@ -1,13 +1,13 @@
 // The full redraw: every panel rebuilt from the library and the view state, in a fixed order,
 // the first screen first.
 // Only main.js calls it, as the listener of every change.
-import { NATIVE } from './bridge.js';
+import { NATIVE } from '../shell/bridge.js';
 import { renderByClient } from '../panels/by-client.js';
 import { renderByDrive } from '../panels/by-drive.js';
-import { $, $$ } from './dom.js';
+import { $, $$ } from '../shell/dom.js';
 import { renderFilters } from '../panels/filter-bar.js';
 import { renderInfoStatus } from '../info/game-info.js';
-import { chipKeys, filteredGames, pruneFilters } from '../panels/filters.js';
+import { chipKeys, filteredGames, pruneFilters } from '../library/filters.js';
 import { renderTable } from '../panels/games-table.js';
 import { allGames, countedGames, provisional, state } from '../library/library.js';
 import { renderLocations } from '../panels/locations.js';
