@@ -35,7 +35,7 @@ import { onChange, wireStorageSync } from './library/changes.js';
 import { keepingFocus } from './shell/focus-keep.js';
 import { addBundledFonts } from './shell/fonts.js';
 import { wireFolds } from './panels/folds.js';
-import { wireJumpLinks } from './panels/jump-link.js';
+import { wireJumpLinks } from './page/jump-link.js';
 
 const root = document.documentElement;
 

@@ -8,7 +8,7 @@ import { esc, fmtBytes, fmtInt } from '../library/format.js';
 import { AUTO_SCAN_MS, POLICY_BLOCKED, checkNow, fmtTime, fullScanCurrent, onScanChange, sched } from './full-scan.js';
 import { countedGames, logoFor, metaOf, scan, state } from '../library/library.js';
 import { staleSettingHtml } from '../reclaim/reclaim-settings.js';
-import { askRemoveBackups, backupsHtml } from '../library/backup-settings.js';
+import { askRemoveBackups, backupsHtml } from './backup-settings.js';
 import { autoCheckHtml, wireAutoCheck } from './auto-check-settings.js';
 import { autoCheckOf } from './auto-check.js';
 import { NOT_CHECKED, notCheckedOf, reasonUnreadable, unreadableText } from '../library/unseen.js';
