@@ -18,7 +18,7 @@ import { wireNotices } from './shell/notices.js';
 import { wireTabs } from './page/pages.js';
 import { openPicker, wirePicker } from './shelf/pick-dialog.js';
 import { setFolderAccess } from './shell/progress.js';
-import { render, renderRest } from './page/render.js';
+import { redraw, render, renderRest } from './page/render.js';
 import { wireReclaim } from './reclaim/reclaim.js';
 import { wireScanPlan } from './scan/scan-plan.js';
 import { wireSearch } from './panels/search.js';
@@ -84,7 +84,7 @@ $('#apiNotice').hidden = folderAccess;
 const unreadable = load();
 if (unreadable) setTimeout(() => toast(unreadable), 0);
 // Every change, from the user or from background work, redraws through here.
-onChange(() => keepingFocus(render));
+onChange((only) => keepingFocus(() => redraw(only)));
 wireStorageSync();
 // In the host the window waits for the first screen only; the rest of the page follows once it shows.
 render({ firstScreen: NATIVE });
