@@ -21,10 +21,12 @@ Output: stowly-scan.json on the Desktop (also copied to the clipboard). Import i
   uninstall: how to remove it (a launcher URI, a command line, a package name, or a hint for the user)
   art: Steam's locally cached cover and header images
 Parameters (optional): -OutFile <path> writes the report there instead; -NoClipboard skips the clipboard copy.
+  -FindOnly finds everything but walks no game or leftover folder, for Stowly's desktop app, which measures them itself.
 #>
 param(
     [string]$OutFile,
-    [switch]$NoClipboard
+    [switch]$NoClipboard,
+    [switch]$FindOnly
 )
 
 #region Start: the language mode, the printed lines and where the report goes
@@ -790,6 +792,23 @@ function Add-Unreadable([string]$Client, [string]$Path, [string]$Kind, [string]$
     $sectionProblems.Add($Kind)
 }
 
+# The size a game or leftover record carries. With -FindOnly the folder is not walked: the desktop
+# host measures every recorded folder itself, by the same rules as Measure-Dir, and fills these.
+function Measure-RecordFolder([string]$Path) {
+    if ($FindOnly) { return [ordered]@{ bytes = [long]0; files = [long]0; lastModified = $null; problem = $null } }
+    return Measure-Dir $Path
+}
+
+# "  {size}  {what}   [{from}]" for each game or leftover found, as it is found; without the size
+# when nothing was measured, as the desktop host then prints its own line once it has measured.
+function Write-FoundLine([string]$What, [string]$From, $Measure) {
+    if ($FindOnly) {
+        Write-Line ('  {0}   [{1}]' -f $What, $From)
+        return
+    }
+    Write-Line (('  {0,10}  {1}   [{2}]' -f ('{0:N1} GB' -f ($Measure.bytes / 1GB)), $What, $From) + (Format-WalkProblem $Measure.problem))
+}
+
 function Add-Root([string]$Client, [string]$Path, [string]$From) {
     $p = Norm $Path
     if (-not $p) { return }
@@ -836,8 +855,8 @@ function Add-Game([string]$Client, [string]$Name, [string]$Path, [string]$From, 
         $loc = [ordered]@{ client = $Client; path = $parent; games = (New-Object System.Collections.Generic.List[object]) }
         $locations.Add($loc)
     }
-    $m = Measure-Dir $p
-    Write-Line (('  {0,10}  {1}   [{2}]' -f ('{0:N1} GB' -f ($m.bytes / 1GB)), $Name, $From) + (Format-WalkProblem $m.problem))
+    $m = Measure-RecordFolder $p
+    Write-FoundLine $Name $From $m
     $game = [ordered]@{
         name = $Name; path = $p; bytes = $m.bytes; files = $m.files; lastModified = $m.lastModified; from = $From
     }
@@ -880,8 +899,8 @@ function Add-Leftover([string]$Client, [string]$Path, [string]$Kind, [string]$Fr
     # A link's folder lives elsewhere: removing it frees nothing here, and its target may be in use.
     if (Is-Link $p) { return }
     $Offered.Add($lp)
-    $m = Measure-Dir $p
-    Write-Line (('  {0,10}  {1}   [{2}]' -f ('{0:N1} GB' -f ($m.bytes / 1GB)), $p, ($Kind + ', ' + $From)) + (Format-WalkProblem $m.problem))
+    $m = Measure-RecordFolder $p
+    Write-FoundLine $p ($Kind + ', ' + $From) $m
     $leftovers.Add([ordered]@{ client = $Client; path = $p; kind = $Kind; bytes = $m.bytes; files = $m.files; from = $From })
 }
 
@@ -893,7 +912,7 @@ function New-ScanReport {
     }
     $hostName = $env:COMPUTERNAME
     if (-not $hostName) { $hostName = $null }
-    return [ordered]@{
+    $report = [ordered]@{
         generatedAt = (Get-Date).ToString('o')
         host = $hostName
         source = 'powershell'
@@ -904,6 +923,9 @@ function New-ScanReport {
         leftovers = $leftovers
         unreadable = $unreadable
     }
+    # Only a report whose sizes are still to be filled says so; a full report has no such member.
+    if ($FindOnly) { $report['measured'] = $false }
+    return $report
 }
 #endregion
 
@@ -2654,7 +2676,11 @@ if (-not $NoClipboard) {
 }
 
 Write-Line ''
-Write-Line ('Done: {0} locations, {1} games, {2:N1} GB, {3} declared install roots.' -f $written.Count, $gameCount, ($totalBytes / 1GB), $roots.Count)
+if ($FindOnly) {
+    Write-Line ('Done: {0} locations, {1} games, {2} declared install roots.' -f $written.Count, $gameCount, $roots.Count)
+} else {
+    Write-Line ('Done: {0} locations, {1} games, {2:N1} GB, {3} declared install roots.' -f $written.Count, $gameCount, ($totalBytes / 1GB), $roots.Count)
+}
 $clipNote = ''
 if (-not $NoClipboard) { $clipNote = ' (also copied to the clipboard)' }
 Write-Line ('Saved to {0}{1}. Import it in Stowly.' -f $outPath, $clipNote)
