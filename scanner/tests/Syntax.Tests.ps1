@@ -258,6 +258,7 @@ Describe 'Read-only promise' {
         $lines[3] | Should -BeExactly '(no Set-ItemProperty / New-Item / Remove-Item anywhere) and writes exactly one file: the JSON report.'
         $lines | Should -Contain 'Output: stowly-scan.json on the Desktop (also copied to the clipboard). Import it in Stowly.'
         $lines | Should -Contain 'Parameters (optional): -OutFile <path> writes the report there instead; -NoClipboard skips the clipboard copy.'
+        $lines | Should -Contain '  -FindOnly finds everything but walks no game or leftover folder, for Stowly''s desktop app, which measures them itself.'
     }
 }
 
@@ -275,8 +276,8 @@ Describe 'Contact with the machine' {
         }
     }
 
-    It 'takes only -OutFile and -NoClipboard' {
-        @($script:Ast.ParamBlock.Parameters.Name.VariablePath.UserPath) | Should -Be @('OutFile', 'NoClipboard')
+    It 'takes only -OutFile, -NoClipboard and -FindOnly' {
+        @($script:Ast.ParamBlock.Parameters.Name.VariablePath.UserPath) | Should -Be @('OutFile', 'NoClipboard', 'FindOnly')
     }
 
     It 'reads registry values only in Get-Reg' {
