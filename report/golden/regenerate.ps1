@@ -46,6 +46,53 @@ try {
     $scan = Invoke-FixtureScan -Fixture $pc -NoClipboard
     if ($scan.ExitCode -ne 0) { throw "the scan of the PC without games failed: $($scan.StdErr)" }
     Save-Golden 'no-games.json' $scan.ReportText
+
+    # Four games the page's tests know by name and size: Steam's two on the games drive D:, one
+    # each of Epic Games and Riot on C:. A game's folder is one sparse file of its size and empty
+    # files up to its file count, all written at the game's time. The scan runs in a fixed time
+    # zone so that the times it writes do not depend on the machine that regenerates them.
+    $fourGames = [ordered]@{
+        'D:\SteamLibrary\steamapps\common\Orbit Racer 2'  = @{ Bytes = 50GB; Files = 1200; Time = '2025-05-20T08:00:00Z' }
+        'D:\SteamLibrary\steamapps\common\Orbit Racer 10' = @{ Bytes = 20GB; Files = 800; Time = '2023-09-15T12:00:00Z' }
+        'C:\Program Files\Epic Games\LanternKeep'         = @{ Bytes = 1GB; Files = 90; Time = '2024-11-02T07:30:00Z' }
+        'C:\Riot Games\Arena Tactics'                     = @{ Bytes = 8GB; Files = 300; Time = '2025-03-31T22:00:00Z' }
+    }
+    $steamLib = 'D:\SteamLibrary\steamapps'
+    $files = @{
+        'C:\Program Files (x86)\Steam\steam.exe' = 'x'
+        'C:\Program Files (x86)\Epic Games\Launcher\EpicGamesLauncher.exe' = 'x'
+        'C:\Program Files (x86)\Steam\steamapps\libraryfolders.vdf' =
+            "`"libraryfolders`"`n{`n`t`"0`"`n`t{`n`t`t`"path`"`t`t`"C:\\Program Files (x86)\\Steam`"`n`t}`n" +
+            "`t`"1`"`n`t{`n`t`t`"path`"`t`t`"D:\\SteamLibrary`"`n`t}`n}"
+        "$steamLib\appmanifest_1002.acf" = "`"AppState`"`n{`n`t`"appid`"`t`t`"1002`"`n`t`"name`"`t`t`"Orbit Racer 2`"`n`t`"installdir`"`t`t`"Orbit Racer 2`"`n}"
+        "$steamLib\appmanifest_1010.acf" = "`"AppState`"`n{`n`t`"appid`"`t`t`"1010`"`n`t`"name`"`t`t`"Orbit Racer 10`"`n`t`"installdir`"`t`t`"Orbit Racer 10`"`n}"
+        'C:\ProgramData\Epic\EpicGamesLauncher\Data\Manifests\LK01.item' = ([ordered]@{
+                FormatVersion = 0; AppName = 'Lantern'; DisplayName = 'Lantern Keep'; CatalogNamespace = 'lantern'; CatalogItemId = 'keep'
+                InstallLocation = 'C:\Program Files\Epic Games\LanternKeep'; LaunchExecutable = 'Keep.exe'
+            } | ConvertTo-Json)
+    }
+    foreach ($dir in $fourGames.Keys) {
+        $g = $fourGames[$dir]
+        $files["$dir\data.pak"] = @{ Size = $g.Bytes; Time = $g.Time }
+        for ($i = 1; $i -lt $g.Files; $i++) { $files["$dir\parts\$i.bin"] = @{ Size = 0; Time = $g.Time } }
+    }
+    $pc = New-FixturePC -Path (Join-Path $work 'four-games') -Machine @{
+        Drives   = @(@{ Letter = 'C'; Label = 'System'; Total = 512000000000; Free = 100000000000 },
+            @{ Letter = 'D'; Label = 'Games'; Total = 2000000000000; Free = 900000000000 })
+        Computer = 'DESKTOP'
+        Registry = @{
+            'HKCU:\Software\Valve\Steam' = @{ SteamPath = 'C:/Program Files (x86)/Steam' }
+            'HKLM:\SOFTWARE\Classes\com.epicgames.launcher\shell\open\command' = @{
+                '(default)' = '"C:\Program Files (x86)\Epic Games\Launcher\EpicGamesLauncher.exe" %1'
+            }
+        }
+        Files    = $files
+    }
+    $savedTz = $env:TZ
+    $env:TZ = 'Europe/Berlin'
+    try { $scan = Invoke-FixtureScan -Fixture $pc -NoClipboard } finally { $env:TZ = $savedTz }
+    if ($scan.ExitCode -ne 0) { throw "the scan of the four games failed: $($scan.StdErr)" }
+    Save-Golden 'four-games.json' $scan.ReportText
 } finally {
     Remove-Item -LiteralPath $work -Recurse -Force -ErrorAction SilentlyContinue
 }
