@@ -45,7 +45,7 @@ Describe 'the scan report schema' {
 
 Describe 'golden reports' {
     It '<name> matches the schema' -ForEach @(
-        @{ name = 'sample-pc.json' }, @{ name = 'older-scanner.json' }, @{ name = 'no-games.json' }
+        @{ name = 'sample-pc.json' }, @{ name = 'older-scanner.json' }, @{ name = 'no-games.json' }, @{ name = 'four-games.json' }
     ) {
         $text = [IO.File]::ReadAllText((Join-Path $Root "report/golden/$name"))
         $errors = $null

@@ -3,16 +3,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import {
-  SCANNER_TEXT,
-  dropFile,
-  expectToast,
-  fixture,
-  importByInput,
-  newPage,
-  openBrowser,
-  stored,
-} from './harness.js';
+import { SCANNER_TEXT, dropFile, expectToast, golden, importByInput, newPage, openBrowser, stored } from './harness.js';
 
 let b;
 before(async () => {
@@ -20,7 +11,7 @@ before(async () => {
 });
 after(() => b?.close());
 
-const REPORT = fixture('report.json');
+const REPORT = golden('four-games.json');
 const visible = (page, sel) => page.locator(sel).isVisible();
 
 describe('empty library in a browser', () => {

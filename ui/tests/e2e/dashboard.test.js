@@ -2,7 +2,7 @@
 // treemap and its tooltip.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { fixture, hostStandIn, newPage, openBrowser, stored } from './harness.js';
+import { golden, hostStandIn, newPage, openBrowser, stored } from './harness.js';
 
 let b;
 before(async () => {
@@ -10,13 +10,17 @@ before(async () => {
 });
 after(() => b?.close());
 
-const REPORT = JSON.parse(fixture('report.json'));
+const REPORT = JSON.parse(golden('four-games.json'));
+// Orbit Racer 10 stands in for a game whose measure found no date (lastModified null), so the
+// table's sort meets an undated row.
+const undated = (g) => (g.name === 'Orbit Racer 10' ? { ...g, lastModified: null } : g);
 const LIBRARY = {
   locations: REPORT.locations.map((l, i) => ({
     ...l,
     id: `loc${i}`,
     source: i === 1 ? 'browser' : 'import',
     scannedAt: REPORT.generatedAt,
+    games: l.games.map(undated),
   })),
   roots: REPORT.roots,
   drives: REPORT.drives,
@@ -340,7 +344,7 @@ describe('games table', () => {
     assert.deepEqual(await page.locator('#tfoot span').allTextContents(), ['4 of 4 games shown', '79.0 GB in view']);
     assert.equal(
       await page.locator('#tbody .gpath').first().getAttribute('title'),
-      'D:\\SteamLibrary\\steamapps\\common\\Orbit Racer 10 · found via Steam app manifest',
+      'D:\\SteamLibrary\\steamapps\\common\\Orbit Racer 10 · found via steamapps\\appmanifest',
     );
 
     const visibleHeaders = () => page.locator('#table thead th:visible').allInnerTexts();

@@ -6,6 +6,8 @@ import { readFileSync } from 'node:fs';
 import { buildPage } from '../../scripts/build.mjs';
 
 export const fixture = (name) => readFileSync(new URL(`../fixtures/${name}`, import.meta.url), 'utf8');
+/** A report the real scanner wrote for a fixture PC (report/golden/). */
+export const golden = (name) => readFileSync(new URL(`../../../report/golden/${name}`, import.meta.url), 'utf8');
 
 const CHROMIUM_ARGS = [
   '--no-sandbox',

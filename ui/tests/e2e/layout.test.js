@@ -1,7 +1,7 @@
 // The page's frame at the narrowest window it is made for.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { fixture, hostStandIn, newPage, openBrowser } from './harness.js';
+import { golden, hostStandIn, newPage, openBrowser } from './harness.js';
 
 let b;
 before(async () => {
@@ -9,7 +9,7 @@ before(async () => {
 });
 after(() => b?.close());
 
-const REPORT = JSON.parse(fixture('report.json'));
+const REPORT = JSON.parse(golden('four-games.json'));
 const library = {
   locations: REPORT.locations.map((l, i) => ({ ...l, id: `loc${i}`, source: 'import', scannedAt: REPORT.generatedAt })),
   roots: [],

@@ -1,7 +1,7 @@
 // The page inside the desktop host, with a stand-in bridge that answers from fixtures.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { dropFile, fixture, hostStandIn, newPage, openBrowser, stored } from './harness.js';
+import { dropFile, golden, hostStandIn, newPage, openBrowser, stored } from './harness.js';
 
 let b;
 before(async () => {
@@ -9,7 +9,7 @@ before(async () => {
 });
 after(() => b?.close());
 
-const REPORT = JSON.parse(fixture('report.json'));
+const REPORT = JSON.parse(golden('four-games.json'));
 const calls = (page, name) => page.evaluate((n) => window.__hostCalls.filter((c) => !n || c.name === n), name);
 const library = (extra = {}) => ({
   locations: REPORT.locations.map((l, i) => ({ ...l, id: `loc${i}`, source: 'import', scannedAt: REPORT.generatedAt })),
@@ -105,7 +105,7 @@ describe('desktop-only behaviour', () => {
   test('dropped files are ignored; "/" does nothing on the Shelf page', async () => {
     const page = await newPage(await b.context(), { host: hostStandIn() });
     await page.goto(b.url);
-    await dropFile(page, fixture('report.json'), 'scan.json');
+    await dropFile(page, golden('four-games.json'), 'scan.json');
     await page.waitForTimeout(100);
     assert.equal(await stored(page), null);
     assert.equal(await page.evaluate(() => document.getElementById('toast').classList.contains('show')), false);

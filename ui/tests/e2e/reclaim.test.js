@@ -4,7 +4,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { expectToast, fixture, importByInput, newPage, openBrowser, stored } from './harness.js';
+import { expectToast, golden, importByInput, newPage, openBrowser, stored } from './harness.js';
 import { desktopHost, hostCalls } from './desktop-host.js';
 import { desktopLibrary } from '../fixtures/desktop-library.mjs';
 
@@ -52,7 +52,7 @@ const LEFTOVERS = [
  * `games` adds games to the locations of their clients.
  */
 function report(leftovers = LEFTOVERS, { generatedAt = '2025-06-01T00:00:00.0000000Z', games = [] } = {}) {
-  const doc = JSON.parse(fixture('report.json'));
+  const doc = JSON.parse(golden('four-games.json'));
   doc.generatedAt = generatedAt;
   for (const { client, ...g } of games) doc.locations.find((l) => l.client === client).games.push(g);
   for (const loc of doc.locations) {

@@ -25,7 +25,7 @@ test("the page's leftover kinds are the schema's", () => {
   assert.deepEqual([...LEFTOVER_KINDS].sort(), [...schema.$defs.leftoverKind.enum].sort());
 });
 
-for (const name of ['sample-pc.json', 'older-scanner.json', 'no-games.json']) {
+for (const name of ['sample-pc.json', 'older-scanner.json', 'no-games.json', 'four-games.json']) {
   test(`${name} imports game for game, root for root and drive for drive`, () => {
     const text = golden(name);
     const report = JSON.parse(text);
