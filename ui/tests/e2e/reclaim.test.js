@@ -48,7 +48,7 @@ const LEFTOVERS = [
 ];
 
 /**
- * The fixture report with leftovers and launcher records: Orbit Racer 2 unplayed for long.
+ * The four-game golden report with leftovers and play times: Orbit Racer 2 unplayed for long.
  * `games` adds games to the locations of their clients.
  */
 function report(leftovers = LEFTOVERS, { generatedAt = '2025-06-01T00:00:00.0000000Z', games = [] } = {}) {
