@@ -185,7 +185,9 @@ export function mergeImport(lib, parsed) {
   if (parsed.leftovers) lib.leftovers = nameLeftovers(lib, parsed.leftovers);
   if (parsed.launchers) lib.launchers = parsed.launchers;
   for (const d of parsed.drives) {
-    lib.drives = lib.drives.filter((x) => x?.drive !== d.drive);
+    // An earlier page upper-cased every drive name, mount points too: that spelling goes.
+    const stale = (x) => isPosix(d.drive) && String(x?.drive).toUpperCase() === d.drive.toUpperCase();
+    lib.drives = lib.drives.filter((x) => x?.drive !== d.drive && !stale(x));
     lib.drives.push(d);
   }
   // One pass over the library rather than one per imported location: a report of a whole PC
