@@ -15,9 +15,15 @@ export const sepOf = (path) => (isPosix(path) ? '/' : '\\');
 // "/" stays itself; any other POSIX path loses its trailing slashes.
 const trimPosix = (path) => path.replace(/(.)\/+$/, '$1');
 
+// Where desktops mount removable media: a folder there is a card's or a stick's own mount point.
+const MEDIA = /^(\/run\/media\/[^/]+\/[^/]+|\/media\/[^/]+\/[^/]+|\/mnt\/[^/]+)(?:\/|$)/;
+
 /**
  * The mount point holding a POSIX path: the longest of `mounts` that is the path or one of its
  * folders, else "/" (every POSIX path lies on the root filesystem when nothing closer is known).
+ * A path under a media folder that no listed mount point holds is on a medium not present (a
+ * card out of its slot): its own mount point is the drive, not the root filesystem, whose bar
+ * it would otherwise swell.
  * @param {string} path
  * @param {Iterable<string>} mounts
  */
@@ -29,6 +35,7 @@ function mountOf(path, mounts) {
     if (!m.startsWith('/') || m.length <= best.length) continue;
     if (p === m || p.startsWith(`${m}/`)) best = m;
   }
+  if (best === '/') return MEDIA.exec(p)?.[1] ?? best;
   return best;
 }
 

@@ -2,7 +2,7 @@
 // the facet figures that tell what each chip would select under the other filters.
 import { clientName, clientSlot } from '../library/clients.js';
 import { textOrder } from '../library/format.js';
-import { genresOf, ui } from '../library/library.js';
+import { diskShares, genresOf, ui } from '../library/library.js';
 
 const GIB = 1024 ** 3;
 
@@ -122,7 +122,8 @@ export function chipKeys(all) {
   const clients = [...new Set(all.map((g) => g.client))].sort(
     (a, b) => clientSlot(a) - clientSlot(b) || textOrder().compare(clientName(a), clientName(b)),
   );
-  const driveBytes = tally(all, drivesOf);
+  // A drive's bytes are what lies on it: a card game's prefix counts on the internal drive.
+  const driveBytes = tally(diskShares(all), (g) => [g.drive]);
   const drives = [...driveBytes.keys()].sort((a, b) => driveBytes.get(b).bytes - driveBytes.get(a).bytes);
   const genreCount = tally(all, (g) => new Set(genresOf(g)));
   const genres = [...genreCount.keys()].sort(
@@ -148,7 +149,7 @@ export function facets(all) {
   const shown = filteredGames(all, 'genre').filter((g) => hasGenres(g, ui.genreFilter));
   return {
     clients: tally(filteredGames(all, 'client'), (g) => [g.client]),
-    drives: tally(filteredGames(all, 'drive'), drivesOf),
+    drives: tally(diskShares(filteredGames(all, 'drive')), (g) => [g.drive]),
     genres: tally(shown, (g) => new Set(genresOf(g))),
   };
 }

@@ -17,7 +17,7 @@ import {
 } from '../../../src/library/library.js';
 import { mergeImport, parseImport } from '../../../src/library/import-core.js';
 import { driveOf, folderKey, gameKey, joinPath, keysNest, within } from '../../../src/library/paths.js';
-import { CARD_NOT_INSERTED, retireUnseen } from '../../../src/library/unseen.js';
+import { CARD_NOT_INSERTED, reasonDrive, retireUnseen } from '../../../src/library/unseen.js';
 import { LIBRARY_KEY, load } from '../../../src/library/storage.js';
 import { driveRows } from '../../../src/panels/by-drive.js';
 import { matrixHtml, matrixModel } from '../../../src/panels/matrix.js';
@@ -73,11 +73,16 @@ test('driveOf: a POSIX path lies on the longest mount point that holds it', () =
     // Mount points are case-sensitive.
     ['/run/media/deck/sdcard/Game', '/run/media'],
     ['/var/lib/flatpak/app/x', '/'],
+    // A medium no listed mount point holds is its own drive, not the root filesystem.
+    ['/media/deck/USB/Games/x', '/media/deck/USB'],
+    ['/mnt/games/x', '/mnt/games'],
+    ['/mnt', '/'],
     ['  /home/deck', '/home'],
   ];
   for (const [p, want] of cases) assert.equal(driveOf(p, mounts), want, p);
   // Without a list, or with records rather than names.
   assert.equal(driveOf('/home/deck/x'), '/');
+  assert.equal(driveOf('/run/media/deck/OLDCARD/steamapps/common/x'), '/run/media/deck/OLDCARD');
   assert.equal(driveOf('/home/deck/x', [{ drive: '/home' }, { drive: 'D:' }]), '/home');
   // Windows paths are not touched by the mount points.
   assert.equal(driveOf('D:\\Games\\x', mounts), 'D:');
@@ -379,10 +384,9 @@ test('Linux leftovers: reasons, groups, and the trash in their words', () => {
 
   const prefix = (state.leftovers ?? []).find((l) => l.kind === 'prefix' && l.client === 'steam');
   const text = confirmText(prefix, { date: '1 Dec 2026', contents: 'It holds pfx.' });
-  assert.match(text, /May hold saves|may hold saves/);
   assert.match(
     text,
-    /pfx\/drive_c\/users\/steamuser\/AppData\/Local\/CD Projekt Red, pfx\/drive_c\/users\/steamuser\/Saved Games hold files\./,
+    /\nIt may hold saves of a game without cloud saves: pfx\/drive_c\/users\/steamuser\/AppData\/Local\/CD Projekt Red, pfx\/drive_c\/users\/steamuser\/Saved Games hold files\./,
   );
   assert.match(text, /It will be moved to the Trash\. Nothing is deleted/);
   assert.doesNotMatch(text, /Recycle Bin/);
@@ -428,28 +432,31 @@ test('a library on a card that is not inserted keeps its games and says so', () 
       ],
     },
   ];
+  const card = '/run/media/deck/OLDCARD';
   const cases = [
-    { what: 'with the card named unreadable', drop: false, kept: true },
-    { what: 'and when the report lists no root filesystem', drop: false, noRoot: true, kept: true },
-    { what: 'without it, the card is taken as read', drop: true, kept: false },
+    { what: 'with the card named unreadable', reason: CARD_NOT_INSERTED, head: 'Kept' },
+    // Without the entry its drive is still missing from the report: kept as any drive would be.
+    { what: 'without the entry', drop: true, reason: reasonDrive(card), head: 'Not checked' },
+    // Back in its slot and read: the library the check no longer lists goes.
+    { what: 'with the card inserted', drop: true, inserted: true, reason: null },
   ];
   for (const c of cases) {
     const report = JSON.parse(REPORT);
     if (c.drop) report.unreadable = [];
-    if (c.noRoot) report.drives = report.drives.filter((d) => d.drive !== '/');
+    if (c.inserted) report.drives.push({ drive: card, label: 'OLDCARD', total: 1e9, free: 1e8, removable: true });
     const p = parseImport(JSON.stringify(report), opts);
     assert.ok(!('error' in p));
     const lib = { ...defaultLibrary(), locations: structuredClone(before) };
     const prior = [...lib.locations];
     mergeImport(lib, p);
     retireUnseen(lib, prior, p);
-    const card = lib.locations.find((l) => l.id === 'card');
-    assert.equal(Boolean(card), c.kept, c.what);
-    if (!card) continue;
-    assert.equal(card.notChecked?.reason, CARD_NOT_INSERTED);
+    const kept = lib.locations.find((l) => l.id === 'card');
+    assert.equal(kept?.notChecked?.reason ?? null, c.reason, c.what);
+    if (!kept) continue;
     replaceState(lib);
     const html = locationsHtml(allGames(), { active: false, picker: false, native: true });
-    assert.match(html, /<b>Kept<\/b> on a card that is not inserted/);
+    assert.match(html, new RegExp(`<b>${c.head}</b> ${c.reason}`), c.what);
+    if (c.reason !== CARD_NOT_INSERTED) continue;
     assert.doesNotMatch(html, /Not checked/);
     const settings = notCheckedHtml(
       [{ client: 'steam', path: '/run/media/deck/OLDCARD', reason: CARD_NOT_INSERTED, scope: 'folder' }],
