@@ -30,7 +30,8 @@ export function tipHtml(g, info, { native = NATIVE, shelved = false } = {}) {
   }
   html +=
     '<dl class="facts">'
-    + `<dt>Size</dt><dd>${esc(fmtBytes(g.bytes))}</dd>`
+    // A share is what the game keeps on another drive than its folder's (a prefix, a cache).
+    + `<dt>${g.share ? 'Outside its folder' : 'Size'}</dt><dd>${esc(fmtBytes(g.bytes))}</dd>`
     + `<dt>Client</dt><dd>${esc(clientName(g.client))}</dd>`
     + `<dt>Drive</dt><dd class="mono">${esc(driveText(g.drive))}</dd>`
     + (g.files != null ? `<dt>Files</dt><dd>${esc(fmtInt(g.files))}</dd>` : '')
