@@ -66,7 +66,7 @@ while IFS= read -r program; do
 done < <(find "$build" -name '*_tests.exe' -not -path '*/wineprefix/*' | sort)
 
 # The page's side of the bridge, against a stand-in for the web view's message channel.
-node --test "$root/host/tests/platform/windows/bridge_script.test.mjs" >"$build/bridge_script.log" 2>&1
+node --test "$root/host/tests/windows/bridge_script.test.mjs" >"$build/bridge_script.log" 2>&1
 status=$?
 grep -E '^# (pass|fail) ' "$build/bridge_script.log" | sed 's/^/bridge script: /'
 [ $status -eq 0 ] || grep -E -A12 '^not ok' "$build/bridge_script.log" | head -n 60

@@ -2,7 +2,7 @@
 
 #include "commands/exe_commands.h"
 #include "commands/powershell.h"
-#include "platform/fs.h"
+#include "os/fs.h"
 #include "support/text.h"
 
 namespace stowly::bench {

@@ -1,13 +1,34 @@
-# Checks that each folder of host/src includes only from the layers below it: core from
-# nothing else, support from core, commands never from app, and the platform layer never from
-# the commands. usage: cmake -DSOURCE=host/src -P check-layers.cmake
-set(forbidden_core "support|commands|app|platform")
-set(forbidden_support "commands|app|platform")
-set(forbidden_commands "app")
-set(forbidden_platform "commands")
+# Checks that each folder of host/src includes only from the layers below it, in the order
+# core/support < os < scan < commands < app < window: core from nothing else, support from
+# core, the OS seam never from the scan, the commands, the app or a window, the scan never from
+# the commands up, the commands never from the app or a window, and the app never from a window
+# (which implements the app's window contract).
+# usage: cmake -DSOURCE=host/src -P check-layers.cmake
+set(forbidden_core "support|os|scan|commands|app|window")
+set(forbidden_support "os|scan|commands|app|window")
+set(forbidden_os "scan|commands|app|window")
+set(forbidden_scan "commands|app|window")
+set(forbidden_commands "app|window")
+set(forbidden_app "window")
+set(forbidden_window "")
 
+get_filename_component(SOURCE "${SOURCE}" ABSOLUTE)
 set(broken "")
-foreach(layer core support commands platform)
+file(GLOB folders LIST_DIRECTORIES true RELATIVE ${SOURCE} ${SOURCE}/*)
+if(NOT folders)
+  message(FATAL_ERROR "no layers found under ${SOURCE}")
+endif()
+foreach(layer ${folders})
+  if(NOT IS_DIRECTORY ${SOURCE}/${layer})
+    continue()
+  endif()
+  if(NOT DEFINED forbidden_${layer})
+    string(APPEND broken "  ${layer}/: a folder with no place in the layers; name it in check-layers.cmake\n")
+    continue()
+  endif()
+  if(forbidden_${layer} STREQUAL "")
+    continue()
+  endif()
   file(GLOB_RECURSE files ${SOURCE}/${layer}/*.h ${SOURCE}/${layer}/*.cpp)
   foreach(file ${files})
     file(STRINGS ${file} lines REGEX "^#include \"(${forbidden_${layer}})/")

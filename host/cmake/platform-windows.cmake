@@ -16,8 +16,8 @@ set(STOWLY_WINDOWS_DEFINITIONS UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WI
 
 # UTF-16 text, long paths and system error texts: what every Windows file here shares.
 add_library(stowly_win_text STATIC
-  src/platform/windows/long_path.cpp
-  src/platform/windows/text.cpp
+  src/os/windows/long_path.cpp
+  src/os/windows/text.cpp
 )
 target_include_directories(stowly_win_text PUBLIC src)
 target_compile_definitions(stowly_win_text PUBLIC ${STOWLY_WINDOWS_DEFINITIONS})
@@ -25,31 +25,31 @@ target_link_libraries(stowly_win_text PUBLIC stowly_support)
 
 # The OS seam: folders, files, processes and icons.
 add_library(stowly_os STATIC
-  src/platform/windows/fs_windows.cpp
-  src/platform/windows/icon_windows.cpp
-  src/platform/windows/os_windows.cpp
-  src/platform/windows/process_windows.cpp
-  src/platform/windows/shell_windows.cpp
-  src/platform/windows/uri_handlers_windows.cpp
+  src/os/windows/fs_windows.cpp
+  src/os/windows/icon_windows.cpp
+  src/os/windows/os_windows.cpp
+  src/os/windows/process_windows.cpp
+  src/os/windows/shell_windows.cpp
+  src/os/windows/uri_handlers_windows.cpp
 )
 target_link_libraries(stowly_os PUBLIC stowly_support stowly_win_text shell32 ole32 user32 windowscodecs uuid advapi32)
 
-add_library(stowly_platform STATIC
-  src/platform/windows/console.cpp
-  src/platform/windows/dpi.cpp
-  src/platform/windows/main_window.cpp
-  src/platform/windows/theme.cpp
-  src/platform/windows/ui_executor.cpp
-  src/platform/windows/webview_app.cpp
-  src/platform/windows/webview_runtime.cpp
-  src/platform/windows/winhttp_fetch.cpp
+add_library(stowly_window_backend STATIC
+  src/window/windows/console.cpp
+  src/window/windows/dpi.cpp
+  src/window/windows/main_window.cpp
+  src/window/windows/theme.cpp
+  src/window/windows/ui_executor.cpp
+  src/window/windows/webview_app.cpp
+  src/window/windows/webview_runtime.cpp
+  src/window/windows/winhttp_fetch.cpp
 )
-target_include_directories(stowly_platform PRIVATE
+target_include_directories(stowly_window_backend PRIVATE
   ${STOWLY_WEBVIEW2_SDK}/include
-  ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/windows/compat)
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/window/windows/compat)
 # The SDK header carries pragmas for another compiler.
-target_compile_options(stowly_platform PRIVATE -Wno-unknown-pragmas)
-target_link_libraries(stowly_platform PUBLIC stowly_app stowly_core stowly_os stowly_win_text
+target_compile_options(stowly_window_backend PRIVATE -Wno-unknown-pragmas)
+target_link_libraries(stowly_window_backend PUBLIC stowly_app stowly_core stowly_os stowly_win_text
   ole32 oleaut32 uuid shell32 shlwapi user32 advapi32 dwmapi version winhttp)
 
 stowly_page_library(stowly_page ${STOWLY_PAGE_HTML})
@@ -65,10 +65,10 @@ set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/stowly.rc PROPERTIES
 
 # The wide entry point of entry.cpp hands the shared start-up UTF-8 arguments.
 add_executable(stowly WIN32
-  src/platform/windows/entry.cpp
+  src/window/windows/entry.cpp
   src/app/run_main.cpp
   ${CMAKE_CURRENT_BINARY_DIR}/stowly.rc)
-target_link_libraries(stowly PRIVATE stowly_app stowly_platform stowly_page)
+target_link_libraries(stowly PRIVATE stowly_app stowly_window_backend stowly_page)
 target_link_options(stowly PRIVATE -municode)
 set_target_properties(stowly PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
@@ -92,5 +92,5 @@ add_custom_command(OUTPUT ${STOWLY_ZIP}
 add_custom_target(stowly_zip ALL DEPENDS ${STOWLY_ZIP})
 
 if(STOWLY_TESTS)
-  add_subdirectory(tests/platform/windows)
+  add_subdirectory(tests/windows)
 endif()

@@ -15,12 +15,12 @@
 #include <string>
 #include <string_view>
 
+#include "app/app_host.h"
 #include "app/bridge_router.h"
 #include "app/page_channel.h"
 #include "core/watchdog.h"
 #include "core/window_state.h"
 #include "core/worker_pool.h"
-#include "platform/app_host.h"
 
 namespace stowly {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "app/fetch.h"
 #include "core/allow_list.h"
 #include "core/dispatcher.h"
-#include "platform/fetch.h"
 
 namespace stowly {
 

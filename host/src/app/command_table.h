@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include "app/window.h"
 #include "core/dispatcher.h"
 #include "core/executor.h"
-#include "platform/window.h"
 
 namespace stowly {
 

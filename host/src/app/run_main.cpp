@@ -3,13 +3,13 @@
 #include <iostream>
 #include <string>
 
+#include "app/app_host.h"
 #include "app/command_table.h"
 #include "app/invoke.h"
 #include "app/run_main.h"
 #include "core/config.h"
 #include "core/page.h"
-#include "platform/app_host.h"
-#include "platform/os.h"
+#include "os/os.h"
 
 using namespace stowly;
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "commands/fs_commands.h"
-#include "platform/fs.h"
-#include "platform/icon.h"
+#include "os/fs.h"
+#include "os/icon.h"
 #include "support/text.h"
 
 namespace stowly {

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "commands/fs_commands.h"
-#include "platform/fs.h"
-#include "platform/shell.h"
+#include "os/fs.h"
+#include "os/shell.h"
 #include "support/text.h"
 
 namespace stowly {

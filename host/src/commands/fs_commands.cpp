@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/fs.h"
+#include "os/fs.h"
 #include "support/text.h"
 
 namespace stowly {

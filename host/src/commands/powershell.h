@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/result.h"
-#include "platform/process.h"
+#include "os/process.h"
 
 namespace stowly {
 

@@ -5,9 +5,9 @@
 #include "commands/powershell.h"
 #include "core/args.h"
 #include "core/uri_policy.h"
-#include "platform/fs.h"
-#include "platform/os.h"
-#include "platform/process.h"
+#include "os/fs.h"
+#include "os/os.h"
+#include "os/process.h"
 #include "support/text.h"
 
 namespace stowly {

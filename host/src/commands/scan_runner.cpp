@@ -8,9 +8,9 @@
 
 #include "commands/powershell.h"
 #include "core/config.h"
-#include "platform/fs.h"
-#include "platform/os.h"
-#include "platform/process.h"
+#include "os/fs.h"
+#include "os/os.h"
+#include "os/process.h"
 #include "support/text.h"
 
 #ifndef STOWLY_SCANNER_SOURCE

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "core/result.h"
-#include "platform/process.h"
+#include "os/process.h"
 #include "support/console_text.h"
 
 namespace stowly {

@@ -8,7 +8,7 @@
 
 #include "commands/powershell.h"
 #include "commands/process_commands.h"
-#include "platform/fs.h"
+#include "os/fs.h"
 #include "support/text.h"
 
 namespace stowly {

@@ -1,5 +1,5 @@
 // What the host sends the page, and which addresses are the page's own. The page's side of the
-// messages is in host/tests/platform/windows/bridge_script.test.mjs.
+// messages is in host/tests/windows/bridge_script.test.mjs.
 #include <gtest/gtest.h>
 
 #include "app/page_channel.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "commands/folder_commands.h"
-#include "platform/shell.h"
+#include "os/shell.h"
 #include "stand_ins.h"
 
 using namespace stowly;
