@@ -206,10 +206,6 @@ export const REMOVABLE_WORD = 'removable';
 export const driveText = (drive) =>
   isRemovable(drive) ? `${driveLabel(drive)} (${REMOVABLE_WORD})` : driveLabel(drive);
 
-/** What a game's own bytes and its footprint entries add up to: its disk use. */
-export const diskBytes = (g) =>
-  (Number(g?.bytes) || 0) + (g?.parts ?? []).reduce((s, p) => s + (Number(p.bytes) || 0), 0);
-
 /**
  * The shown games as the drive charts count them: each game once per drive that holds its bytes,
  * its own folder's drive first, with the footprint entries that lie on that drive added; an entry
