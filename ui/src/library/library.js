@@ -207,6 +207,17 @@ export const driveText = (drive) =>
   isRemovable(drive) ? `${driveLabel(drive)} (${REMOVABLE_WORD})` : driveLabel(drive);
 
 /**
+ * A game's disk use under a drive filter: its folder's bytes and its footprint's, of those on
+ * `drives` when any are chosen.
+ * @param {GameView} g
+ * @param {Set<string>} [drives]
+ */
+export function shownBytes(g, drives) {
+  if (!g.parts?.length) return !drives?.size || drives.has(g.drive) ? Number(g.bytes) || 0 : 0;
+  return diskShares([g], drives).reduce((s, x) => s + (Number(x.bytes) || 0), 0);
+}
+
+/**
  * The shown games as the drive charts count them: each game once per drive that holds its bytes,
  * its own folder's drive first, with the footprint entries that lie on that drive added; an entry
  * on another drive becomes a share of its own there (`share`), so a card game's prefix on the
