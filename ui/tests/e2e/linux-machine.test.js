@@ -3,7 +3,7 @@
 // leftovers, a card that is not inserted), and the page shows and acts on it.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { expectToast, fixture, newPage, openBrowser, stored } from './harness.js';
+import { expectToast, fixture, importByInput, newPage, openBrowser, stored } from './harness.js';
 import { desktopHost, hostCalls } from './desktop-host.js';
 
 const T0 = Date.UTC(2027, 0, 4);
@@ -265,6 +265,33 @@ describe('a Linux machine', () => {
     assert.equal(
       (await stored(page)).leftovers.some((l) => l.path === PREFIX),
       false,
+    );
+    assert.deepEqual(page.errors, []);
+  });
+});
+
+describe('a Linux report in a plain browser', () => {
+  test('imports with its drives, launchers, footprints and the Trash in the Reclaim panel', async () => {
+    const page = await newPage(await b.context({ viewport: { width: 1380, height: 900 } }));
+    await page.goto(b.url);
+    await importByInput(page, REPORT);
+    await expectToast(page, 'Imported 5 locations, 5 games.');
+    assert.deepEqual(await page.locator('#byDrive .bname').evaluateAll((ns) => ns.map((n) => n.textContent)), [
+      'SDCARD removable',
+      'Internal',
+      '/',
+    ]);
+    assert.deepEqual(await page.locator('#filters .chip').evaluateAll((cs) => cs.map((c) => c.textContent)), [
+      'Steam72.8 GB',
+      'Heroic9.00 GB',
+      'Lutris1.20 GB',
+      'Flatpak717 MB',
+    ]);
+    const lib = await stored(page);
+    assert.equal(lib.locations[1].games[0].footprint.length, 2, 'the footprint is stored with its game');
+    assert.equal(
+      await page.locator('#pageReclaim .rcnote').textContent(),
+      'Moved folders go to the Trash: their space returns when the Trash is emptied.',
     );
     assert.deepEqual(page.errors, []);
   });
