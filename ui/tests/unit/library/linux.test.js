@@ -22,7 +22,7 @@ import { LIBRARY_KEY, load } from '../../../src/library/storage.js';
 import { driveRows } from '../../../src/panels/by-drive.js';
 import { matrixHtml, matrixModel } from '../../../src/panels/matrix.js';
 import { statsHtml } from '../../../src/panels/stats.js';
-import { drivesOf, facets, filteredGames } from '../../../src/panels/filters.js';
+import { drivesOf, facets, filteredGames } from '../../../src/library/filters.js';
 import { byClientHtml } from '../../../src/panels/by-client.js';
 import { summaryText } from '../../../src/panels/filter-bar.js';
 import { fmtBytes } from '../../../src/library/format.js';
