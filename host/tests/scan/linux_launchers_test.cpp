@@ -26,7 +26,9 @@ public:
     std::string file(const std::string& under_home, const std::string& bytes = "x") const {
         return m_root.file("home/deck/" + under_home, bytes).string();
     }
-    std::string folder(const std::string& under_home) const { return m_root.folder("home/deck/" + under_home).string(); }
+    std::string folder(const std::string& under_home) const {
+        return m_root.folder("home/deck/" + under_home).string();
+    }
     std::string at_root(const std::string& relative, const std::string& bytes) const {
         return m_root.file(relative, bytes).string();
     }
@@ -39,7 +41,8 @@ public:
     Json scan(const std::vector<Section>& order) const {
         auto machine = rooted_machine(root(), m_home);
         m_lines.clear();
-        return scan_machine(*machine, [this](const std::string& line) { m_lines.push_back(line); }, nullptr, order);
+        return scan_machine(
+            *machine, [this](const std::string& line) { m_lines.push_back(line); }, nullptr, order);
     }
     const std::vector<std::string>& lines() const { return m_lines; }
 
@@ -61,7 +64,8 @@ std::map<std::string, Json> games_by_path(const Json& report) {
     for (const Json& location : report["locations"])
         for (Json game : location["games"]) {
             game["client"] = location["client"];
-            EXPECT_EQ(location["path"], game["path"].get<std::string>().substr(0, location["path"].get<std::string>().size()));
+            EXPECT_EQ(location["path"],
+                      game["path"].get<std::string>().substr(0, location["path"].get<std::string>().size()));
             games[game["path"].get<std::string>()] = game;
         }
     return games;
@@ -100,8 +104,8 @@ TEST(HeroicScan, GamesOfEveryStoreInANativeAndAFlatpakHeroic) {
     pc.file(".config/heroic/gog_store/installed.json",
             R"({"installed": [{"platform": "windows", "executable": "", "install_path": ")" + games +
                 R"(/HoMM 3 Complete", "install_size": "1.02 GiB", "is_dlc": false, "appName": "1207658787"},
-                {"platform": "linux", "install_path": ")" + games +
-                R"(/Wide", "install_size": "35.47 GiB", "is_dlc": false, "appName": "1454315831"}]})");
+                {"platform": "linux", "install_path": ")" +
+                games + R"(/Wide", "install_size": "35.47 GiB", "is_dlc": false, "appName": "1454315831"}]})");
     pc.file(".config/heroic/store/timestamp.json",
             R"({"Quail": {"firstPlayed": "2024-01-02T10:00:00.000Z", "lastPlayed": "2024-03-01T18:22:05.123Z"}})");
     std::string flatpak = ".var/app/com.heroicgameslauncher.hgl/config/heroic/";
@@ -110,7 +114,8 @@ TEST(HeroicScan, GamesOfEveryStoreInANativeAndAFlatpakHeroic) {
                 R"(/Games/nile/Lumen", "size": 21474836480}])");
     pc.file(flatpak + "store/sideload_apps/library.json",
             R"({"games": [{"runner": "sideload", "app_name": "sPZQ5", "title": "Pinecone", "install":
-                {"executable": ")" + pc.home() + R"(/Games/Pinecone/run.sh", "platform": "linux"},
+                {"executable": ")" +
+                pc.home() + R"(/Games/Pinecone/run.sh", "platform": "linux"},
                 "folder_name": ".", "is_installed": true}]})");
 
     auto found = games_by_path(pc.scan({HEROIC}));
@@ -144,7 +149,8 @@ TEST(HeroicScan, PrefixesOfGamesNoLongerInstalledWithTheFoldersThatHoldSaves) {
     pc.file(".config/heroic/legendaryConfig/legendary/installed.json",
             R"({"Quail": {"app_name": "Quail", "install_path": ")" + pc.home() +
                 R"(/Games/Heroic/Quail", "title": "Quail", "install_size": 1}})");
-    // The installed game's own prefix by its default place, and another its settings name.
+    // The installed game's prefixes: the default one named by its title, and the one its
+    // settings name now.
     pc.file("Games/Heroic/Prefixes/Quail/drive_c/windows/system.reg");
     pc.file("Games/Heroic/Prefixes/Quail Custom/drive_c/windows/system.reg");
     pc.file(".config/heroic/GamesConfig/Quail.json",
@@ -157,8 +163,8 @@ TEST(HeroicScan, PrefixesOfGamesNoLongerInstalledWithTheFoldersThatHoldSaves) {
     pc.link(pc.home() + "/Desktop", prefixes + "/Gone Game/drive_c/users/deck/Desktop");
     // A removed game whose settings named a prefix elsewhere, a Proton-shaped one.
     pc.file("Prefixes/Old/pfx/drive_c/users/steamuser/Saved Games/old.sav");
-    pc.file(".config/heroic/GamesConfig/OldApp.json", R"({"OldApp": {"winePrefix": ")" + pc.home() +
-                                                          R"(/Prefixes/Old"}})");
+    pc.file(".config/heroic/GamesConfig/OldApp.json",
+            R"({"OldApp": {"winePrefix": ")" + pc.home() + R"(/Prefixes/Old"}})");
     // Never offered: the shared and default prefixes, a folder that is no prefix, a link.
     pc.file("Games/Heroic/Prefixes/shared/drive_c/x");
     pc.file("Games/Heroic/Prefixes/default/drive_c/x");
@@ -217,8 +223,8 @@ TEST(LutrisScan, InstalledRowsReadWhileLutrisWritesAndFoldersAStoreOwnsListedOnc
     // Lutris has the database open and is writing to it while the scan reads.
     sqlite3* lutris = nullptr;
     ASSERT_EQ(sqlite3_open(db.c_str(), &lutris), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(lutris, "BEGIN EXCLUSIVE; UPDATE games SET name = 'Renamed' WHERE id = 1;", nullptr,
-                           nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(lutris, "BEGIN EXCLUSIVE; UPDATE games SET name = 'Renamed' WHERE id = 1;", nullptr, nullptr,
+                           nullptr),
               SQLITE_OK);
     Json report = pc.scan({HEROIC, LUTRIS});
     sqlite3_exec(lutris, "ROLLBACK;", nullptr, nullptr, nullptr);
@@ -262,8 +268,9 @@ TEST(ItchScan, CavesOfANativeAndAFlatpakItch) {
             "INSERT INTO games VALUES (11, 'Celeste Classic');"
             "INSERT INTO caves VALUES ('c1', 11, 52428800, 'l1', 'celeste-classic', NULL);");
     sql(pc.file(".var/app/io.itch.itch/config/itch/db/butler.db", ""),
-        schema + "INSERT INTO games VALUES (12, 'Custom');"
-                 "INSERT INTO caves VALUES ('c2', 12, 0, 'none', 'x', '" +
+        schema +
+            "INSERT INTO games VALUES (12, 'Custom');"
+            "INSERT INTO caves VALUES ('c2', 12, 0, 'none', 'x', '" +
             pc.home() + "/Games/custom');");
     auto found = games_by_path(pc.scan({ITCH}));
     ASSERT_EQ(found.size(), 2u);
@@ -343,8 +350,9 @@ TEST(FlatpakScan, GamesOfEveryInstallationMeasuredAsTheirOwnDeploy) {
     EXPECT_EQ(game["uninstall"], (Json{{"kind", "flatpak"}, {"target", "org.example.Game"}}));
     struct stat st {};
     ASSERT_EQ(::stat(bin.c_str(), &st), 0);
-    std::string desktop = system + "/app/org.example.Game/x86_64/stable/1f2e3d/export/share/applications/"
-                                   "org.example.Game.desktop";
+    std::string desktop = system +
+                          "/app/org.example.Game/x86_64/stable/1f2e3d/export/share/applications/"
+                          "org.example.Game.desktop";
     struct stat entry {};
     ASSERT_EQ(::stat(desktop.c_str(), &entry), 0);
     EXPECT_EQ(game["files"], 2u);
@@ -378,15 +386,14 @@ TEST(FlatpakScan, DataOfAppsNoLongerInstalledButNeverOfAnInstalledAppOrRuntime) 
 }
 
 TEST(FlatpakScan, AnInstallationItCannotListKeepsEveryDataFolder) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root lists any folder";
     Fixture pc;
-    std::string system = pc.root() + "/var/lib/flatpak";
-    deploy(pc, system, "org.example.Game", "Game;");
+    // Its app folder is there but cannot be listed (a file in its place: a permission alone
+    // does not stop a test run as root).
+    std::string apps = pc.at_root("var/lib/flatpak/app", "");
     pc.file(".var/app/org.example.Game/data/save.dat");
-    std::filesystem::permissions(system + "/app", std::filesystem::perms::none);
     Json report = pc.scan({FLATPAK});
-    std::filesystem::permissions(system + "/app", std::filesystem::perms::owner_all);
     EXPECT_TRUE(report["leftovers"].empty());
     ASSERT_EQ(report["unreadable"].size(), 1u);
-    EXPECT_EQ(report["unreadable"][0]["path"], system + "/app");
+    EXPECT_EQ(report["unreadable"][0]["path"], apps);
+    EXPECT_EQ(report["unreadable"][0]["client"], "flatpak");
 }
