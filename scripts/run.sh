@@ -12,7 +12,7 @@ cmake --build "$build" --target stowly >&2
 # Linux has none of the launchers the scanner asks, so the app scans a generated sample PC
 # instead: a stand-in powershell.exe on its PATH runs the real scanner against it.
 if ! command -v powershell.exe >/dev/null 2>&1; then
-  export PATH="$root/scanner/sample-pc/bin:$PATH"
+  export PATH="$root/scanner/sample-pc/bin:$PATH" STOWLY_SCAN=powershell
   # The sample's drive letters live in folders; the host reads "D:\…" paths from there.
   export STOWLY_DRIVES="${STOWLY_SAMPLE_PC:-$root/scanner/sample-pc/out}/drives"
   echo "Showing a sample PC: on Linux the scanner reads a generated sample of every launcher." >&2
