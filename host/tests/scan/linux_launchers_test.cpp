@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include "scan/launcher.h"
 #include "scan/native_scan.h"
+
 #include "stand_ins.h"
 
 using namespace stowly;
@@ -14,6 +16,17 @@ using namespace stowly::scan;
 using stowly::testing::TempDir;
 
 namespace {
+
+// With STOWLY_SCAN_REPORTS set (reports_valid.ps1 sets it), each report is also written there,
+// so that every one of them is checked against the report schema.
+void keep_for_schema_check(const Json& report) {
+    const char* folder = std::getenv("STOWLY_SCAN_REPORTS");
+    if (!folder || !*folder) return;
+    static int count = 0;
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "." + test->name() + "." + std::to_string(++count);
+    std::ofstream(std::string(folder) + "/" + name + ".json") << report.dump(2);
+}
 
 // A machine rooted in a temporary folder, its home /home/deck and one fixed drive.
 class Fixture {
@@ -41,8 +54,10 @@ public:
     Json scan(const std::vector<Section>& order) const {
         auto machine = rooted_machine(root(), m_home);
         m_lines.clear();
-        return scan_machine(
+        Json report = scan_machine(
             *machine, [this](const std::string& line) { m_lines.push_back(line); }, nullptr, order);
+        keep_for_schema_check(report);
+        return report;
     }
     const std::vector<std::string>& lines() const { return m_lines; }
 
