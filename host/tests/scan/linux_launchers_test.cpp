@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <map>
 #include "scan/launcher.h"
 #include "scan/native_scan.h"
 
@@ -27,6 +28,30 @@ void keep_for_schema_check(const Json& report) {
     std::string name = std::string(test->test_suite_name()) + "." + test->name() + "." + std::to_string(++count);
     std::ofstream(std::string(folder) + "/" + name + ".json") << report.dump(2);
 }
+
+// A machine with variables of its own in its environment.
+class WithEnvironment : public Machine {
+public:
+    WithEnvironment(std::unique_ptr<Machine> inner, std::map<std::string, std::string> variables)
+        : m_inner(std::move(inner)), m_variables(std::move(variables)) {}
+    Result<std::string> read_file(const std::string& path, std::uint64_t limit) const override {
+        return m_inner->read_file(path, limit);
+    }
+    Result<std::vector<Entry>> list(const std::string& folder) const override { return m_inner->list(folder); }
+    Stat stat(const std::string& path, bool follow) const override { return m_inner->stat(path, follow); }
+    std::optional<std::string> resolve(const std::string& path) const override { return m_inner->resolve(path); }
+    std::optional<std::string> env(const std::string& name) const override {
+        auto found = m_variables.find(name);
+        return found != m_variables.end() ? std::optional(found->second) : m_inner->env(name);
+    }
+    std::vector<Mount> mounts() const override { return m_inner->mounts(); }
+    std::string home() const override { return m_inner->home(); }
+    std::string place(const std::string& path) const override { return m_inner->place(path); }
+
+private:
+    std::unique_ptr<Machine> m_inner;
+    std::map<std::string, std::string> m_variables;
+};
 
 // A machine rooted in a temporary folder, its home /home/deck and one fixed drive.
 class Fixture {
@@ -50,9 +75,10 @@ public:
         std::filesystem::create_symlink(target, at);
     }
 
-    // The report of a scan running the given sections alone.
-    Json scan(const std::vector<Section>& order) const {
-        auto machine = rooted_machine(root(), m_home);
+    // The report of a scan running the given sections alone, on a machine whose environment
+    // holds `environment` besides its home.
+    Json scan(const std::vector<Section>& order, std::map<std::string, std::string> environment = {}) const {
+        auto machine = std::make_unique<WithEnvironment>(rooted_machine(root(), m_home), std::move(environment));
         m_lines.clear();
         Json report = scan_machine(
             *machine, [this](const std::string& line) { m_lines.push_back(line); }, nullptr, order);
@@ -257,6 +283,34 @@ TEST(LutrisScan, InstalledRowsReadWhileLutrisWritesAndFoldersAStoreOwnsListedOnc
     EXPECT_EQ(tux["uninstall"], hint("Open Lutris and uninstall it there"));
     EXPECT_FALSE(tux.contains("lastPlayed"));
     EXPECT_EQ(found.at(games + "/diablo-ii")["lastPlayed"], *unix_time_text(1709317325));
+}
+
+TEST(LutrisScan, TheDataFolderTheEnvironmentNamesAndTheDefaultOneAreBothRead) {
+    Fixture pc;
+    std::string schema = "CREATE TABLE games (id INTEGER PRIMARY KEY, name TEXT, directory TEXT, installed INTEGER);";
+    pc.file("Games/a/run.sh");
+    pc.file("Games/b/run.sh");
+    pc.file("Games/c/run.sh");
+    sql(pc.file("data/lutris/pga.db", ""), schema + "INSERT INTO games VALUES (1, 'A', '/home/deck/Games/a', 1);");
+    sql(pc.file(".local/share/lutris/pga.db", ""),
+        schema + "INSERT INTO games VALUES (2, 'B', '/home/deck/Games/b', 1);");
+    sql(pc.file(".var/app/net.lutris.Lutris/data/lutris/pga.db", ""),
+        schema + "INSERT INTO games VALUES (3, 'C', '/home/deck/Games/c', 1);");
+    struct Case {
+        std::string data_home;
+        std::vector<std::string> names;
+    } cases[] = {
+        {pc.home() + "/data", {"A", "B", "C"}},
+        {"/home/deck/data", {"A", "B", "C"}},  // as the real machine would spell it
+        {pc.home() + "/.local/share", {"B", "C"}},
+        {"data", {"B", "C"}},  // a relative folder is no base folder
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> names;
+        for (const auto& [path, game] : games_by_path(pc.scan({LUTRIS}, {{"XDG_DATA_HOME", c.data_home}})))
+            names.push_back(game["name"]);
+        EXPECT_EQ(names, c.names) << c.data_home;
+    }
 }
 
 TEST(LutrisScan, ADatabaseThatIsNotOneIsUnreadable) {
