@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include "scan/launcher.h"
@@ -161,6 +162,15 @@ TEST(HeroicScan, GamesOfEveryStoreInANativeAndAFlatpakHeroic) {
 
     auto found = games_by_path(pc.scan({HEROIC}));
     ASSERT_EQ(found.size(), 5u);
+    // A line for the launcher, one per game, and the launcher's count.
+    const std::vector<std::string>& lines = pc.lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Heroic"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Heroic: 5 games"), 1);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.ends_with("Quail Adventure   [Heroic legendary installed.json]");
+                            }),
+              1);
     const Json& quail = found.at(games + "/Quail");
     EXPECT_EQ(quail["client"], "heroic");
     EXPECT_EQ(quail["name"], "Quail Adventure");
