@@ -121,6 +121,7 @@ Describe 'broken reports' {
         @{ case = 'with a Flatpak launch that names no application id'; change = { param($r) (Get-SampleGame $r 'steam').launch = @{ kind = 'flatpak'; target = 'flatpak run x; rm -rf ~' } } }
         @{ case = 'with a prefix whose saves list is empty'; change = { param($r) $r.leftovers[0].kind = 'prefix'; $r.leftovers[0].saves = @() } }
         @{ case = 'with an unreadable entry without its reason'; change = { param($r) $r.unreadable = @(@{ client = 'steam'; path = 'D:\SteamLibrary' }) } }
+        @{ case = 'that says whether it was measured in text'; change = { param($r) $r.measured = 'false' } }
     ) {
         $text = Edit-Sample $change
         $text | Should -Not -Be $Sample
