@@ -44,6 +44,11 @@ export function readLeftovers(list, scannedAt, clientKey) {
     if (typeof e.lastModified === 'string' && Number.isFinite(Date.parse(e.lastModified))) {
       rec.lastModified = e.lastModified;
     }
+    // The folders inside a prefix that hold files, which its confirmation names.
+    if (e.kind === 'prefix' && Array.isArray(e.saves)) {
+      const saves = e.saves.filter((x) => typeof x === 'string' && x !== '');
+      if (saves.length) rec.saves = saves;
+    }
     out.push(rec);
   }
   return out;
