@@ -2,7 +2,7 @@
 // the facet figures that tell what each chip would select under the other filters.
 import { clientName, clientSlot } from '../library/clients.js';
 import { textOrder } from '../library/format.js';
-import { genresOf, ui } from '../library/library.js';
+import { diskShares, genresOf, ui } from '../library/library.js';
 
 const GIB = 1024 ** 3;
 
@@ -85,6 +85,9 @@ export function searchMatcher(query) {
   };
 }
 
+/** The drives holding a game's bytes: its folder's, then those of its footprint entries. */
+export const drivesOf = (g) => (g.parts?.length ? [...new Set([g.drive, ...g.parts.map((p) => p.drive)])] : [g.drive]);
+
 /** @param {'client'|'drive'|'genre'} [skip] leaves that one filter out (for facet counts). */
 export function filteredGames(games, skip) {
   const matches = searchMatcher(ui.search);
@@ -93,7 +96,7 @@ export function filteredGames(games, skip) {
   return games.filter(
     (g) =>
       (skip === 'client' || !cf.size || cf.has(g.client))
-      && (skip === 'drive' || !df.size || df.has(g.drive))
+      && (skip === 'drive' || !df.size || drivesOf(g).some((d) => df.has(d)))
       && (skip === 'genre' || hasGenres(g, gf))
       && (g.bytes || 0) >= min
       && (!source || source === g.source)
@@ -119,7 +122,8 @@ export function chipKeys(all) {
   const clients = [...new Set(all.map((g) => g.client))].sort(
     (a, b) => clientSlot(a) - clientSlot(b) || textOrder().compare(clientName(a), clientName(b)),
   );
-  const driveBytes = tally(all, (g) => [g.drive]);
+  // A drive's bytes are what lies on it: a card game's prefix counts on the internal drive.
+  const driveBytes = tally(diskShares(all), (g) => [g.drive]);
   const drives = [...driveBytes.keys()].sort((a, b) => driveBytes.get(b).bytes - driveBytes.get(a).bytes);
   const genreCount = tally(all, (g) => new Set(genresOf(g)));
   const genres = [...genreCount.keys()].sort(
@@ -145,7 +149,7 @@ export function facets(all) {
   const shown = filteredGames(all, 'genre').filter((g) => hasGenres(g, ui.genreFilter));
   return {
     clients: tally(filteredGames(all, 'client'), (g) => [g.client]),
-    drives: tally(filteredGames(all, 'drive'), (g) => [g.drive]),
+    drives: tally(diskShares(filteredGames(all, 'drive')), (g) => [g.drive]),
     genres: tally(shown, (g) => new Set(genresOf(g))),
   };
 }
