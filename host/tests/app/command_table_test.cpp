@@ -33,6 +33,12 @@ private:
     std::mutex m_mutex;
 };
 
+// Picks the PowerShell scanner for the scan tests run with a stand-in powershell.exe.
+struct PowerShellRoute {
+    PowerShellRoute() { ::setenv("STOWLY_SCAN", "powershell", 1); }
+    ~PowerShellRoute() { ::unsetenv("STOWLY_SCAN"); }
+};
+
 // The real command table behind the dispatcher the window and --invoke use.
 struct Bridge {
     std::shared_ptr<TestUi> ui = std::make_shared<TestUi>();
@@ -136,6 +142,7 @@ TEST(CommandTable, ProcessCommandsThroughTheBridge) {
 }
 
 TEST(CommandTable, ScanLinesTravelAsEventsBeforeTheAnswer) {
+    PowerShellRoute route;
     Bridge bridge;
     StandIns programs;
     // The test program has no resources folder beside it, so the source tree's scanner is used;
@@ -173,6 +180,7 @@ TEST(CommandTable, FileReadsAnswerFromAWorkerNotOnTheWindowsThread) {
 }
 
 TEST(CommandTable, AScanEndsAtTheSetTimeLimitOrWhenTheHostDropsItsCommands) {
+    PowerShellRoute route;
     StandIns programs;
     // A scanner stuck for good, with a child of its own.
     programs.program("powershell.exe", "echo 'Steam'\nsleep 1000 & echo $! > \"$(dirname \"$0\")/child.pid\"\nwait");
@@ -205,6 +213,7 @@ TEST(CommandTable, AScanEndsAtTheSetTimeLimitOrWhenTheHostDropsItsCommands) {
 }
 
 TEST(CommandTable, StopScanEndsTheScansRunningNowAndNoLaterOne) {
+    PowerShellRoute route;
     StandIns programs;
     // Starts its report, then finishes it at once when told to, or else hangs with a child.
     programs.program("powershell.exe",
