@@ -39,6 +39,12 @@ else
   echo "Showing the sample PC: the PowerShell scanner reads a generated sample of every Windows launcher." >&2
 fi
 
+# Each sample keeps its library, window settings and trash in a profile of its own in the build
+# folder: a sample's games never join the library of the user's own Stowly, nor the two samples'.
+profile="$build/run-profile/$sample"
+export XDG_CONFIG_HOME="$profile/config" XDG_DATA_HOME="$profile/data" XDG_CACHE_HOME="$profile/cache"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$build/stowly"
 fi
