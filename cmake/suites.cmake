@@ -9,6 +9,8 @@ set_tests_properties(page.e2e PROPERTIES TIMEOUT 900)
 # JavaScript); either fails on any finding.
 add_test(NAME page.lint COMMAND ${NPM} --prefix ${STOWLY_ROOT}/ui run --silent check)
 add_test(NAME page.types COMMAND ${NPM} --prefix ${STOWLY_ROOT}/ui run --silent typecheck)
+# Every import of the page points down its folders' layers (ui/README.md, "Layers").
+add_test(NAME page.layers COMMAND ${NODE} ${STOWLY_ROOT}/ui/scripts/check-layers.mjs ${STOWLY_ROOT}/ui/src)
 
 if(EXISTS ${STOWLY_ROOT}/scanner/tests/run.ps1)
   if(NOT PWSH)

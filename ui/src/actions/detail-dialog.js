@@ -10,7 +10,7 @@ import { uninstallGame } from './uninstall.js';
 import { invoke } from '../shell/bridge.js';
 import { toast } from '../shell/toast.js';
 import { gameKey } from '../library/paths.js';
-import { onShelf, toggleShelf } from '../shelf/shelf.js';
+import { onShelf, toggleShelf } from '../library/shelf.js';
 import { lookUpAgain, lookingUpAgain, lookupFailed } from '../info/game-info.js';
 
 /** The badge colour of a review score. */

@@ -47,12 +47,11 @@ function moveMembers(map, renames, current, prefix = '') {
 
 /**
  * Renames, in place, what `lib` keeps under old keys of its POSIX games to their current keys.
- * A current key that already holds something keeps it. Returns whether anything changed.
+ * A current key that already holds something keeps it.
  */
 export function adoptLegacyKeys(lib) {
   const { renames, current } = legacyNames(lib);
-  if (!renames.size) return false;
-  const before = JSON.stringify([lib.shelf, lib.meta, lib.launchOverride, lib.icons]);
+  if (!renames.size) return;
   if (Array.isArray(lib.shelf)) {
     const shelf = [];
     for (const k of lib.shelf) {
@@ -64,5 +63,4 @@ export function adoptLegacyKeys(lib) {
   moveMembers(lib.meta, renames, current);
   moveMembers(lib.launchOverride, renames, current);
   moveMembers(lib.icons, renames, current, ICON_PREFIX);
-  return before !== JSON.stringify([lib.shelf, lib.meta, lib.launchOverride, lib.icons]);
 }

@@ -206,9 +206,16 @@ export const REMOVABLE_WORD = 'removable';
 export const driveText = (drive) =>
   isRemovable(drive) ? `${driveLabel(drive)} (${REMOVABLE_WORD})` : driveLabel(drive);
 
-/** What a game's own bytes and its footprint entries add up to: its disk use. */
-export const diskBytes = (g) =>
-  (Number(g?.bytes) || 0) + (g?.parts ?? []).reduce((s, p) => s + (Number(p.bytes) || 0), 0);
+/**
+ * A game's disk use under a drive filter: its folder's bytes and its footprint's, of those on
+ * `drives` when any are chosen.
+ * @param {GameView} g
+ * @param {Set<string>} [drives]
+ */
+export function shownBytes(g, drives) {
+  if (!g.parts?.length) return !drives?.size || drives.has(g.drive) ? Number(g.bytes) || 0 : 0;
+  return diskShares([g], drives).reduce((s, x) => s + (Number(x.bytes) || 0), 0);
+}
 
 /**
  * The shown games as the drive charts count them: each game once per drive that holds its bytes,

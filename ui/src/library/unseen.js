@@ -67,7 +67,8 @@ export function scopeUnreadable(entries, known) {
  */
 export function unseenReason(loc, { drives, unreadable }) {
   const hit = unreadable.find((e) => e.client === loc.client && (e.scope === 'launcher' || related(loc.path, e.path)));
-  // The card's mount point is gone with it, so its games would read as being on the root drive.
+  // A card out of its slot is missing from the report's drives as well: its own reason, the
+  // one the user can act on, is the one told.
   if (hit?.reason === CARD_NOT_INSERTED && hit.scope === 'folder') return CARD_NOT_INSERTED;
   const drive = driveOf(loc.path, drives);
   const sameDrive = (d) =>

@@ -2,9 +2,9 @@
 import { clientColor, clientName } from '../library/clients.js';
 import { refresh } from '../library/changes.js';
 import { $ } from '../shell/dom.js';
-import { facets, filtersActive, toggleIn } from './filters.js';
+import { facets, filtersActive, toggleIn } from '../library/filters.js';
 import { esc, fmtBytes, fmtInt, plural } from '../library/format.js';
-import { driveText, logoFor, ui } from '../library/library.js';
+import { driveText, logoFor, shownBytes, ui } from '../library/library.js';
 
 const ROWS = {
   c: { set: () => ui.clientFilter, attr: 'data-c' },
@@ -45,7 +45,7 @@ export function filterChipsHtml(keys, all) {
 }
 
 export function summaryText(all, games) {
-  const size = fmtBytes(games.reduce((s, g) => s + (g.bytes || 0), 0));
+  const size = fmtBytes(games.reduce((s, g) => s + shownBytes(g, ui.driveFilter), 0));
   return filtersActive()
     ? `${fmtInt(games.length)} of ${fmtInt(all.length)} games match · ${size}`
     : `Showing everything · ${fmtInt(all.length)} games · ${size}`;

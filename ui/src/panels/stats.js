@@ -2,7 +2,7 @@
 import { clientName } from '../library/clients.js';
 import { diskShares, driveText, ui } from '../library/library.js';
 import { $ } from '../shell/dom.js';
-import { filtersActive } from './filters.js';
+import { filtersActive } from '../library/filters.js';
 import { esc, fmtBytes, fmtBytesParts, fmtInt, plural } from '../library/format.js';
 
 const tile = (label, value, sub) =>

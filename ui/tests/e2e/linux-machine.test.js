@@ -3,7 +3,7 @@
 // leftovers, a card that is not inserted), and the page shows and acts on it.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { expectToast, fixture, newPage, openBrowser, stored } from './harness.js';
+import { expectToast, fixture, importByInput, newPage, openBrowser, stored } from './harness.js';
 import { desktopHost, hostCalls } from './desktop-host.js';
 
 const T0 = Date.UTC(2027, 0, 4);
@@ -17,9 +17,22 @@ before(async () => {
 });
 after(() => b?.close());
 
-// What an earlier check kept: a library on a card that is now out of its slot.
+const RING = '/run/media/deck/SDCARD/steamapps/common/ELDEN RING';
+const OLD_KEY = 'steam|/run/media/deck/sdcard/steamapps/common/elden ring';
+
+// What an earlier check kept: a library on a card that is now out of its slot, and the card
+// game the user put on the shelf.
 const LIBRARY = {
   locations: [
+    {
+      id: 'sdcard',
+      client: 'steam',
+      path: '/run/media/deck/SDCARD/steamapps/common',
+      source: 'import',
+      scannedAt: '2026-12-01T00:00:00.000Z',
+      fullScan: true,
+      games: [{ name: 'Elden Ring', path: RING, bytes: 5, files: 1, lastModified: null }],
+    },
     {
       id: 'oldcard',
       client: 'steam',
@@ -39,9 +52,18 @@ const LIBRARY = {
     },
   ],
   roots: [],
-  drives: [],
-  shelf: [],
-  meta: {},
+  // An earlier page stored mount points upper-cased and game keys lower-cased.
+  drives: [{ drive: '/RUN/MEDIA/DECK/SDCARD', label: 'SDCARD', total: 1, free: 0 }],
+  shelf: [OLD_KEY],
+  meta: {
+    [OLD_KEY]: {
+      source: 'steam',
+      steamAppId: '1245620',
+      name: 'ELDEN RING',
+      genres: ['Action RPG'],
+      fetchedAt: '2026-12-01T00:00:00Z',
+    },
+  },
   icons: {},
   launchers: {},
   launchOverride: {},
@@ -172,6 +194,25 @@ describe('a Linux machine', () => {
     assert.deepEqual(await hostCalls(page, 'launch_game'), []);
   });
 
+  test('a library an earlier page stored keeps its shelf and game info through the check', async () => {
+    const page = await openLinux();
+    assert.equal(await row(page, 'Elden Ring').count(), 1, 'one row for the game');
+    assert.equal(await rowButton(page, 'Elden Ring', 'shelf').textContent(), 'On shelf');
+    const lib = await stored(page);
+    assert.deepEqual(lib.shelf, [`steam|${RING}`]);
+    assert.equal(lib.meta[`steam|${RING}`]?.name, 'ELDEN RING');
+    assert.deepEqual(lib.drives.map((d) => d.drive).sort(), ['/', '/home', '/run/media/deck/SDCARD']);
+    await page.click('#tabs [data-page="shelf"]');
+    // The card finds its game: it is not drawn as one that went missing.
+    await page.locator('#shelfGrid .gcard').first().waitFor();
+    assert.deepEqual(
+      await page
+        .locator('#shelfGrid .gcard')
+        .evaluateAll((cs) => cs.map((c) => [c.dataset.key, c.classList.contains('missing')])),
+      [[`steam|${RING}`, false]],
+    );
+  });
+
   test('a library on a card that is not inserted keeps its games and says so', async () => {
     const page = await openLinux();
     assert.equal(await row(page, 'Portal 2').count(), 1);
@@ -224,6 +265,33 @@ describe('a Linux machine', () => {
     assert.equal(
       (await stored(page)).leftovers.some((l) => l.path === PREFIX),
       false,
+    );
+    assert.deepEqual(page.errors, []);
+  });
+});
+
+describe('a Linux report in a plain browser', () => {
+  test('imports with its drives, launchers, footprints and the Trash in the Reclaim panel', async () => {
+    const page = await newPage(await b.context({ viewport: { width: 1380, height: 900 } }));
+    await page.goto(b.url);
+    await importByInput(page, REPORT);
+    await expectToast(page, 'Imported 5 locations, 5 games.');
+    assert.deepEqual(await page.locator('#byDrive .bname').evaluateAll((ns) => ns.map((n) => n.textContent)), [
+      'SDCARD removable',
+      'Internal',
+      '/',
+    ]);
+    assert.deepEqual(await page.locator('#filters .chip').evaluateAll((cs) => cs.map((c) => c.textContent)), [
+      'Steam72.8 GB',
+      'Heroic9.00 GB',
+      'Lutris1.20 GB',
+      'Flatpak717 MB',
+    ]);
+    const lib = await stored(page);
+    assert.equal(lib.locations[1].games[0].footprint.length, 2, 'the footprint is stored with its game');
+    assert.equal(
+      await page.locator('#pageReclaim .rcnote').textContent(),
+      'Moved folders go to the Trash: their space returns when the Trash is emptied.',
     );
     assert.deepEqual(page.errors, []);
   });

@@ -22,7 +22,10 @@ import { LIBRARY_KEY, load } from '../../../src/library/storage.js';
 import { driveRows } from '../../../src/panels/by-drive.js';
 import { matrixHtml, matrixModel } from '../../../src/panels/matrix.js';
 import { statsHtml } from '../../../src/panels/stats.js';
-import { drivesOf, filteredGames } from '../../../src/panels/filters.js';
+import { drivesOf, facets, filteredGames } from '../../../src/library/filters.js';
+import { byClientHtml } from '../../../src/panels/by-client.js';
+import { summaryText } from '../../../src/panels/filter-bar.js';
+import { fmtBytes } from '../../../src/library/format.js';
 import { footprintText, infoHtml } from '../../../src/actions/detail-dialog.js';
 import { leftoverReason, pageBin, reclaimGroups, recycleNote } from '../../../src/reclaim/reclaim-core.js';
 import { confirmText, manyConfirmText } from '../../../src/reclaim/reclaim-actions.js';
@@ -232,6 +235,13 @@ test("a card game's prefix and cache count on the internal drive: bars, matrix, 
   assert.match(table, /<span class="mono">Internal<\/span>/);
   assert.match(table, /<span class="mono">SDCARD <span class="rmv"[^>]*>removable<\/span><\/span>/);
 
+  // The launchers' bars, chips and the filter summary weigh the same disk use.
+  const steam = hades + 53687091200 + prefix;
+  assert.match(byClientHtml(games).rows, new RegExp(`title="Steam: ${fmtBytes(steam)} in 2 games"`));
+  assert.equal(facets(games).clients.get('steam')?.bytes, steam);
+  assert.equal(facets(games).drives.get('/home')?.bytes, rows['/home']);
+  assert.match(summaryText(games, games), new RegExp(`${fmtBytes(total)}$`));
+
   // Filtered to the internal drive: the card game shows by its prefix, counted there alone.
   ui.driveFilter.add('/home');
   const shown = filteredGames(games);
@@ -242,6 +252,8 @@ test("a card game's prefix and cache count on the internal drive: bars, matrix, 
     ['/home'],
   );
   assert.equal(matrixModel(shown).cell('/home', 'steam')?.bytes, hades + prefix);
+  assert.equal(facets(games).clients.get('steam')?.bytes, hades + prefix);
+  assert.match(byClientHtml(shown).rows, new RegExp(`title="Steam: ${fmtBytes(hades + prefix)} in 2 games"`));
 });
 
 test('the detail dialog lists the footprint with sizes and the drives it lies on', () => {

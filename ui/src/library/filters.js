@@ -1,8 +1,8 @@
 // Which games are shown: the filter sets, size and source choices and the search text, plus
 // the facet figures that tell what each chip would select under the other filters.
-import { clientName, clientSlot } from '../library/clients.js';
-import { textOrder } from '../library/format.js';
-import { diskShares, genresOf, ui } from '../library/library.js';
+import { clientName, clientSlot } from './clients.js';
+import { textOrder } from './format.js';
+import { diskShares, genresOf, shownBytes, ui } from './library.js';
 
 const GIB = 1024 ** 3;
 
@@ -104,13 +104,15 @@ export function filteredGames(games, skip) {
   );
 }
 
-function tally(games, keysOf) {
+// A game weighs its disk use: its folder and its footprint, within the drive filter.
+function tally(games, keysOf, bytesOf = (g) => shownBytes(g, ui.driveFilter)) {
   const out = new Map();
   for (const g of games) {
+    const bytes = bytesOf(g);
     for (const k of keysOf(g)) {
       const t = out.get(k) ?? { n: 0, bytes: 0 };
       t.n++;
-      t.bytes += g.bytes || 0;
+      t.bytes += bytes;
       out.set(k, t);
     }
   }
@@ -123,7 +125,11 @@ export function chipKeys(all) {
     (a, b) => clientSlot(a) - clientSlot(b) || textOrder().compare(clientName(a), clientName(b)),
   );
   // A drive's bytes are what lies on it: a card game's prefix counts on the internal drive.
-  const driveBytes = tally(diskShares(all), (g) => [g.drive]);
+  const driveBytes = tally(
+    diskShares(all),
+    (g) => [g.drive],
+    (g) => g.bytes || 0,
+  );
   const drives = [...driveBytes.keys()].sort((a, b) => driveBytes.get(b).bytes - driveBytes.get(a).bytes);
   const genreCount = tally(all, (g) => new Set(genresOf(g)));
   const genres = [...genreCount.keys()].sort(
@@ -149,7 +155,11 @@ export function facets(all) {
   const shown = filteredGames(all, 'genre').filter((g) => hasGenres(g, ui.genreFilter));
   return {
     clients: tally(filteredGames(all, 'client'), (g) => [g.client]),
-    drives: tally(diskShares(filteredGames(all, 'drive')), (g) => [g.drive]),
+    drives: tally(
+      diskShares(filteredGames(all, 'drive')),
+      (g) => [g.drive],
+      (g) => g.bytes || 0,
+    ),
     genres: tally(shown, (g) => new Set(genresOf(g))),
   };
 }
