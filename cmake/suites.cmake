@@ -34,7 +34,7 @@ set_tests_properties(windows PROPERTIES TIMEOUT 1500)
 
 # The Windows lane: the scanner and the Windows host's commands under the Windows build of
 # PowerShell 7 on Wine, reusing the cross-build above.
-add_test(NAME windows-lane COMMAND ${STOWLY_ROOT}/scanner/tests/wine/lane.sh ${CMAKE_BINARY_DIR}/windows)
+add_test(NAME windows-lane COMMAND ${STOWLY_ROOT}/tests/windows-lane/lane.sh ${CMAKE_BINARY_DIR}/windows)
 set_tests_properties(windows-lane PROPERTIES TIMEOUT 1500 DEPENDS windows RESOURCE_LOCK windows-build)
 set_tests_properties(windows PROPERTIES RESOURCE_LOCK windows-build)
 

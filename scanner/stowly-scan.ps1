@@ -21,12 +21,15 @@ Output: stowly-scan.json on the Desktop (also copied to the clipboard). Import i
   uninstall: how to remove it (a launcher URI, a command line, a package name, or a hint for the user)
   art: Steam's locally cached cover and header images
 Parameters (optional): -OutFile <path> writes the report there instead; -NoClipboard skips the clipboard copy.
+  -FindOnly finds everything but walks no game or leftover folder, for Stowly's desktop app, which measures them itself.
 #>
 param(
     [string]$OutFile,
-    [switch]$NoClipboard
+    [switch]$NoClipboard,
+    [switch]$FindOnly
 )
 
+#region Start: the language mode, the printed lines and where the report goes
 # WDAC and AppLocker run scripts in ConstrainedLanguage mode, where every .NET call below fails
 # quietly and the scan would read nothing. Say so before anything runs; this check and its
 # message use nothing that mode forbids.
@@ -55,7 +58,9 @@ $outPath = $OutFile
 if (-not $outPath) {
     $outPath = Join-Path ([Environment]::GetFolderPath('Desktop')) 'stowly-scan.json'
 }
+#endregion
 
+#region Tables, and the collections the sections fill
 # Tables keyed by paths and names compare their keys ordinally without regard to case, as Windows
 # compares paths. Windows PowerShell builds @{} with the culture's comparer, under which
 # "Strasse" and its spelling with a sharp s, or two names differing by an ignorable character,
@@ -76,47 +81,58 @@ function ConvertTo-Table([hashtable]$Table) {
     return , $t
 }
 
-$locations = New-Object System.Collections.Generic.List[object]
-$roots = New-Object System.Collections.Generic.List[object]
-$seen = New-Table
-$gamePaths = New-Object System.Collections.Generic.List[string]
-$drives = New-Object System.Collections.Generic.List[string]
-$driveInfo = New-Object System.Collections.Generic.List[object]
-$pf = New-Object System.Collections.Generic.List[string]
-$unins = New-Object System.Collections.Generic.List[object]
-$uninstallEntries = New-Object System.Collections.Generic.List[object]
-# Get-AppxPackage takes seconds on Windows PowerShell 5.1: asked once, when a section first needs it.
-$appxPackages = $null
-$launchers = New-OrderedTable
-$xboxPackages = New-Table
-$steamPath = $null
-$bnetExe = $null
-# Filled by the launcher sections for the leftover pass: Steam's libraries, its installed app ids
-# and the game folders its manifests name, and itch's install locations.
-$steamLibs = New-Object System.Collections.Generic.List[string]
-$steamAppIds = New-Table
-$steamClaimed = New-Table
-$itchLocations = New-Object System.Collections.Generic.List[string]
-$leftovers = New-Object System.Collections.Generic.List[object]
+# What the scan gathers, at script scope: each collection is filled by the section named beside
+# it and read by the sections after it.
+# The report's own lists, each filled by its record builder (the report region) wherever a
+# section calls it:
+$roots = New-Object System.Collections.Generic.List[object]       # Add-Root: the launcher sections, then the root completion
+$locations = New-Object System.Collections.Generic.List[object]   # Add-Game: every launcher section
+$launchers = New-OrderedTable                                     # Add-Launcher: the launcher executables
+$leftovers = New-Object System.Collections.Generic.List[object]   # Add-Leftover: the leftovers
 # What the scan could not read: a record, library or folder whose games may be missing. The
 # leftover pass offers nothing of a library it could not read whole.
-$unreadable = New-Object System.Collections.Generic.List[object]
-$steamLibState = New-Table
-$steamIdsComplete = $true
-$itchDownloadsSettled = $false
-# The launcher whose section runs, for problems found by the shared readers, and the kinds of
-# problems the section met, for its closing line.
-$sectionClient = $null
-$sectionProblems = New-Object System.Collections.Generic.List[string]
-# Why the last read or listing failed on something that exists; $null after success or absence.
-$lastError = $null
+$unreadable = New-Object System.Collections.Generic.List[object]  # Add-Unreadable: every section's reads
+# What the record builders have taken so far: the keys of roots and game folders (a folder refused
+# once stays refused) and the real folders of recorded games, for the nesting test.
+$seen = New-Table
+$gamePaths = New-Object System.Collections.Generic.List[string]
+# Drives, program-files folders and the Windows uninstall index. $driveInfo is the report's drives.
+$drives = New-Object System.Collections.Generic.List[string]      # Find-Drives
+$driveInfo = New-Object System.Collections.Generic.List[object]   # Find-Drives
+$pf = New-Object System.Collections.Generic.List[string]          # Find-ProgramFiles
+$unins = New-Object System.Collections.Generic.List[object]       # Read-UninstallIndex
+$uninstallEntries = New-Object System.Collections.Generic.List[object]   # Read-UninstallIndex
 # Drive letters that stand for another folder (subst, mapped network drives), and the folders
 # that links lead to, so that one folder reached two ways is one folder.
-$driveMaps = New-OrderedTable
-$linkTargets = New-Table
-$realPaths = New-Table
+$driveMaps = New-OrderedTable                                     # Find-DriveMaps
+$linkTargets = New-Table                                          # Get-LinkTarget, as it asks
+$realPaths = New-Table                                            # Resolve-RealPath, as it asks
+# Get-AppxPackage takes seconds on Windows PowerShell 5.1: asked once, when a section first needs it.
+$appxPackages = $null                                             # Get-Packages
+$xboxPackages = New-Table                                         # the Xbox section
+$steamPath = $null                                                # the Steam section
+$bnetExe = $null                                                  # the uninstall details pass
+# Filled by the launcher sections for the leftover pass: Steam's libraries, its installed app ids,
+# the app ids libraryfolders.vdf lists, the game folders its manifests name and what each library
+# proved, and itch's install locations.
+$steamLibs = New-Object System.Collections.Generic.List[string]   # the Steam section
+$steamAppIds = New-Table                                          # the Steam section
+$steamListedIds = New-Table                                       # the Steam section
+$steamClaimed = New-Table                                         # the Steam section
+$steamLibState = New-Table                                        # the Steam section
+$steamIdsComplete = $true                                         # the Steam section
+$itchLocations = New-Object System.Collections.Generic.List[string]   # the itch part of Amazon Games, itch
+$itchDownloadsSettled = $false                                    # the itch part of Amazon Games, itch
+# The launcher whose section runs, for problems found by the shared readers, and the kinds of
+# problems the section met, for its closing line.
+$sectionClient = $null                                            # Invoke-Section
+$sectionProblems = New-Object System.Collections.Generic.List[string]   # Add-Unreadable, cleared by Invoke-Section
+# Why the last read or listing failed on something that exists; $null after success or absence.
+$lastError = $null                                                # every reader
 
-$launcherNames = '^(Launcher|Battle\.net|Agent|Steamworks Common Redistributables|Steamworks Shared|EA app|EA Desktop|Origin|Riot Client|Riot Vanguard|Amazon Games|Social Club|Rockstar Games Social Club|Rockstar Games Launcher|Ubisoft Game Launcher|GOG Galaxy|Epic Games Launcher|Epic Online Services|Steam|GamingServices|EasyAntiCheat|UnrealEngine|UE_[\d.]+)$'
+# Every I is written [Ii]: a case-insensitive match lowers I by the user's culture (a dotless i in
+# Turkish), so a bare I or i would match only its own case there; a class of both holds either.
+$launcherNames = '^(Launcher|Battle\.net|Agent|Steamworks Common Red[Ii]str[Ii]butables|Steamworks Shared|EA app|EA Desktop|Or[Ii]g[Ii]n|R[Ii]ot Cl[Ii]ent|R[Ii]ot Vanguard|Amazon Games|Soc[Ii]al Club|Rockstar Games Soc[Ii]al Club|Rockstar Games Launcher|Ub[Ii]soft Game Launcher|GOG Galaxy|Ep[Ii]c Games Launcher|Ep[Ii]c Onl[Ii]ne Serv[Ii]ces|Steam|Gam[Ii]ngServ[Ii]ces|EasyAnt[Ii]Cheat|UnrealEng[Ii]ne|UE_[\d.]+)$'
 
 # A Windows path inside a database file read as ISO-8859-1 text: drive letter, colon, separator,
 # then characters that may appear in a path. Greedy, so it can run past the path into
@@ -146,11 +162,9 @@ $defaultFolders = ConvertTo-Table @{
     amazon = @{ LocalAppData = @('Amazon Games\Library'); Drives = @('Amazon Games\Library') }
     itch = @{ AppData = @('itch\apps'); LocalAppData = @('itch\apps') }
 }
+#endregion
 
-# ---------------------------------------------------------------------------------------------
-# Shared functions
-# ---------------------------------------------------------------------------------------------
-
+#region Paths: spellings, links and the folder a path really is
 function Norm([string]$Path) {
     if ([string]::IsNullOrEmpty($Path)) { return $null }
     $p = $Path.Replace('/', '\')
@@ -417,15 +431,6 @@ function Walk-Root([string]$Path) {
     return New-Object System.IO.DirectoryInfo (Get-WalkPath $Path)
 }
 
-# A walk's failure other than access (which only hides what the user may not read), for the
-# printed line of what it measured.
-function Get-WalkProblem($ErrorRecord) {
-    $x = $ErrorRecord.Exception
-    while (($x -is [System.Management.Automation.MethodInvocationException] -or $x -is [System.Management.Automation.MethodException]) -and $x.InnerException) { $x = $x.InnerException }
-    if ($x -is [System.UnauthorizedAccessException] -or $x -is [System.Security.SecurityException]) { return $null }
-    return $x.Message
-}
-
 function Test-Dir([string]$Path) {
     if (-not $Path) { return $false }
     return [bool](Test-Path -LiteralPath $Path -PathType Container)
@@ -436,6 +441,12 @@ function Test-File([string]$Path) {
     return [bool](Test-Path -LiteralPath $Path -PathType Leaf)
 }
 
+function Is-Link([string]$Path) {
+    try { return [bool]([int](New-Object System.IO.DirectoryInfo (Fs-Path $Path)).Attributes -band 1024) } catch { return $true }
+}
+#endregion
+
+#region Reading the machine: files, folders, the registry and the size of a folder
 # The system's message of a failed read, naming the file or folder when the message does not.
 function Get-ErrorText($ErrorRecord, [string]$Path) {
     $e = $ErrorRecord.Exception
@@ -447,18 +458,6 @@ function Get-ErrorText($ErrorRecord, [string]$Path) {
     if ($Path.IndexOf([char]'\') -ge 0) { $leaf = Leaf-Name $Path }
     if ($leaf -and $why.IndexOf($leaf, [StringComparison]::OrdinalIgnoreCase) -ge 0) { return $why }
     return $Path + ': ' + $why
-}
-
-# One entry per record, library or folder the scan could not read completely: client, the folder
-# whose games may be missing (or the launcher-wide record itself) and the system's reason. The
-# kind (manifest, library, folder, ...) only counts towards the section's closing line.
-function Add-Unreadable([string]$Client, [string]$Path, [string]$Kind, [string]$Reason) {
-    if (-not $Client -or -not $Path) { return }
-    foreach ($u in $unreadable) {
-        if ($u.client -eq $Client -and (Same-Text $u.path $Path) -and $u.reason -eq $Reason) { return }
-    }
-    $unreadable.Add([ordered]@{ client = $Client; path = $Path; reason = $Reason })
-    $sectionProblems.Add($Kind)
 }
 
 # Records the last read's failure, when there was one.
@@ -516,6 +515,15 @@ function Read-Text([string]$Path) {
 # byte becomes one character and stored paths can be found by a text expression.
 function Latin1-Text([byte[]]$Bytes) {
     return [Text.Encoding]::GetEncoding(28591).GetString($Bytes)
+}
+
+function Read-Json([string]$Path) {
+    $text = Read-Text $Path
+    if ($null -eq $text) { return $null }
+    try { return ($text | ConvertFrom-Json -ErrorAction Stop) } catch {
+        $script:lastError = $Path + ': not valid JSON (' + ([string]$_.Exception.Message).Split([char]10)[0].Trim() + ')'
+        return $null
+    }
 }
 
 # Every file below a folder whose name is like the pattern, in name order. Walks the tree
@@ -576,14 +584,6 @@ function Get-SubDirs([string]$Path) {
         $names.Add($name)
     }
     return , $names
-}
-
-function Is-Nested([string]$Path) {
-    $p = With-Slash $Path.ToLowerInvariant()
-    foreach ($g in $gamePaths) {
-        if ((Starts-With $g $p) -or (Starts-With $p $g)) { return $true }
-    }
-    return $false
 }
 
 # A missing key is no launcher; a key that exists but cannot be read is reported for the launcher
@@ -665,6 +665,15 @@ function Get-RegChildren([string]$Path) {
     return $children
 }
 
+# A walk's failure other than access (which only hides what the user may not read), for the
+# printed line of what it measured.
+function Get-WalkProblem($ErrorRecord) {
+    $x = $ErrorRecord.Exception
+    while (($x -is [System.Management.Automation.MethodInvocationException] -or $x -is [System.Management.Automation.MethodException]) -and $x.InnerException) { $x = $x.InnerException }
+    if ($x -is [System.UnauthorizedAccessException] -or $x -is [System.Security.SecurityException]) { return $null }
+    return $x.Message
+}
+
 # Walks the tree itself instead of Get-ChildItem -Recurse, which in Windows PowerShell follows
 # junctions and directory symbolic links: a game folder holding one would be counted twice or
 # loop forever. Linked directories are skipped, unreadable ones contribute nothing, and an
@@ -711,98 +720,6 @@ function Format-WalkProblem([string]$Problem) {
     return '   (not measured whole: ' + $Problem + ')'
 }
 
-function Add-Root([string]$Client, [string]$Path, [string]$From) {
-    $p = Norm $Path
-    if (-not $p) { return }
-    $key = ('root|' + $Client + '|' + $p).ToLowerInvariant()
-    if ($seen.ContainsKey($key)) { return }
-    $seen[$key] = $true
-    $roots.Add([ordered]@{ client = $Client; path = $p; from = $From; exists = (Test-Dir $p) })
-}
-
-function Add-Game([string]$Client, [string]$Name, [string]$Path, [string]$From, $Extra) {
-    $p = Norm $Path
-    if (-not $p) { return }
-    if (-not (Test-Dir $p)) { return }
-    # Keyed by the folder it really is: a game reached through a link or a second drive letter
-    # keeps the spelling of the first record that named it.
-    $real = Resolve-RealPath $p
-    $key = ('game|' + $real).ToLowerInvariant()
-    if ($seen.ContainsKey($key)) { return }
-    # Taken before the next two tests: a folder refused once stays refused for later rules.
-    $seen[$key] = $true
-    $leaf = Leaf-Name $p
-    if ($leaf -match $launcherNames) { return }
-    # A record naming a whole drive (an installer that wrote "C:\" as its location) is no game
-    # folder: measuring it would walk the drive, and every later game on it would count as nested.
-    if ($p -cmatch '^[A-Za-z]:\\$') { return }
-    if (Is-Nested $real) { return }
-    $gamePaths.Add((With-Slash $real.ToLowerInvariant()))
-    if (-not $Name) { $Name = $leaf }
-    $parent = Parent-Path $p
-    if (-not $parent) { $parent = $p }
-    $loc = $null
-    foreach ($l in $locations) {
-        if ($l.client -eq $Client -and (Same-Text $l.path $parent)) { $loc = $l; break }
-    }
-    if (-not $loc) {
-        $loc = [ordered]@{ client = $Client; path = $parent; games = (New-Object System.Collections.Generic.List[object]) }
-        $locations.Add($loc)
-    }
-    $m = Measure-Dir $p
-    Write-Line (('  {0,10}  {1}   [{2}]' -f ('{0:N1} GB' -f ($m.bytes / 1GB)), $Name, $From) + (Format-WalkProblem $m.problem))
-    $game = [ordered]@{
-        name = $Name; path = $p; bytes = $m.bytes; files = $m.files; lastModified = $m.lastModified; from = $From
-    }
-    if ($Extra) {
-        foreach ($k in @($Extra.Keys)) {
-            if ($null -ne $Extra[$k]) { $game[$k] = $Extra[$k] }
-        }
-    }
-    $loc.games.Add($game)
-}
-
-function Scan-Children([string]$Client, [string]$Folder, [string[]]$Exclude, [string]$From) {
-    $f = Norm $Folder
-    if (-not $f) { return }
-    if (-not (Test-Dir $f)) { return }
-    Add-Root $Client $f $From
-    $subDirs = Get-SubDirs $f
-    Add-ReadProblem $Client $f 'folder'
-    foreach ($name in $subDirs) {
-        $skip = $false
-        foreach ($x in @($Exclude)) { if ($x -and (Same-Text $name $x)) { $skip = $true } }
-        if (-not $skip) { Add-Game $Client $name (Join-Win $f $name) $From $null }
-    }
-}
-
-function Read-Json([string]$Path) {
-    $text = Read-Text $Path
-    if ($null -eq $text) { return $null }
-    try { return ($text | ConvertFrom-Json -ErrorAction Stop) } catch {
-        $script:lastError = $Path + ': not valid JSON (' + ([string]$_.Exception.Message).Split([char]10)[0].Trim() + ')'
-        return $null
-    }
-}
-
-function Find-Uninstall([string]$Path) {
-    $p = Norm $Path
-    if (-not $p) { return $null }
-    foreach ($u in $unins) {
-        if ($u.loc -and (Same-Text $u.loc $p)) { return $u }
-    }
-    return $null
-}
-
-function Add-Launcher([string]$Client, [string]$Exe) {
-    if (-not $Exe) { return }
-    if ($launchers.Contains($Client)) { return }
-    $t = ($Exe -replace ',\s*-?\d+\s*$', '').Trim().Trim('"')
-    if ($t -notmatch '\.exe$') { return }
-    if (-not (Test-File $t)) { return }
-    $launchers[$Client] = Norm $t
-}
-
 function Proto-Exe([string]$Scheme) {
     foreach ($hive in @('HKLM:\SOFTWARE\Classes\', 'HKCU:\Software\Classes\')) {
         $k = Get-Reg ($hive + $Scheme + '\shell\open\command')
@@ -844,61 +761,188 @@ function Unix-Time($Seconds) {
     } catch { return $null }
 }
 
-function Is-Link([string]$Path) {
-    try { return [bool]([int](New-Object System.IO.DirectoryInfo (Fs-Path $Path)).Attributes -band 1024) } catch { return $true }
+function Contains-Any([string]$Text, [string[]]$Needles) {
+    foreach ($n in $Needles) {
+        if ($n -and $Text.IndexOf($n, [StringComparison]::OrdinalIgnoreCase) -ge 0) { return $true }
+    }
+    return $false
+}
+
+function Find-Uninstall([string]$Path) {
+    $p = Norm $Path
+    if (-not $p) { return $null }
+    foreach ($u in $unins) {
+        if ($u.loc -and (Same-Text $u.loc $p)) { return $u }
+    }
+    return $null
+}
+#endregion
+
+#region The report: every record it holds, and the report itself
+# Every record the report holds is made here, each as report/scan-report.schema.json defines it,
+# and each builder adds its record to the collection named at the top.
+
+# One entry per record, library or folder the scan could not read completely: client, the folder
+# whose games may be missing (or the launcher-wide record itself) and the system's reason. The
+# kind (manifest, library, folder, ...) only counts towards the section's closing line.
+function Add-Unreadable([string]$Client, [string]$Path, [string]$Kind, [string]$Reason) {
+    if (-not $Client -or -not $Path) { return }
+    foreach ($u in $unreadable) {
+        if ($u.client -eq $Client -and (Same-Text $u.path $Path) -and $u.reason -eq $Reason) { return }
+    }
+    $unreadable.Add([ordered]@{ client = $Client; path = $Path; reason = $Reason })
+    $sectionProblems.Add($Kind)
+}
+
+# The size a game or leftover record carries. With -FindOnly the folder is not walked: the desktop
+# host measures every recorded folder itself, by the same rules as Measure-Dir, and fills these.
+function Measure-RecordFolder([string]$Path) {
+    if ($FindOnly) { return [ordered]@{ bytes = [long]0; files = [long]0; lastModified = $null; problem = $null } }
+    return Measure-Dir $Path
+}
+
+# "  {size}  {what}   [{from}]" for each game or leftover found, as it is found; without the size
+# when nothing was measured, as the desktop host then prints its own line once it has measured.
+function Write-FoundLine([string]$What, [string]$From, $Measure) {
+    if ($FindOnly) {
+        Write-Line ('  {0}   [{1}]' -f $What, $From)
+        return
+    }
+    Write-Line (('  {0,10}  {1}   [{2}]' -f ('{0:N1} GB' -f ($Measure.bytes / 1GB)), $What, $From) + (Format-WalkProblem $Measure.problem))
+}
+
+function Add-Root([string]$Client, [string]$Path, [string]$From) {
+    $p = Norm $Path
+    if (-not $p) { return }
+    $key = ('root|' + $Client + '|' + $p).ToLowerInvariant()
+    if ($seen.ContainsKey($key)) { return }
+    $seen[$key] = $true
+    $roots.Add([ordered]@{ client = $Client; path = $p; from = $From; exists = (Test-Dir $p) })
+}
+
+function Is-Nested([string]$Path) {
+    $p = With-Slash $Path.ToLowerInvariant()
+    foreach ($g in $gamePaths) {
+        if ((Starts-With $g $p) -or (Starts-With $p $g)) { return $true }
+    }
+    return $false
+}
+
+function Add-Game([string]$Client, [string]$Name, [string]$Path, [string]$From, $Extra) {
+    $p = Norm $Path
+    if (-not $p) { return }
+    if (-not (Test-Dir $p)) { return }
+    # Keyed by the folder it really is: a game reached through a link or a second drive letter
+    # keeps the spelling of the first record that named it.
+    $real = Resolve-RealPath $p
+    $key = ('game|' + $real).ToLowerInvariant()
+    if ($seen.ContainsKey($key)) { return }
+    # Taken before the next two tests: a folder refused once stays refused for later rules.
+    $seen[$key] = $true
+    $leaf = Leaf-Name $p
+    if ($leaf -match $launcherNames) { return }
+    # A record naming a whole drive (an installer that wrote "C:\" as its location) is no game
+    # folder: measuring it would walk the drive, and every later game on it would count as nested.
+    if ($p -cmatch '^[A-Za-z]:\\$') { return }
+    if (Is-Nested $real) { return }
+    $gamePaths.Add((With-Slash $real.ToLowerInvariant()))
+    if (-not $Name) { $Name = $leaf }
+    $parent = Parent-Path $p
+    if (-not $parent) { $parent = $p }
+    $loc = $null
+    foreach ($l in $locations) {
+        if ($l.client -eq $Client -and (Same-Text $l.path $parent)) { $loc = $l; break }
+    }
+    if (-not $loc) {
+        $loc = [ordered]@{ client = $Client; path = $parent; games = (New-Object System.Collections.Generic.List[object]) }
+        $locations.Add($loc)
+    }
+    $m = Measure-RecordFolder $p
+    Write-FoundLine $Name $From $m
+    $game = [ordered]@{
+        name = $Name; path = $p; bytes = $m.bytes; files = $m.files; lastModified = $m.lastModified; from = $From
+    }
+    if ($Extra) {
+        foreach ($k in @($Extra.Keys)) {
+            if ($null -ne $Extra[$k]) { $game[$k] = $Extra[$k] }
+        }
+    }
+    $loc.games.Add($game)
+}
+
+function Add-Launcher([string]$Client, [string]$Exe) {
+    if (-not $Exe) { return }
+    if ($launchers.Contains($Client)) { return }
+    $t = ($Exe -replace ',\s*-?\d+\s*$', '').Trim().Trim('"')
+    if ($t -notmatch '\.exe$') { return }
+    if (-not (Test-File $t)) { return }
+    $launchers[$Client] = Norm $t
 }
 
 function Uri-Spec([string]$Target) {
     return [ordered]@{ kind = 'uri'; target = $Target }
 }
 
-function Steam-Art([string]$SteamDir, [string]$AppId) {
-    if (-not $SteamDir) { return $null }
-    $dir = Join-Win $SteamDir ('appcache\librarycache\' + $AppId)
-    if (-not (Test-Dir $dir)) { return $null }
-    $art = New-OrderedTable
-    $cover = Join-Win $dir 'library_600x900.jpg'
-    if (Test-File $cover) { $art['cover'] = $cover }
-    $header = Join-Win $dir 'header.jpg'
-    if (-not (Test-File $header)) { $header = Join-Win $dir 'library_header.jpg' }
-    if (Test-File $header) { $art['header'] = $header }
-    if ($art.Count -eq 0) { return $null }
-    return $art
+# A folder launchers left behind, offered for removal. $Keep: folders that hold a root or a
+# launcher's own program, never offered; $Offered: the folders offered so far, which it joins.
+function Add-Leftover([string]$Client, [string]$Path, [string]$Kind, [string]$From, $Keep, $Offered) {
+    $p = Norm $Path
+    if (-not $p -or -not (Test-Dir $p)) { return }
+    if ($p -cmatch '^[A-Za-z]:\\$') { return }
+    if ((Leaf-Name $p) -match $launcherNames) { return }
+    # Anything a rule recorded, even a folder it then refused, belongs to that rule.
+    $real = Resolve-RealPath $p
+    if ($seen.ContainsKey(('game|' + $real).ToLowerInvariant())) { return }
+    if (Is-Nested $real) { return }
+    $lp = With-Slash $p
+    foreach ($k in $Keep) { if (Starts-With $k $lp) { return } }
+    # Listed once, by the first launcher that reaches it, and never inside another leftover.
+    foreach ($l in $Offered) { if ((Starts-With $l $lp) -or (Starts-With $lp $l)) { return } }
+    # A link's folder lives elsewhere: removing it frees nothing here, and its target may be in use.
+    if (Is-Link $p) { return }
+    $Offered.Add($lp)
+    $m = Measure-RecordFolder $p
+    Write-FoundLine $p ($Kind + ', ' + $From) $m
+    $leftovers.Add([ordered]@{ client = $Client; path = $p; kind = $Kind; bytes = $m.bytes; files = $m.files; from = $From })
 }
 
-function Get-XboxGameName([string]$Folder) {
-    $text = Read-Text (Join-Win $Folder 'Content\MicrosoftGame.config')
-    if ($null -eq $text) { return $null }
-    # Add-on and tracker packages carry a configuration too, but no executable.
-    if ($text -notmatch '<Executable\s') { return $null }
-    $display = First-Match $text 'DefaultDisplayName="([^"]+)"'
-    # "ms-resource:..." names point into the package's resource table, which is not readable here.
-    if ($display -and $display -notlike 'ms-resource*') { return $display }
-    return Leaf-Name $Folder
-}
-
-function Xbox-Extras([string]$Folder) {
-    $text = Read-Text (Join-Win $Folder 'Content\MicrosoftGame.config')
-    if ($null -eq $text) { return $null }
-    try { $xml = [xml]$text } catch { return $null }
-    $game = $xml.DocumentElement
-    if (-not $game -or $game.LocalName -ne 'Game') { return $null }
-    $identityName = ''
-    $identity = $game.SelectSingleNode('Identity')
-    if ($identity) { $identityName = $identity.GetAttribute('Name') }
-    if (-not $identityName) { return $null }
-    $appId = 'Game'
-    foreach ($exe in $game.SelectNodes('ExecutableList/Executable')) {
-        $id = $exe.GetAttribute('Id')
-        if ($id) { $appId = $id; break }
+# The report's top level, its members in the schema's order: every location that holds games.
+function New-ScanReport {
+    $written = New-Object System.Collections.Generic.List[object]
+    foreach ($loc in $locations) {
+        if ($loc.games.Count -gt 0) { $written.Add($loc) }
     }
-    $pkg = $xboxPackages[$identityName.ToLowerInvariant()]
-    if (-not $pkg) { return [ordered]@{ appId = $identityName } }
-    $family = [string]$pkg.PackageFamilyName
-    return [ordered]@{
-        appId = $family
-        launch = [ordered]@{ kind = 'aumid'; target = $family + '!' + $appId }
-        uninstall = [ordered]@{ kind = 'appx'; target = [string]$pkg.PackageFullName }
+    $hostName = $env:COMPUTERNAME
+    if (-not $hostName) { $hostName = $null }
+    $report = [ordered]@{
+        generatedAt = (Get-Date).ToString('o')
+        host = $hostName
+        source = 'powershell'
+        drives = $driveInfo
+        roots = $roots
+        locations = $written
+        launchers = $launchers
+        leftovers = $leftovers
+        unreadable = $unreadable
+    }
+    # Only a report whose sizes are still to be filled says so; a full report has no such member.
+    if ($FindOnly) { $report['measured'] = $false }
+    return $report
+}
+#endregion
+
+#region Folders of games: every subfolder of a folder is one game
+function Scan-Children([string]$Client, [string]$Folder, [string[]]$Exclude, [string]$From) {
+    $f = Norm $Folder
+    if (-not $f) { return }
+    if (-not (Test-Dir $f)) { return }
+    Add-Root $Client $f $From
+    $subDirs = Get-SubDirs $f
+    Add-ReadProblem $Client $f 'folder'
+    foreach ($name in $subDirs) {
+        $skip = $false
+        foreach ($x in @($Exclude)) { if ($x -and (Same-Text $name $x)) { $skip = $true } }
+        if (-not $skip) { Add-Game $Client $name (Join-Win $f $name) $From $null }
     }
 }
 
@@ -921,17 +965,9 @@ function Find-DefaultFolderGames([string]$Client) {
         Scan-Children $Client $f $defaultFolders[$Client].Skip 'default folder'
     }
 }
+#endregion
 
-function Contains-Any([string]$Text, [string[]]$Needles) {
-    foreach ($n in $Needles) {
-        if ($n -and $Text.IndexOf($n, [StringComparison]::OrdinalIgnoreCase) -ge 0) { return $true }
-    }
-    return $false
-}
-
-# ---------------------------------------------------------------------------------------------
-# Drives, program-files folders and the Windows uninstall index
-# ---------------------------------------------------------------------------------------------
+#region Drives, program-files folders and the Windows uninstall index
 # The drive list comes from Get-PSDrive, but never its Used and Free: in Windows PowerShell
 # those ask WMI and can stall for minutes on a disconnected network drive. DriveInfo reads the
 # sizes directly; a drive that is not ready (no medium, disconnected) has none and is not
@@ -1014,10 +1050,9 @@ function Read-UninstallIndex {
         }
     }
 }
+#endregion
 
-# ---------------------------------------------------------------------------------------------
-# Steam
-# ---------------------------------------------------------------------------------------------
+#region Steam
 # Valve's text format: a quoted key followed by a quoted value or a braced block. Blocks become
 # tables, whose keys match without regard to case: clients write both "Apps" and "apps".
 function Read-Vdf([string]$Text) {
@@ -1076,6 +1111,20 @@ function Read-SteamManifest([string]$Path) {
         return $null
     }
     return $app
+}
+
+function Steam-Art([string]$SteamDir, [string]$AppId) {
+    if (-not $SteamDir) { return $null }
+    $dir = Join-Win $SteamDir ('appcache\librarycache\' + $AppId)
+    if (-not (Test-Dir $dir)) { return $null }
+    $art = New-OrderedTable
+    $cover = Join-Win $dir 'library_600x900.jpg'
+    if (Test-File $cover) { $art['cover'] = $cover }
+    $header = Join-Win $dir 'header.jpg'
+    if (-not (Test-File $header)) { $header = Join-Win $dir 'library_header.jpg' }
+    if (Test-File $header) { $art['header'] = $header }
+    if ($art.Count -eq 0) { return $null }
+    return $art
 }
 
 function Find-SteamGames {
@@ -1231,7 +1280,7 @@ function Find-SteamGames {
             # library.
             $flags = [string]$app['StateFlags']
             if ($flags -ne '4') { $state.Settled = $false }
-            if ($name -match '^Steamworks (Common Redistributables|Shared)$') { continue }
+            if ($name -match '^Steamworks (Common Red[Ii]str[Ii]butables|Shared)$') { continue }
             if (-not $name) { continue }
             # Bit 4 of StateFlags marks a full install; without it the first download has not finished
             # (or files are being removed), but the folder already takes disk space.
@@ -1252,10 +1301,9 @@ function Find-SteamGames {
         }
     }
 }
+#endregion
 
-# ---------------------------------------------------------------------------------------------
-# Epic Games
-# ---------------------------------------------------------------------------------------------
+#region Epic Games
 function Find-EpicGames {
     $epicHint = 'Epic Games Launcher has no uninstall command. In the launcher open Library, click the three dots on the game and choose Uninstall.'
     $iniPath = Join-Win $env:LOCALAPPDATA 'EpicGamesLauncher\Saved\Config\Windows\GameUserSettings.ini'
@@ -1282,7 +1330,7 @@ function Find-EpicGames {
             if ($appName -like 'UE_*') { continue }
             # Add-on content names its main game and lives in the same folder.
             if ($item.MainGameAppName -and [string]$item.MainGameAppName -ne $appName) { continue }
-            if ([string]$item.DisplayName -match 'Quixel Bridge|Unreal Engine|Twinmotion') { continue }
+            if ([string]$item.DisplayName -match 'Qu[Ii]xel Br[Ii]dge|Unreal Eng[Ii]ne|Tw[Ii]nmot[Ii]on') { continue }
             $launchId = [string]$item.CatalogNamespace + ':' + [string]$item.CatalogItemId + ':' + $appName
             $exe = $null
             if ($item.LaunchExecutable) { $exe = [string]$item.InstallLocation + '\' + [string]$item.LaunchExecutable }
@@ -1314,10 +1362,9 @@ function Find-EpicGames {
 
     Find-DefaultFolderGames 'epic'
 }
+#endregion
 
-# ---------------------------------------------------------------------------------------------
-# GOG Galaxy
-# ---------------------------------------------------------------------------------------------
+#region GOG Galaxy
 function Find-GogGames {
     foreach ($key in @('HKLM:\SOFTWARE\WOW6432Node\GOG.com\Games', 'HKLM:\SOFTWARE\GOG.com\Games')) {
         foreach ($sub in (Get-RegChildren $key)) {
@@ -1347,10 +1394,9 @@ function Find-GogGames {
 
     Find-DefaultFolderGames 'gog'
 }
+#endregion
 
-# ---------------------------------------------------------------------------------------------
-# Ubisoft Connect
-# ---------------------------------------------------------------------------------------------
+#region Ubisoft Connect
 # Install folders carry terse names; the launcher's configuration cache holds the real titles.
 # The cache is a protocol buffer: a run of length-delimited records, each holding the product's
 # ids as varints and its configuration, a YAML text, as a length-delimited string (field 3).
@@ -1608,10 +1654,9 @@ function Find-UbisoftGames {
 
     Find-DefaultFolderGames 'ubisoft'
 }
+#endregion
 
-# ---------------------------------------------------------------------------------------------
-# EA app / Origin
-# ---------------------------------------------------------------------------------------------
+#region EA app / Origin
 # Installer scripts write InstallDir or "Install Dir", the EA app writes InstallPath.
 function Ea-Dir($Values) {
     if (-not $Values) { return $null }
@@ -1743,10 +1788,9 @@ function Find-EaGames {
 
     Find-DefaultFolderGames 'ea'
 }
+#endregion
 
-# ---------------------------------------------------------------------------------------------
-# Battle.net
-# ---------------------------------------------------------------------------------------------
+#region Battle.net
 # The agent's product.db is a protocol buffer: installs (field 1), each with its uid (1),
 # settings (3) holding the install folder (1), and a cached state (4) whose base state (1) says
 # whether the product is still installed (1). Uninstalled products can stay in the file.
@@ -1873,10 +1917,9 @@ function Find-BattlenetGames {
         }
     }
 }
+#endregion
 
-# ---------------------------------------------------------------------------------------------
-# Xbox / Game Pass
-# ---------------------------------------------------------------------------------------------
+#region Xbox / Game Pass
 # The Xbox app lets the user pick its library folder on each drive and names it only in the
 # drive's .GamingRoot: "RGBX", a 32-bit value, then NUL-terminated UTF-16 folder paths
 # relative to the drive.
@@ -1891,6 +1934,42 @@ function Gaming-Roots([string]$Drive) {
         if ($rel -and $rel.IndexOfAny([IO.Path]::GetInvalidPathChars()) -lt 0) { $folders.Add((Norm (Join-Win $Drive $rel))) }
     }
     return , $folders
+}
+
+function Get-XboxGameName([string]$Folder) {
+    $text = Read-Text (Join-Win $Folder 'Content\MicrosoftGame.config')
+    if ($null -eq $text) { return $null }
+    # Add-on and tracker packages carry a configuration too, but no executable.
+    if ($text -notmatch '<Executable\s') { return $null }
+    $display = First-Match $text 'DefaultDisplayName="([^"]+)"'
+    # "ms-resource:..." names point into the package's resource table, which is not readable here.
+    if ($display -and $display -notlike 'ms-resource*') { return $display }
+    return Leaf-Name $Folder
+}
+
+function Xbox-Extras([string]$Folder) {
+    $text = Read-Text (Join-Win $Folder 'Content\MicrosoftGame.config')
+    if ($null -eq $text) { return $null }
+    try { $xml = [xml]$text } catch { return $null }
+    $game = $xml.DocumentElement
+    if (-not $game -or $game.LocalName -ne 'Game') { return $null }
+    $identityName = ''
+    $identity = $game.SelectSingleNode('Identity')
+    if ($identity) { $identityName = $identity.GetAttribute('Name') }
+    if (-not $identityName) { return $null }
+    $appId = 'Game'
+    foreach ($exe in $game.SelectNodes('ExecutableList/Executable')) {
+        $id = $exe.GetAttribute('Id')
+        if ($id) { $appId = $id; break }
+    }
+    $pkg = $xboxPackages[$identityName.ToLowerInvariant()]
+    if (-not $pkg) { return [ordered]@{ appId = $identityName } }
+    $family = [string]$pkg.PackageFamilyName
+    return [ordered]@{
+        appId = $family
+        launch = [ordered]@{ kind = 'aumid'; target = $family + '!' + $appId }
+        uninstall = [ordered]@{ kind = 'appx'; target = [string]$pkg.PackageFullName }
+    }
 }
 
 function Get-Packages {
@@ -1942,10 +2021,9 @@ function Find-XboxGames {
         }
     }
 }
+#endregion
 
-# ---------------------------------------------------------------------------------------------
-# Rockstar
-# ---------------------------------------------------------------------------------------------
+#region Rockstar
 function Find-RockstarGames {
     $rockstarKey = 'HKLM:\SOFTWARE\WOW6432Node\Rockstar Games'
     foreach ($sub in (Get-RegChildren $rockstarKey)) {
@@ -1956,10 +2034,9 @@ function Find-RockstarGames {
     }
     Find-DefaultFolderGames 'rockstar'
 }
+#endregion
 
-# ---------------------------------------------------------------------------------------------
-# Riot
-# ---------------------------------------------------------------------------------------------
+#region Riot
 # For a patchline folder: the display name of the product's uninstall entry ("Riot Game
 # <product>.<patchline>", or the entry installed there), else the folder around it.
 function Riot-Name([string]$Dir, [string]$Product, [string]$Patchline) {
@@ -2024,10 +2101,9 @@ function Find-RiotGames {
     }
     Find-DefaultFolderGames 'riot'
 }
+#endregion
 
-# ---------------------------------------------------------------------------------------------
-# Amazon Games, itch
-# ---------------------------------------------------------------------------------------------
+#region Amazon Games, itch
 # Amazon Games and itch keep their installs in SQLite databases. Without a database driver on
 # Windows PowerShell, the script reads the file format itself: the header, the table b-tree
 # pages (with overflow pages), the records, and each table's column names from its schema. It
@@ -2190,12 +2266,12 @@ function Sql-Columns([string]$Sql) {
     $defs.Add($body.Substring($startAt))
     foreach ($def in $defs) {
         $d = $def.Trim()
-        if ($d -match '^(CONSTRAINT|PRIMARY|UNIQUE|CHECK|FOREIGN)\b') { continue }
+        if ($d -match '^(CONSTRA[Ii]NT|PR[Ii]MARY|UN[Ii]QUE|CHECK|FORE[Ii]GN)\b') { continue }
         $m = [regex]::Match($d, '^(?:"((?:[^"]|"")*)"|\[([^\]]*)\]|`([^`]*)`|''([^'']*)''|(\S+))\s*(.*)$', 'Singleline')
         if (-not $m.Success) { continue }
         $name = $m.Groups[5].Value
         foreach ($g in 1..4) { if ($m.Groups[$g].Success) { $name = $m.Groups[$g].Value.Replace('""', '"') } }
-        $columns.Add(@($name, ($m.Groups[6].Value -match '^INTEGER\s+PRIMARY\s+KEY\b')))
+        $columns.Add(@($name, ($m.Groups[6].Value -match '^[Ii]NTEGER\s+PR[Ii]MARY\s+KEY\b')))
     }
     return , $columns
 }
@@ -2230,7 +2306,7 @@ function Sql-Table([byte[]]$B, [string]$Name) {
 function Test-AmazonFolder([string]$Path) {
     if (-not $Path -or -not (Test-Dir $Path)) { return $false }
     if ((Leaf-Name $Path) -match $launcherNames) { return $false }
-    return $Path -notmatch '\\Amazon Games\\(Data|Library)$'
+    return $Path -notmatch '\\Amazon Games\\(Data|L[Ii]brary)$'
 }
 
 function Find-AmazonGames {
@@ -2316,10 +2392,9 @@ function Find-ItchGames {
     }
     Find-DefaultFolderGames 'itch'
 }
+#endregion
 
-# ---------------------------------------------------------------------------------------------
-# Windows uninstall entries
-# ---------------------------------------------------------------------------------------------
+#region Windows uninstall entries
 function Find-UninstallEntryGames {
     # First matching row wins. Steam, Epic Games, Xbox and itch games are never taken from here.
     $uninstallClients = @(
@@ -2344,10 +2419,9 @@ function Find-UninstallEntryGames {
         if ($client) { Add-Game $client ([string]$v.DisplayName) $install ('uninstall entry: ' + $publisher) $null }
     }
 }
+#endregion
 
-# ---------------------------------------------------------------------------------------------
-# Uninstall details pass
-# ---------------------------------------------------------------------------------------------
+#region Uninstall details pass
 # Battle.net launches a product by its launch code, which is neither the uninstall entry's uid
 # nor that uid in upper case, and is case-sensitive (Overwatch's uid "prometheus" launches as
 # "Pro"). Uids may carry a locale ("wow_enus"); "_beta" is part of a uid, not a locale.
@@ -2360,7 +2434,7 @@ $bnetLocales = '_(enus|engb|dede|eses|esmx|frfr|itit|jajp|kokr|plpl|ptbr|ruru|th
 
 # An unknown uid keeps the upper-cased uid, which is right for many older products.
 function Bnet-Code([string]$Uid) {
-    $u = $Uid.ToLowerInvariant() -replace $bnetLocales, ''
+    $u = $Uid.ToLowerInvariant() -creplace $bnetLocales, ''
     if ($bnetLaunchCodes.ContainsKey($u)) { return $bnetLaunchCodes[$u] }
     return $Uid.ToUpperInvariant()
 }
@@ -2404,10 +2478,9 @@ function Add-UninstallDetails {
         }
     }
 }
+#endregion
 
-# ---------------------------------------------------------------------------------------------
-# Root completion: every folder that holds a launcher's games is one of its roots
-# ---------------------------------------------------------------------------------------------
+#region Root completion: every folder that holds a launcher's games is one of its roots
 function Complete-Roots {
     foreach ($loc in $locations) {
         if ($loc.games.Count -eq 0) { continue }
@@ -2419,10 +2492,9 @@ function Complete-Roots {
         if (-not $covered) { Add-Root $loc.client $loc.path 'installed games found there' }
     }
 }
+#endregion
 
-# ---------------------------------------------------------------------------------------------
-# Launcher executables
-# ---------------------------------------------------------------------------------------------
+#region Launcher executables
 function Find-LauncherExes {
     if ($steamPath) { Add-Launcher 'steam' (Join-Win $steamPath 'steam.exe') }
     Add-Launcher 'battlenet' $bnetExe
@@ -2448,35 +2520,13 @@ function Find-LauncherExes {
     foreach ($v in $uninstallEntries) {
         if (-not $v.DisplayName -or -not $v.DisplayIcon) { continue }
         foreach ($np in $namePatterns) {
-            if ([string]$v.DisplayName -match $np[1]) { Add-Launcher $np[0] ([string]$v.DisplayIcon) }
+            if ([regex]::IsMatch([string]$v.DisplayName, $np[1], 'IgnoreCase, CultureInvariant')) { Add-Launcher $np[0] ([string]$v.DisplayIcon) }
         }
     }
 }
+#endregion
 
-# ---------------------------------------------------------------------------------------------
-# Leftovers: folders launchers left behind that no installed game uses
-# ---------------------------------------------------------------------------------------------
-function Add-Leftover([string]$Client, [string]$Path, [string]$Kind, [string]$From) {
-    $p = Norm $Path
-    if (-not $p -or -not (Test-Dir $p)) { return }
-    if ($p -cmatch '^[A-Za-z]:\\$') { return }
-    if ((Leaf-Name $p) -match $launcherNames) { return }
-    # Anything a rule recorded, even a folder it then refused, belongs to that rule.
-    $real = Resolve-RealPath $p
-    if ($seen.ContainsKey(('game|' + $real).ToLowerInvariant())) { return }
-    if (Is-Nested $real) { return }
-    $lp = With-Slash $p
-    foreach ($k in $keepPaths) { if (Starts-With $k $lp) { return } }
-    # Listed once, by the first launcher that reaches it, and never inside another leftover.
-    foreach ($l in $leftoverPaths) { if ((Starts-With $l $lp) -or (Starts-With $lp $l)) { return } }
-    # A link's folder lives elsewhere: removing it frees nothing here, and its target may be in use.
-    if (Is-Link $p) { return }
-    $leftoverPaths.Add($lp)
-    $m = Measure-Dir $p
-    Write-Line (('  {0,10}  {1}   [{2}]' -f ('{0:N1} GB' -f ($m.bytes / 1GB)), $p, ($Kind + ', ' + $From)) + (Format-WalkProblem $m.problem))
-    $leftovers.Add([ordered]@{ client = $Client; path = $p; kind = $Kind; bytes = $m.bytes; files = $m.files; from = $From })
-}
-
+#region Leftovers: folders launchers left behind that no installed game uses
 function Find-Leftovers {
     $leftoverPaths = New-Object System.Collections.Generic.List[string]
     # A folder that holds a root or a launcher's own program is never offered for removal.
@@ -2494,19 +2544,19 @@ function Find-Leftovers {
         $apps = Join-Win $lib 'steamapps'
         foreach ($name in (Get-SubDirs (Join-Win $apps 'common'))) {
             $dir = Join-Win $apps ('common\' + $name)
-            if (-not $steamClaimed.ContainsKey($dir.ToLowerInvariant())) { Add-Leftover 'steam' $dir 'orphan' 'steamapps\common' }
+            if (-not $steamClaimed.ContainsKey($dir.ToLowerInvariant())) { Add-Leftover 'steam' $dir 'orphan' 'steamapps\common' $keepPaths $leftoverPaths }
         }
         foreach ($rel in @('downloading', 'temp')) {
             foreach ($name in (Get-SubDirs (Join-Win $apps $rel))) {
                 if ($steamAppIds.ContainsKey($name) -or $steamListedIds.ContainsKey($name)) { continue }
-                Add-Leftover 'steam' (Join-Win $apps ($rel + '\' + $name)) 'download' ('steamapps\' + $rel)
+                Add-Leftover 'steam' (Join-Win $apps ($rel + '\' + $name)) 'download' ('steamapps\' + $rel) $keepPaths $leftoverPaths
             }
         }
         if (-not $steamIdsComplete) { continue }
         foreach ($rel in @('shadercache', 'workshop\content')) {
             foreach ($name in (Get-SubDirs (Join-Win $apps $rel))) {
                 if ($steamAppIds.ContainsKey($name) -or $steamListedIds.ContainsKey($name)) { continue }
-                Add-Leftover 'steam' (Join-Win $apps ($rel + '\' + $name)) 'cache' ('steamapps\' + $rel)
+                Add-Leftover 'steam' (Join-Win $apps ($rel + '\' + $name)) 'cache' ('steamapps\' + $rel) $keepPaths $leftoverPaths
             }
         }
     }
@@ -2532,7 +2582,7 @@ function Find-Leftovers {
         foreach ($name in (Get-SubDirs $downloads)) {
             $dir = Join-Win $downloads $name
             if (-not (Test-File (Join-Win $dir 'operate-context.json'))) { continue }
-            Add-Leftover 'itch' $dir 'download' 'itch downloads'
+            Add-Leftover 'itch' $dir 'download' 'itch downloads' $keepPaths $leftoverPaths
         }
     }
 }
@@ -2547,10 +2597,9 @@ function Get-UserDownloads {
     if ($env:USERPROFILE) { return Join-Win $env:USERPROFILE 'Downloads' }
     return $null
 }
+#endregion
 
-# ---------------------------------------------------------------------------------------------
-# The scan
-# ---------------------------------------------------------------------------------------------
+#region The scan
 $problemNouns = ConvertTo-Table @{
     'manifest' = @('manifest', 'manifests'); 'library' = @('library', 'libraries'); 'folder' = @('folder', 'folders')
     'registry key' = @('registry key', 'registry keys'); 'database' = @('database', 'databases')
@@ -2601,31 +2650,15 @@ Complete-Roots
 Find-LauncherExes
 Write-Line 'Leftovers'
 Find-Leftovers
+#endregion
 
-# ---------------------------------------------------------------------------------------------
-# Report
-# ---------------------------------------------------------------------------------------------
-$written = New-Object System.Collections.Generic.List[object]
+#region Writing the report
+$report = New-ScanReport
+$written = $report.locations
 $gameCount = 0
 $totalBytes = [long]0
-foreach ($loc in $locations) {
-    if ($loc.games.Count -eq 0) { continue }
-    $written.Add($loc)
+foreach ($loc in $written) {
     foreach ($g in $loc.games) { $gameCount++; $totalBytes += $g.bytes }
-}
-
-$hostName = $env:COMPUTERNAME
-if (-not $hostName) { $hostName = $null }
-$report = [ordered]@{
-    generatedAt = (Get-Date).ToString('o')
-    host = $hostName
-    source = 'powershell'
-    drives = $driveInfo
-    roots = $roots
-    locations = $written
-    launchers = $launchers
-    leftovers = $leftovers
-    unreadable = $unreadable
 }
 $json = ConvertTo-Json -InputObject $report -Depth 6
 # Errors are silenced for the whole scan, so a report that could not be written (a missing
@@ -2645,7 +2678,12 @@ if (-not $NoClipboard) {
 }
 
 Write-Line ''
-Write-Line ('Done: {0} locations, {1} games, {2:N1} GB, {3} declared install roots.' -f $written.Count, $gameCount, ($totalBytes / 1GB), $roots.Count)
+if ($FindOnly) {
+    Write-Line ('Done: {0} locations, {1} games, {2} declared install roots.' -f $written.Count, $gameCount, $roots.Count)
+} else {
+    Write-Line ('Done: {0} locations, {1} games, {2:N1} GB, {3} declared install roots.' -f $written.Count, $gameCount, ($totalBytes / 1GB), $roots.Count)
+}
 $clipNote = ''
 if (-not $NoClipboard) { $clipNote = ' (also copied to the clipboard)' }
 Write-Line ('Saved to {0}{1}. Import it in Stowly.' -f $outPath, $clipNote)
+#endregion

@@ -93,6 +93,7 @@ Describe 'broken reports' {
         @{ case = 'with an unknown leftover kind'; change = { param($r) $r.leftovers[0].kind = 'junk' } }
         @{ case = 'with a leftover from an unknown folder kind'; change = { param($r) $r.leftovers[0].from = 'steamapps\music' } }
         @{ case = 'with an unreadable entry without its reason'; change = { param($r) $r.unreadable = @(@{ client = 'steam'; path = 'D:\SteamLibrary' }) } }
+        @{ case = 'that says whether it was measured in text'; change = { param($r) $r.measured = 'false' } }
     ) {
         $text = Edit-Sample $change
         $text | Should -Not -Be $Sample

@@ -236,6 +236,7 @@ function Invoke-FixtureScan {
     console's OEM code page, so the host's UTF-8 prefix never reaches it. Lines are read as
     UTF-8, as the host reads them.
     -LanguageMode starts the script in that mode (ConstrainedLanguage, as WDAC and AppLocker do).
+    -FindOnly passes the script's own -FindOnly, as the desktop host does.
     Calls lists the stand-in commands the scan called, one "name argument" text per call.
     Files the fixture lists as HeldOpen are held open by this process while the scan runs.
     #>
@@ -244,6 +245,7 @@ function Invoke-FixtureScan {
         [string]$OutFile = 'C:\Users\Player\scan-report.json',
         [switch]$NoOutFile,
         [switch]$NoClipboard,
+        [switch]$FindOnly,
         [switch]$MissingOutFolder,
         [int]$OemCodePage = 0,
         [string]$LanguageMode,
@@ -258,6 +260,7 @@ function Invoke-FixtureScan {
         $outReal = if ($OutFile -match '^[A-Za-z]:\\') { ConvertTo-FixturePath $Fixture $OutFile } else { $OutFile }
     }
     if ($NoClipboard) { $call += ' -NoClipboard' }
+    if ($FindOnly) { $call += ' -FindOnly' }
     $command = '. ' + (ConvertTo-PsLiteral $script:EnterScript) + ' -Machine ' + (ConvertTo-PsLiteral $machine) +
         '; [Console]::OutputEncoding = [Text.Encoding]::UTF8; '
     if ($OemCodePage) { $command += "[Console]::OutputEncoding = [Text.Encoding]::GetEncoding($OemCodePage); " }
