@@ -52,9 +52,9 @@ public:
         std::string home = m.home();
         std::string prefixes = join(home, "Games/Heroic/Prefixes");
         // Never offered: Heroic's own folders for prefixes and games, and the prefixes it shares.
-        std::set<std::string> never = {real(m, home), real(m, join(home, "Games")), real(m, join(home, "Games/Heroic")),
-                                       real(m, prefixes), real(m, join(prefixes, "shared")),
-                                       real(m, join(prefixes, "default"))};
+        std::set<std::string> never = {
+            real(m, home),     real(m, join(home, "Games")),      real(m, join(home, "Games/Heroic")),
+            real(m, prefixes), real(m, join(prefixes, "shared")), real(m, join(prefixes, "default"))};
         std::set<std::string> kept_prefixes;
         for (const std::string& prefix : m_installed_prefixes) kept_prefixes.insert(real(m, prefix));
 
@@ -144,11 +144,12 @@ private:
         m_installed.insert(game.app_name);
         std::string folder = m.place(game.folder);
         std::string name = game.title.empty() ? leaf_of(folder) : game.title;
-        // The prefix it uses stays out of the leftovers, whether or not its folder is counted here.
-        std::string prefix = join(join(m.home(), "Games/Heroic/Prefixes"), name);
+        // The prefixes it uses or used stay out of the leftovers, whether or not its folder is
+        // counted here: the default one named by its title, and the one its settings name.
+        m_installed_prefixes.push_back(join(join(m.home(), "Games/Heroic/Prefixes"), name));
         if (auto bytes = read_small_file(m, join(config, "GamesConfig/" + game.app_name + ".json"), FILE_LIMIT))
-            if (auto configured = read_wine_prefix(*bytes, game.app_name, m.home())) prefix = m.place(*configured);
-        m_installed_prefixes.push_back(prefix);
+            if (auto configured = read_wine_prefix(*bytes, game.app_name, m.home()))
+                m_installed_prefixes.push_back(m.place(*configured));
 
         GameDetails details;
         details.launch = Json{{"kind", "uri"}, {"target", heroic_launch_uri(game)}};

@@ -12,8 +12,7 @@ namespace stowly::scan {
 // The folders a freedesktop base directory may be (`variable` such as "XDG_CONFIG_HOME" when
 // set to an absolute path, then `~/<fallback>`), each existing one once by its resolved path.
 // Both are read: a launcher started from another session may have used the other one.
-std::vector<std::string> base_folders(const Machine& machine, const std::string& variable,
-                                      const std::string& fallback);
+std::vector<std::string> base_folders(const Machine& machine, const std::string& variable, const std::string& fallback);
 
 // The folders of `folder`'s entries that are folders themselves, links left out, by name.
 std::vector<std::string> real_subfolders(const Machine& machine, const std::string& folder);

@@ -71,6 +71,17 @@ public:
     virtual std::string place(const std::string& path) const { return path; }
 };
 
+// One storage filesystem of /proc/self/mountinfo: its mount point (escapes such as "\040"
+// decoded), type and source device.
+struct MountLine {
+    std::string point;
+    std::string type;
+    std::string source;
+};
+// The storage filesystems of a mountinfo text (ext4, btrfs, xfs, vfat, exfat, ntfs, f2fs, ...),
+// each mount point once; proc, sysfs, tmpfs, overlay, squashfs and the like are left out.
+std::vector<MountLine> storage_mount_lines(const std::string& mountinfo);
+
 // The system itself.
 std::unique_ptr<Machine> system_machine();
 

@@ -234,21 +234,11 @@ std::vector<Mount> system_mounts() {
     if (!text) return mounts;
     auto labels = disk_names("/dev/disk/by-label");
     auto uuids = disk_names("/dev/disk/by-uuid");
-    std::set<std::string> points;
-    for (const std::string& line : split(text.value(), '\n')) {
-        // id parent major:minor root mount-point options [optional fields] - type source super-options
-        std::vector<std::string> fields = split(line, ' ');
-        std::size_t dash = 0;
-        while (dash < fields.size() && fields[dash] != "-") ++dash;
-        if (dash < 5 || dash + 2 >= fields.size()) continue;
-        std::string type = fields[dash + 1];
-        if (!storage_type(type)) continue;
+    for (const MountLine& line : storage_mount_lines(text.value())) {
         Mount mount;
-        mount.point = unescape_octal(fields[4]);
-        if (!points.insert(mount.point).second) continue;
-        std::string source = unescape_octal(fields[dash + 2]);
+        mount.point = line.point;
         char resolved[PATH_MAX];
-        std::string device = ::realpath(source.c_str(), resolved) ? std::string(resolved) : source;
+        std::string device = ::realpath(line.source.c_str(), resolved) ? std::string(resolved) : line.source;
         if (auto it = labels.find(device); it != labels.end()) mount.label = it->second;
         if (auto it = uuids.find(device); it != uuids.end()) mount.uuid = it->second;
         mount.removable = device.rfind("/dev/", 0) == 0 && removable_device(device);
@@ -295,14 +285,25 @@ public:
         if (is_within(clean, m_root)) return clean;
         return clean == "/" ? m_root : m_root + clean;
     }
+    // Every read goes through resolve(), so a link written for the real machine leads to the
+    // sample's own folder, never out of the root.
     Result<std::string> read_file(const std::string& path, std::uint64_t limit) const override {
-        return read_regular(place(path), limit);
-    }
-    Result<std::vector<Entry>> list(const std::string& folder) const override { return list_folder(place(folder)); }
-    Stat stat(const std::string& path, bool follow) const override {
-        if (!follow) return stat_path(place(path), false);
         auto real = resolve(path);
-        return real ? stat_path(*real, false) : Stat{};
+        return read_regular(real ? *real : place(path), limit);
+    }
+    Result<std::vector<Entry>> list(const std::string& folder) const override {
+        auto real = resolve(folder);
+        return list_folder(real ? *real : place(folder));
+    }
+    Stat stat(const std::string& path, bool follow) const override {
+        if (follow) {
+            auto real = resolve(path);
+            return real ? stat_path(*real, false) : Stat{};
+        }
+        std::string placed = place(path);
+        if (placed == m_root) return stat_path(placed, false);
+        auto parent = resolve(parent_of(placed));
+        return parent ? stat_path(join(*parent, leaf_of(placed)), false) : Stat{};
     }
     // Links are followed inside the root: an absolute target ("/home/deck/.local/share/Steam")
     // is read under the root, as the real machine would read it.
@@ -333,19 +334,17 @@ public:
             if (++hops > 40) return std::nullopt;
             auto target = link_text(next);
             if (!target || target->empty()) return std::nullopt;
-            std::vector<std::string> parts;
-            for (const std::string& piece : split(*target, '/'))
-                if (!piece.empty()) parts.push_back(piece);
-            for (auto it = parts.rbegin(); it != parts.rend(); ++it) pending.push_back(*it);
-            if ((*target)[0] == '/') {
-                // A target already spelled under the root keeps that spelling.
-                std::string placed = place(*target);
-                pending.clear();
-                for (const std::string& piece : split(placed.substr(m_root.size()), '/'))
-                    if (!piece.empty()) pending.push_back(piece);
-                std::reverse(pending.begin(), pending.end());
+            // An absolute target ("/home/deck/.local/share/Steam") is read under the root; a
+            // target already spelled under the root keeps that spelling.
+            std::string rest_of_target = *target;
+            if (rest_of_target[0] == '/') {
+                rest_of_target = place(rest_of_target).substr(m_root.size());
                 current = m_root;
             }
+            std::vector<std::string> parts;
+            for (const std::string& piece : split(rest_of_target, '/'))
+                if (!piece.empty()) parts.push_back(piece);
+            for (auto it = parts.rbegin(); it != parts.rend(); ++it) pending.push_back(*it);
         }
         return current;
     }
@@ -381,6 +380,23 @@ private:
 };
 
 }  // namespace
+
+std::vector<MountLine> storage_mount_lines(const std::string& mountinfo) {
+    std::vector<MountLine> out;
+    std::set<std::string> points;
+    for (const std::string& line : split(mountinfo, '\n')) {
+        // id parent major:minor root mount-point options [optional fields] - type source super-options
+        std::vector<std::string> fields = split(line, ' ');
+        std::size_t dash = 0;
+        while (dash < fields.size() && fields[dash] != "-") ++dash;
+        if (dash < 5 || dash + 2 >= fields.size()) continue;
+        if (!storage_type(fields[dash + 1])) continue;
+        std::string point = unescape_octal(fields[4]);
+        if (!points.insert(point).second) continue;
+        out.push_back({point, fields[dash + 1], unescape_octal(fields[dash + 2])});
+    }
+    return out;
+}
 
 std::unique_ptr<Machine> system_machine() { return std::make_unique<SystemMachine>(); }
 

@@ -5,8 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
+#include <map>
 #include "scan/launcher.h"
 #include "scan/native_scan.h"
+
 #include "stand_ins.h"
 
 using namespace stowly;
@@ -14,6 +18,41 @@ using namespace stowly::scan;
 using stowly::testing::TempDir;
 
 namespace {
+
+// With STOWLY_SCAN_REPORTS set (reports_valid.ps1 sets it), each report is also written there,
+// so that every one of them is checked against the report schema.
+void keep_for_schema_check(const Json& report) {
+    const char* folder = std::getenv("STOWLY_SCAN_REPORTS");
+    if (!folder || !*folder) return;
+    static int count = 0;
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "." + test->name() + "." + std::to_string(++count);
+    std::ofstream(std::string(folder) + "/" + name + ".json") << report.dump(2);
+}
+
+// A machine with variables of its own in its environment.
+class WithEnvironment : public Machine {
+public:
+    WithEnvironment(std::unique_ptr<Machine> inner, std::map<std::string, std::string> variables)
+        : m_inner(std::move(inner)), m_variables(std::move(variables)) {}
+    Result<std::string> read_file(const std::string& path, std::uint64_t limit) const override {
+        return m_inner->read_file(path, limit);
+    }
+    Result<std::vector<Entry>> list(const std::string& folder) const override { return m_inner->list(folder); }
+    Stat stat(const std::string& path, bool follow) const override { return m_inner->stat(path, follow); }
+    std::optional<std::string> resolve(const std::string& path) const override { return m_inner->resolve(path); }
+    std::optional<std::string> env(const std::string& name) const override {
+        auto found = m_variables.find(name);
+        return found != m_variables.end() ? std::optional(found->second) : m_inner->env(name);
+    }
+    std::vector<Mount> mounts() const override { return m_inner->mounts(); }
+    std::string home() const override { return m_inner->home(); }
+    std::string place(const std::string& path) const override { return m_inner->place(path); }
+
+private:
+    std::unique_ptr<Machine> m_inner;
+    std::map<std::string, std::string> m_variables;
+};
 
 // A machine rooted in a temporary folder, its home /home/deck and one fixed drive.
 class Fixture {
@@ -26,7 +65,9 @@ public:
     std::string file(const std::string& under_home, const std::string& bytes = "x") const {
         return m_root.file("home/deck/" + under_home, bytes).string();
     }
-    std::string folder(const std::string& under_home) const { return m_root.folder("home/deck/" + under_home).string(); }
+    std::string folder(const std::string& under_home) const {
+        return m_root.folder("home/deck/" + under_home).string();
+    }
     std::string at_root(const std::string& relative, const std::string& bytes) const {
         return m_root.file(relative, bytes).string();
     }
@@ -35,11 +76,15 @@ public:
         std::filesystem::create_symlink(target, at);
     }
 
-    // The report of a scan running the given sections alone.
-    Json scan(const std::vector<Section>& order) const {
-        auto machine = rooted_machine(root(), m_home);
+    // The report of a scan running the given sections alone, on a machine whose environment
+    // holds `environment` besides its home.
+    Json scan(const std::vector<Section>& order, std::map<std::string, std::string> environment = {}) const {
+        auto machine = std::make_unique<WithEnvironment>(rooted_machine(root(), m_home), std::move(environment));
         m_lines.clear();
-        return scan_machine(*machine, [this](const std::string& line) { m_lines.push_back(line); }, nullptr, order);
+        Json report = scan_machine(
+            *machine, [this](const std::string& line) { m_lines.push_back(line); }, nullptr, order);
+        keep_for_schema_check(report);
+        return report;
     }
     const std::vector<std::string>& lines() const { return m_lines; }
 
@@ -61,7 +106,8 @@ std::map<std::string, Json> games_by_path(const Json& report) {
     for (const Json& location : report["locations"])
         for (Json game : location["games"]) {
             game["client"] = location["client"];
-            EXPECT_EQ(location["path"], game["path"].get<std::string>().substr(0, location["path"].get<std::string>().size()));
+            EXPECT_EQ(location["path"],
+                      game["path"].get<std::string>().substr(0, location["path"].get<std::string>().size()));
             games[game["path"].get<std::string>()] = game;
         }
     return games;
@@ -100,8 +146,8 @@ TEST(HeroicScan, GamesOfEveryStoreInANativeAndAFlatpakHeroic) {
     pc.file(".config/heroic/gog_store/installed.json",
             R"({"installed": [{"platform": "windows", "executable": "", "install_path": ")" + games +
                 R"(/HoMM 3 Complete", "install_size": "1.02 GiB", "is_dlc": false, "appName": "1207658787"},
-                {"platform": "linux", "install_path": ")" + games +
-                R"(/Wide", "install_size": "35.47 GiB", "is_dlc": false, "appName": "1454315831"}]})");
+                {"platform": "linux", "install_path": ")" +
+                games + R"(/Wide", "install_size": "35.47 GiB", "is_dlc": false, "appName": "1454315831"}]})");
     pc.file(".config/heroic/store/timestamp.json",
             R"({"Quail": {"firstPlayed": "2024-01-02T10:00:00.000Z", "lastPlayed": "2024-03-01T18:22:05.123Z"}})");
     std::string flatpak = ".var/app/com.heroicgameslauncher.hgl/config/heroic/";
@@ -110,11 +156,21 @@ TEST(HeroicScan, GamesOfEveryStoreInANativeAndAFlatpakHeroic) {
                 R"(/Games/nile/Lumen", "size": 21474836480}])");
     pc.file(flatpak + "store/sideload_apps/library.json",
             R"({"games": [{"runner": "sideload", "app_name": "sPZQ5", "title": "Pinecone", "install":
-                {"executable": ")" + pc.home() + R"(/Games/Pinecone/run.sh", "platform": "linux"},
+                {"executable": ")" +
+                pc.home() + R"(/Games/Pinecone/run.sh", "platform": "linux"},
                 "folder_name": ".", "is_installed": true}]})");
 
     auto found = games_by_path(pc.scan({HEROIC}));
     ASSERT_EQ(found.size(), 5u);
+    // A line for the launcher, one per game, and the launcher's count.
+    const std::vector<std::string>& lines = pc.lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Heroic"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Heroic: 5 games"), 1);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.ends_with("Quail Adventure   [Heroic legendary installed.json]");
+                            }),
+              1);
     const Json& quail = found.at(games + "/Quail");
     EXPECT_EQ(quail["client"], "heroic");
     EXPECT_EQ(quail["name"], "Quail Adventure");
@@ -144,7 +200,8 @@ TEST(HeroicScan, PrefixesOfGamesNoLongerInstalledWithTheFoldersThatHoldSaves) {
     pc.file(".config/heroic/legendaryConfig/legendary/installed.json",
             R"({"Quail": {"app_name": "Quail", "install_path": ")" + pc.home() +
                 R"(/Games/Heroic/Quail", "title": "Quail", "install_size": 1}})");
-    // The installed game's own prefix by its default place, and another its settings name.
+    // The installed game's prefixes: the default one named by its title, and the one its
+    // settings name now.
     pc.file("Games/Heroic/Prefixes/Quail/drive_c/windows/system.reg");
     pc.file("Games/Heroic/Prefixes/Quail Custom/drive_c/windows/system.reg");
     pc.file(".config/heroic/GamesConfig/Quail.json",
@@ -157,8 +214,8 @@ TEST(HeroicScan, PrefixesOfGamesNoLongerInstalledWithTheFoldersThatHoldSaves) {
     pc.link(pc.home() + "/Desktop", prefixes + "/Gone Game/drive_c/users/deck/Desktop");
     // A removed game whose settings named a prefix elsewhere, a Proton-shaped one.
     pc.file("Prefixes/Old/pfx/drive_c/users/steamuser/Saved Games/old.sav");
-    pc.file(".config/heroic/GamesConfig/OldApp.json", R"({"OldApp": {"winePrefix": ")" + pc.home() +
-                                                          R"(/Prefixes/Old"}})");
+    pc.file(".config/heroic/GamesConfig/OldApp.json",
+            R"({"OldApp": {"winePrefix": ")" + pc.home() + R"(/Prefixes/Old"}})");
     // Never offered: the shared and default prefixes, a folder that is no prefix, a link.
     pc.file("Games/Heroic/Prefixes/shared/drive_c/x");
     pc.file("Games/Heroic/Prefixes/default/drive_c/x");
@@ -217,8 +274,8 @@ TEST(LutrisScan, InstalledRowsReadWhileLutrisWritesAndFoldersAStoreOwnsListedOnc
     // Lutris has the database open and is writing to it while the scan reads.
     sqlite3* lutris = nullptr;
     ASSERT_EQ(sqlite3_open(db.c_str(), &lutris), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(lutris, "BEGIN EXCLUSIVE; UPDATE games SET name = 'Renamed' WHERE id = 1;", nullptr,
-                           nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(lutris, "BEGIN EXCLUSIVE; UPDATE games SET name = 'Renamed' WHERE id = 1;", nullptr, nullptr,
+                           nullptr),
               SQLITE_OK);
     Json report = pc.scan({HEROIC, LUTRIS});
     sqlite3_exec(lutris, "ROLLBACK;", nullptr, nullptr, nullptr);
@@ -236,6 +293,34 @@ TEST(LutrisScan, InstalledRowsReadWhileLutrisWritesAndFoldersAStoreOwnsListedOnc
     EXPECT_EQ(tux["uninstall"], hint("Open Lutris and uninstall it there"));
     EXPECT_FALSE(tux.contains("lastPlayed"));
     EXPECT_EQ(found.at(games + "/diablo-ii")["lastPlayed"], *unix_time_text(1709317325));
+}
+
+TEST(LutrisScan, TheDataFolderTheEnvironmentNamesAndTheDefaultOneAreBothRead) {
+    Fixture pc;
+    std::string schema = "CREATE TABLE games (id INTEGER PRIMARY KEY, name TEXT, directory TEXT, installed INTEGER);";
+    pc.file("Games/a/run.sh");
+    pc.file("Games/b/run.sh");
+    pc.file("Games/c/run.sh");
+    sql(pc.file("data/lutris/pga.db", ""), schema + "INSERT INTO games VALUES (1, 'A', '/home/deck/Games/a', 1);");
+    sql(pc.file(".local/share/lutris/pga.db", ""),
+        schema + "INSERT INTO games VALUES (2, 'B', '/home/deck/Games/b', 1);");
+    sql(pc.file(".var/app/net.lutris.Lutris/data/lutris/pga.db", ""),
+        schema + "INSERT INTO games VALUES (3, 'C', '/home/deck/Games/c', 1);");
+    struct Case {
+        std::string data_home;
+        std::vector<std::string> names;
+    } cases[] = {
+        {pc.home() + "/data", {"A", "B", "C"}},
+        {"/home/deck/data", {"A", "B", "C"}},  // as the real machine would spell it
+        {pc.home() + "/.local/share", {"B", "C"}},
+        {"data", {"B", "C"}},  // a relative folder is no base folder
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> names;
+        for (const auto& [path, game] : games_by_path(pc.scan({LUTRIS}, {{"XDG_DATA_HOME", c.data_home}})))
+            names.push_back(game["name"]);
+        EXPECT_EQ(names, c.names) << c.data_home;
+    }
 }
 
 TEST(LutrisScan, ADatabaseThatIsNotOneIsUnreadable) {
@@ -262,8 +347,9 @@ TEST(ItchScan, CavesOfANativeAndAFlatpakItch) {
             "INSERT INTO games VALUES (11, 'Celeste Classic');"
             "INSERT INTO caves VALUES ('c1', 11, 52428800, 'l1', 'celeste-classic', NULL);");
     sql(pc.file(".var/app/io.itch.itch/config/itch/db/butler.db", ""),
-        schema + "INSERT INTO games VALUES (12, 'Custom');"
-                 "INSERT INTO caves VALUES ('c2', 12, 0, 'none', 'x', '" +
+        schema +
+            "INSERT INTO games VALUES (12, 'Custom');"
+            "INSERT INTO caves VALUES ('c2', 12, 0, 'none', 'x', '" +
             pc.home() + "/Games/custom');");
     auto found = games_by_path(pc.scan({ITCH}));
     ASSERT_EQ(found.size(), 2u);
@@ -343,8 +429,9 @@ TEST(FlatpakScan, GamesOfEveryInstallationMeasuredAsTheirOwnDeploy) {
     EXPECT_EQ(game["uninstall"], (Json{{"kind", "flatpak"}, {"target", "org.example.Game"}}));
     struct stat st {};
     ASSERT_EQ(::stat(bin.c_str(), &st), 0);
-    std::string desktop = system + "/app/org.example.Game/x86_64/stable/1f2e3d/export/share/applications/"
-                                   "org.example.Game.desktop";
+    std::string desktop = system +
+                          "/app/org.example.Game/x86_64/stable/1f2e3d/export/share/applications/"
+                          "org.example.Game.desktop";
     struct stat entry {};
     ASSERT_EQ(::stat(desktop.c_str(), &entry), 0);
     EXPECT_EQ(game["files"], 2u);
@@ -378,15 +465,14 @@ TEST(FlatpakScan, DataOfAppsNoLongerInstalledButNeverOfAnInstalledAppOrRuntime) 
 }
 
 TEST(FlatpakScan, AnInstallationItCannotListKeepsEveryDataFolder) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root lists any folder";
     Fixture pc;
-    std::string system = pc.root() + "/var/lib/flatpak";
-    deploy(pc, system, "org.example.Game", "Game;");
+    // Its app folder is there but cannot be listed (a file in its place: a permission alone
+    // does not stop a test run as root).
+    std::string apps = pc.at_root("var/lib/flatpak/app", "");
     pc.file(".var/app/org.example.Game/data/save.dat");
-    std::filesystem::permissions(system + "/app", std::filesystem::perms::none);
     Json report = pc.scan({FLATPAK});
-    std::filesystem::permissions(system + "/app", std::filesystem::perms::owner_all);
     EXPECT_TRUE(report["leftovers"].empty());
     ASSERT_EQ(report["unreadable"].size(), 1u);
-    EXPECT_EQ(report["unreadable"][0]["path"], system + "/app");
+    EXPECT_EQ(report["unreadable"][0]["path"], apps);
+    EXPECT_EQ(report["unreadable"][0]["client"], "flatpak");
 }
