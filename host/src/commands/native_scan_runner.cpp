@@ -14,13 +14,18 @@ ScanRoute scan_route(const char* setting) {
 }
 
 Result<std::string> native_scan_pc(const ScanLineSink& on_line, const os::RunLimits& limits) {
+    auto machine = scan::machine_from_environment();
+    return native_scan_pc(*machine, on_line, limits);
+}
+
+Result<std::string> native_scan_pc(const scan::Machine& machine, const ScanLineSink& on_line,
+                                   const os::RunLimits& limits) {
     std::atomic<bool> cancel{false};
     Ending ending;
     Json report;
     {
         Watchdog watchdog(limits.time_limit, limits.stop, [&cancel] { cancel.store(true); });
-        auto machine = scan::machine_from_environment();
-        report = scan::scan_machine(*machine, on_line, &cancel);
+        report = scan::scan_machine(machine, on_line, &cancel);
         ending = watchdog.finish();
     }
     if (ending == Ending::TimedOut)

@@ -5,6 +5,7 @@
 #include "commands/scan_runner.h"
 #include "core/result.h"
 #include "os/process.h"
+#include "scan/machine.h"
 
 namespace stowly {
 
@@ -17,5 +18,8 @@ ScanRoute scan_route(const char* setting);
 // Runs the native scan on the machine STOWLY_SCAN_ROOT names, else this one, under the same
 // limits as the PowerShell scanner, and answers the report's text.
 Result<std::string> native_scan_pc(const ScanLineSink& on_line, const os::RunLimits& limits = {});
+// The same on a given machine.
+Result<std::string> native_scan_pc(const scan::Machine& machine, const ScanLineSink& on_line,
+                                   const os::RunLimits& limits = {});
 
 }  // namespace stowly

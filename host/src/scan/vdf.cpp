@@ -166,7 +166,7 @@ private:
             } else {
                 return error("the key \"" + key + "\" without a value");
             }
-            if (!map.find(key)) map.children.emplace_back(std::move(key), std::move(child));
+            if (!map.find(key)) map.children.push_back(VdfMember{std::move(key), std::move(child)});
         }
     }
 
@@ -257,7 +257,7 @@ private:
                 default:
                     return error("an unknown type " + std::to_string(type));
             }
-            if (!map.find(*name)) map.children.emplace_back(std::move(name).value(), std::move(child));
+            if (!map.find(*name)) map.children.push_back(VdfMember{std::move(name).value(), std::move(child)});
         }
     }
 

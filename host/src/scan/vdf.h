@@ -18,9 +18,11 @@ namespace stowly::scan {
 // One node: a text value or a map of named nodes in the file's order. Keys compare without
 // regard to ASCII case when looked up ("appname" and "AppName"); a key met twice keeps its
 // first value. Binary integers and floats are kept as their decimal text.
+struct VdfMember;
+
 struct VdfNode {
     std::string text;
-    std::vector<std::pair<std::string, VdfNode>> children;
+    std::vector<VdfMember> children;
     bool is_map = false;
 
     const VdfNode* find(std::string_view key) const;
@@ -28,6 +30,11 @@ struct VdfNode {
     std::optional<std::string> get(std::string_view key) const;
     // Follows a path of keys through maps.
     const VdfNode* at(std::initializer_list<std::string_view> keys) const;
+};
+
+struct VdfMember {
+    std::string first;  // the key as written
+    VdfNode second;
 };
 
 // The deepest nesting either reader accepts; deeper input is refused, never a stack overflow.

@@ -161,6 +161,27 @@ TEST(CommandTable, ScanLinesTravelAsEventsBeforeTheAnswer) {
     EXPECT_EQ(bridge.events->events, expected);
 }
 
+TEST(CommandTable, LinuxScansTheMachineNativelyUnlessThePowerShellRouteIsAsked) {
+    Bridge bridge;
+    StandIns programs;
+    TempDir root;
+    root.file("home/deck/.local/share/Steam/steamapps/appmanifest_10.acf",
+              "\"AppState\" { \"appid\" \"10\" \"name\" \"Native Game\" \"StateFlags\" \"4\" \"installdir\" \"G\" }");
+    root.file("home/deck/.local/share/Steam/steamapps/common/G/a.dat", "data");
+    root.file("mounts.tsv", root.str() + "\tDISK\t\tfixed\n");
+    // A PowerShell that ran would answer this instead.
+    programs.program("powershell.exe", "echo 'PowerShell ran'; exit 3");
+    ::setenv("STOWLY_SCAN_ROOT", root.str().c_str(), 1);
+    auto report = bridge.call("scan_pc", Json());
+    ::unsetenv("STOWLY_SCAN_ROOT");
+    ASSERT_TRUE(report.ok()) << report.error();
+    Json parsed = Json::parse(report.value().get<std::string>());
+    EXPECT_EQ(parsed["source"], "linux");
+    EXPECT_EQ(parsed["locations"][0]["games"][0]["name"], "Native Game");
+    ASSERT_FALSE(bridge.events->events.empty());
+    EXPECT_EQ(bridge.events->events.front(), (std::pair<std::string, Json>{"scan-line", "Steam"}));
+}
+
 // A file that blocks whoever opens it until someone writes to it stands in for a network
 // drive that no longer answers: the call must leave the window's thread free meanwhile.
 TEST(CommandTable, FileReadsAnswerFromAWorkerNotOnTheWindowsThread) {
