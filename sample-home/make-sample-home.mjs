@@ -121,11 +121,12 @@ const STEAM_ID64 = String(76561197960265728n + BigInt(ACCOUNT));
 const steamGames = [
   { id: '413150', name: 'Stardew Valley', dir: 'Stardew Valley', lib: STEAM, kb: 900, played: 2, files: ['StardewValley', 'Content/XACT/Wave Bank.xwb'] },
   { id: '1145360', name: 'Hades', dir: 'Hades', lib: STEAM, kb: 1400, played: 12, proton: 600, cache: 300, files: ['x64/Hades.exe', 'Content/Audio/Music.bank'] },
-  // A first download that has not finished: its files are there, the manifest lacks bit 4.
-  { id: '730', name: 'Counter-Strike 2', dir: 'Counter-Strike Global Offensive', lib: STEAM, kb: 700, flags: '1026', files: ['game/csgo/pak01_000.vpk'] },
   // Games on the card: their Proton prefix and shader cache sit on the internal drive.
   { id: '1245620', name: 'ELDEN RING', dir: 'ELDEN RING', lib: CARD, kb: 2600, played: 40, proton: 1500, cache: 700, files: ['Game/eldenring.exe', 'Game/Data0.bdt'] },
   { id: '367520', name: 'Hollow Knight', dir: 'Hollow Knight', lib: CARD, kb: 800, played: 200, cache: 200, files: ['hollow_knight.x86_64', 'hollow_knight_Data/sharedassets0.assets'] },
+  // A first download on the card that has not finished: its files are there, the manifest lacks
+  // bit 4. While it runs Steam may write anywhere in that library, so nothing there is a leftover.
+  { id: '730', name: 'Counter-Strike 2', dir: 'Counter-Strike Global Offensive', lib: CARD, kb: 700, flags: '1026', files: ['game/csgo/pak01_000.vpk'] },
 ];
 const tools = [
   // Valve's Proton: a tool with its manifest, never a game.
@@ -164,8 +165,8 @@ write(`${STEAM}/compatibilitytools.d/GE-Proton9-20/compatibilitytool.vdf`, vdf({
 } } }));
 blob(`${STEAM}/compatibilitytools.d/GE-Proton9-20/files/lib/wine/x86_64-windows/kernel32.dll`, 300);
 
-// The finishing download of the incomplete game keeps its staging folder (not a leftover).
-blob(`${STEAM}/steamapps/downloading/730/game/csgo/pak01_001.vpk`, 150);
+// The unfinished download keeps its staging folder (not a leftover).
+blob(`${CARD}/steamapps/downloading/730/game/csgo/pak01_001.vpk`, 150);
 
 // A Proton prefix as Proton writes it: saves under steamuser, the drive letter as a link inside.
 function prefix(base, kb, saves) {
