@@ -1,7 +1,8 @@
-# The native scan end to end: `stowly --invoke scan_pc` on a fixture machine made in a temporary
-# folder (STOWLY_SCAN_ROOT), its report checked against report/scan-report.schema.json.
-# usage: pwsh -NoProfile -File native_report_test.ps1 <stowly executable> <repository root>
-param([Parameter(Mandatory)][string]$Stowly, [Parameter(Mandatory)][string]$Root)
+# The native scan's reports checked against report/scan-report.schema.json: the one
+# `stowly --invoke scan_pc` writes for a fixture machine made in a temporary folder
+# (STOWLY_SCAN_ROOT), and every one the scan tests write for their fixture machines.
+# usage: pwsh -NoProfile -File native_report_test.ps1 <stowly executable> <host_scan_tests> <repository root>
+param([Parameter(Mandatory)][string]$Stowly, [Parameter(Mandatory)][string]$ScanTests, [Parameter(Mandatory)][string]$Root)
 $ErrorActionPreference = 'Stop'
 $failures = 0
 function Check([string]$What, [bool]$Ok) {
@@ -66,6 +67,21 @@ try {
     Check 'the card is a removable drive named by its filesystem id' (@($report.drives | Where-Object { $_.removable -and $_.label -eq '5555-6666' }).Count -eq 1)
     Check 'a prefix leftover with its saves' (@($report.leftovers | Where-Object { $_.kind -eq 'prefix' -and $_.saves.Count -eq 1 }).Count -eq 1)
     Check 'the missing card is unreadable' (@($report.unreadable | Where-Object reason -eq 'on a card that is not inserted').Count -eq 1)
+
+    $reports = Join-Path $dir 'reports'
+    New-Item -ItemType Directory -Path $reports | Out-Null
+    $env:STOWLY_TEST_REPORTS = $reports
+    & $ScanTests --gtest_brief=1 | Out-Null
+    $status = $LASTEXITCODE
+    Remove-Item Env:STOWLY_TEST_REPORTS
+    Check "the scan tests ended with $status" ($status -eq 0)
+    $written = @(Get-ChildItem -LiteralPath $reports -Filter '*.json')
+    Check 'the scan tests wrote their reports' ($written.Count -ge 5)
+    foreach ($file in $written) {
+        $errors = $null
+        $ok = Test-Json -Json ([IO.File]::ReadAllText($file.FullName)) -SchemaFile (Join-Path $Root 'report/scan-report.schema.json') -ErrorAction SilentlyContinue -ErrorVariable errors
+        Check "$($file.BaseName) matches the schema: $errors" $ok
+    }
 } finally {
     Remove-Item -Recurse -Force -LiteralPath $dir -ErrorAction SilentlyContinue
 }

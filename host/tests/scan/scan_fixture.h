@@ -3,7 +3,10 @@
 // Fixture machines for the native scan: a root folder made for the test, read as a machine
 // whose absolute paths lie under it, with a home and a mount list of the test's choosing.
 
+#include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <cstdint>
 #include <filesystem>
@@ -52,12 +55,20 @@ public:
         return scan::rooted_machine(root(), home());
     }
 
-    // Runs the scan and answers its report, keeping its lines.
+    // Runs the scan and answers its report, keeping its lines. With STOWLY_TEST_REPORTS set,
+    // the report is also written there, for host.native_report to check against the schema.
     Json scan(std::vector<std::string>* lines = nullptr) const {
         auto m = machine();
-        return scan::scan_machine(*m, [lines](const std::string& line) {
+        Json report = scan::scan_machine(*m, [lines](const std::string& line) {
             if (lines) lines->push_back(line);
         });
+        if (const char* folder = std::getenv("STOWLY_TEST_REPORTS"); folder && *folder) {
+            const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+            std::string name =
+                std::string(test ? test->test_suite_name() : "scan") + "." + (test ? test->name() : "report");
+            std::ofstream(std::filesystem::path(folder) / (name + ".json")) << report.dump(2);
+        }
+        return report;
     }
 
 private:
