@@ -9,3 +9,11 @@ add_custom_command(
   COMMENT "Generating the sample Linux home"
   VERBATIM)
 add_custom_target(sample-home ALL DEPENDS ${STOWLY_SAMPLE_HOME}/.stowly-sample-home)
+
+# The native scan's report of the sample, in both its variants: accepted by the schema, every
+# path inside the sample, every launcher's games found.
+find_program(PWSH pwsh HINTS $ENV{HOME}/.dotnet/tools)
+if(PWSH AND NOT STOWLY_SANITIZE)
+  add_test(NAME sample-home.report COMMAND ${PWSH} -NoProfile -NonInteractive -File
+           ${STOWLY_ROOT}/sample-home/report_test.ps1 $<TARGET_FILE:stowly> ${NODE} ${STOWLY_ROOT})
+endif()
