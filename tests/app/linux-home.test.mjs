@@ -176,7 +176,7 @@ test('Play and Uninstall of a Flatpak game go to flatpak, the uninstall only aft
   assert.match(calls, new RegExp(`^flatpak uninstall (--\\S+ )*${FLATPAK_ID.replaceAll('.', '\\.')}$`, 'm'));
 });
 
-test('Reclaim lists the leftovers of every Linux kind, names the saves a prefix holds, and moves a cache to the trash', async () => {
+test('Reclaim lists the leftovers of every Linux kind, names the saves a prefix holds, and moves each Linux shape to the trash', async () => {
   await tableRows();
   await app.click('#tabs [data-page="reclaim"]');
   await app.waitFor(() => document.querySelector('#reclaimBody [data-act="recycle"]'), { what: 'leftovers that can be moved' });
@@ -234,6 +234,23 @@ test('Reclaim lists the leftovers of every Linux kind, names the saves a prefix 
   assert.match(await readFile(join(trash, 'info/2738429330.trashinfo'), 'utf8'), /^Path=.*\/steamapps\/shadercache\/2738429330$/m);
   assert.ok(await exists(`${STEAM()}/shadercache/1245620`), "the card game's cache stays");
   assert.equal((await app.exec(() => [...document.querySelectorAll('#reclaimBody .rcitem .rcpath')].map((e) => e.textContent))).includes(cache), false);
+
+  // Linux's own shapes go too: a Proton prefix, a Heroic prefix in its default place and a
+  // removed Flatpak's data, each measured by the scan's count of blocks.
+  for (const [path, key, trashed] of [
+    [prefix, '/compatdata/1091500', '1091500'],
+    [at('/home/deck/Games/Heroic/Prefixes/The Witcher 3 Wild Hunt'), '/Prefixes/The Witcher 3 Wild Hunt', 'The Witcher 3 Wild Hunt'],
+    [at('/home/deck/.var/app/org.openttd.OpenTTD'), '/.var/app/org.openttd.OpenTTD', 'org.openttd.OpenTTD'],
+  ]) {
+    await app.click(`#reclaimBody .rcitem[data-rk$="${key}"] [data-act="recycle"]`);
+    await app.waitFor(() => document.getElementById('confirmDlg').open, { what: `the confirmation for ${path}` });
+    await app.click('#confirmOk');
+    await app.waitFor((p) => document.getElementById('toast').textContent.endsWith(`: ${p}`) &&
+      /^Moved to the [Tt]rash: /.test(document.getElementById('toast').textContent), { args: [path], what: `the toast for ${path}` });
+    assert.equal(await exists(path), false, `${path} left its place`);
+    assert.ok(await exists(join(trash, 'files', trashed)), `${path} is in the trash`);
+  }
+  assert.ok(await exists(join(trash, 'files/1091500/pfx/drive_c/users/steamuser/Saved Games')), "the prefix's saves went with it");
 });
 
 test('a card taken out keeps its games, says so, and its games’ prefixes are not offered', async () => {
