@@ -187,6 +187,7 @@ test('Reclaim lists the leftovers of every Linux kind, names the saves a prefix 
     `${STEAM()}/downloading/1086940`,
     at('/home/deck/Games/Heroic/Prefixes/The Witcher 3 Wild Hunt'),
     at('/home/deck/.var/app/org.openttd.OpenTTD'),
+    at('/home/deck/.config/itch/apps/downloads/night-in-the-woods-3'),
   ];
   for (const path of offered) assert.ok(listed.includes(path), `${path} is offered: ${listed.join('\n')}`);
   // What installed games, tools and apps still use is never offered.

@@ -59,4 +59,19 @@ Result<std::vector<ItchCave>> read_itch_caves(const SqliteFile& db) {
     return found;
 }
 
+Result<ItchDownloads> read_itch_downloads(const SqliteFile& db) {
+    auto locations = db.table("install_locations");
+    TRY(locations);
+    auto downloads = db.table("downloads");
+    TRY(downloads);
+    ItchDownloads found;
+    for (const SqlRow& row : *locations)
+        if (std::string path = folder_path(column_text(row, "path")); path.starts_with('/'))
+            found.locations.push_back(path);
+    found.settled = true;
+    for (const SqlRow& row : *downloads)
+        if (column_whole(row, "finished") != 1) found.settled = false;
+    return found;
+}
+
 }  // namespace stowly::scan

@@ -37,4 +37,13 @@ struct ItchCave {
 // location's `path` joined with `install_folder_name`; the title is the game's.
 Result<std::vector<ItchCave>> read_itch_caves(const SqliteFile& db);
 
+struct ItchDownloads {
+    std::vector<std::string> locations;  // every install location's absolute folder
+    // Whether every download butler knows of has finished: a job still queued or running keeps
+    // its staging folder, and butler's rows carry no folder name, so any such row keeps them all.
+    bool settled = false;
+};
+// Error: the install locations or the downloads cannot be read.
+Result<ItchDownloads> read_itch_downloads(const SqliteFile& db);
+
 }  // namespace stowly::scan

@@ -361,6 +361,44 @@ TEST(ItchScan, CavesOfANativeAndAFlatpakItch) {
     EXPECT_FALSE(found.at(pc.home() + "/Games/custom").contains("declaredBytes"));
 }
 
+TEST(ItchScan, StagingFoldersOfSettledDownloadsAreLeftovers) {
+    std::string schema =
+        "CREATE TABLE install_locations (id TEXT PRIMARY KEY, path TEXT);"
+        "CREATE TABLE games (id INTEGER PRIMARY KEY, title TEXT);"
+        "CREATE TABLE caves (id TEXT PRIMARY KEY, game_id INTEGER, installed_size INTEGER,"
+        " install_location_id TEXT, install_folder_name TEXT, custom_install_folder TEXT);"
+        "CREATE TABLE downloads (id TEXT PRIMARY KEY, finished INTEGER);";
+    struct Case {
+        const char* what;
+        std::string rows;
+        std::vector<std::string> offered;  // under the home
+    } cases[] = {
+        {"every download finished",
+         "INSERT INTO downloads VALUES ('d1', 1);",
+         {"/.config/itch/apps/downloads/abandoned-jam", "/Games/itch/downloads/cancelled-rpg"}},
+        {"a download still running keeps them all", "INSERT INTO downloads VALUES ('d1', 1), ('d2', 0);", {}},
+    };
+    for (const Case& c : cases) {
+        Fixture pc;
+        pc.file(".config/itch/apps/downloads/abandoned-jam/operate-context.json", "{}");
+        pc.file(".config/itch/apps/downloads/abandoned-jam/archive.zip", std::string(5000, 'z'));
+        pc.file(".config/itch/apps/downloads/someones-notes/notes.txt", "not butler's");
+        pc.file("Games/itch/downloads/cancelled-rpg/operate-context.json", "{}");
+        // A location at the home would make the user's own downloads look like butler's.
+        pc.file("downloads/holiday-photos/operate-context.json", "{}");
+        sql(pc.file(".config/itch/db/butler.db", ""), schema + "INSERT INTO install_locations VALUES ('l1', '" +
+                                                          pc.home() + "/Games/itch'), ('l2', '" + pc.home() + "');" +
+                                                          c.rows);
+        std::vector<std::string> paths;
+        for (const auto& [path, leftover] : leftovers_by_path(pc.scan({ITCH}))) {
+            EXPECT_EQ(leftover["kind"], "download") << path;
+            EXPECT_EQ(leftover["from"], "itch downloads") << path;
+            paths.push_back(path.substr(pc.home().size()));
+        }
+        EXPECT_EQ(paths, c.offered) << c.what;
+    }
+}
+
 TEST(GogScan, InstallerAndMinigalaxyFoldersWithTheirInfoFiles) {
     Fixture pc;
     pc.file("GOG Games/Moonlighter/gameinfo", "Moonlighter\n1.14.40\n2.1.0.4\nen-US\n1453375253\n");
