@@ -34,5 +34,10 @@ struct Section {
 const std::vector<Section>& run_order();
 
 std::unique_ptr<LauncherScan> make_steam_scan();
+std::unique_ptr<LauncherScan> make_heroic_scan();
+std::unique_ptr<LauncherScan> make_lutris_scan();
+std::unique_ptr<LauncherScan> make_itch_scan();
+std::unique_ptr<LauncherScan> make_gog_scan();
+std::unique_ptr<LauncherScan> make_flatpak_scan();
 
 }  // namespace stowly::scan
