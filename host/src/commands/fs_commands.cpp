@@ -184,13 +184,19 @@ void merge(DirMeasure& into, const DirMeasure& part) {
     into.files += part.files;
     if (part.last_modified_ms && (!into.last_modified_ms || *part.last_modified_ms > *into.last_modified_ms))
         into.last_modified_ms = part.last_modified_ms;
+    if (part.newest_ticks && (!into.newest_ticks || *part.newest_ticks > *into.newest_ticks))
+        into.newest_ticks = part.newest_ticks;
 }
 
-DirMeasure walk(PendingFolders& pending) {
+DirMeasure walk(PendingFolders& pending, const std::function<bool()>& stopped) {
     DirMeasure totals;
     std::vector<std::filesystem::path> local;
     while (pending.take(local)) {
         while (!local.empty() && !pending.abandoned()) {
+            if (stopped && stopped()) {
+                pending.abandon();
+                break;
+            }
             std::filesystem::path folder = std::move(local.back());
             local.pop_back();
             auto entries = os::list_folder(folder);
@@ -204,6 +210,8 @@ DirMeasure walk(PendingFolders& pending) {
                     if (entry.modified_ms &&
                         (!totals.last_modified_ms || *entry.modified_ms > *totals.last_modified_ms))
                         totals.last_modified_ms = entry.modified_ms;
+                    if (!totals.newest_ticks || entry.modified_ticks > *totals.newest_ticks)
+                        totals.newest_ticks = entry.modified_ticks;
                 }
             }
             if (local.size() > 1 && pending.someone_waits()) pending.share(local);
@@ -216,7 +224,8 @@ DirMeasure walk(PendingFolders& pending) {
 
 std::jthread start_thread(std::function<void()> body) { return std::jthread(std::move(body)); }
 
-Result<DirMeasure> measure_dir(const std::string& path, unsigned threads, const ThreadStarter& start) {
+Result<DirMeasure> measure_dir(const std::string& path, unsigned threads, const ThreadStarter& start,
+                               const std::function<bool()>& stopped) {
     if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
     PendingFolders pending(path_from_text(path), threads);
     std::vector<DirMeasure> parts(threads);
@@ -224,12 +233,13 @@ Result<DirMeasure> measure_dir(const std::string& path, unsigned threads, const 
     {
         std::vector<std::jthread> helpers;
         try {
-            for (unsigned i = 1; i < threads; ++i) helpers.push_back(start([&, i] { parts[i] = walk(pending); }));
+            for (unsigned i = 1; i < threads; ++i)
+                helpers.push_back(start([&, i] { parts[i] = walk(pending, stopped); }));
         } catch (const std::exception& e) {
             failure = e.what();
             pending.abandon();
         }
-        if (!failure) parts[0] = walk(pending);
+        if (!failure) parts[0] = walk(pending, stopped);
     }
     if (failure) return fail("cannot measure " + path + ": a worker thread could not be started (" + *failure + ")");
     DirMeasure totals;

@@ -71,7 +71,7 @@ expect uninstall_game 1 '' 'Windows Installer: the removal was cancelled' '{"spe
 expect uninstall_game 1 '' 'bad package name' '{"spec":{"kind":"appx","target":"a b"}}'
 
 stand_in powershell.exe 'cmd=$(for a in "$@"; do last="$a"; done; printf "%s" "$last")
-report=$(printf "%s" "$cmd" | sed -e "s/.* -OutFile '"'"'\(.*\)'"'"' -NoClipboard\$/\1/")
+report=$(printf "%s" "$cmd" | sed -e "s/.* -OutFile '"'"'\(.*\)'"'"' -NoClipboard -FindOnly\$/\1/")
 echo "Steam: 1 game"; echo; printf "{}" > "$report"'
 expect scan_pc 0 '"{}"' 'scan-line "Steam: 1 game"
 scan-line ""' ''
@@ -83,7 +83,7 @@ expect stop_scan 0 'null' '' '{}'
 # page 850 as Windows PowerShell does when its output is redirected: the accented title reaches
 # its scan-line as text, and the report (written as UTF-8) names it too.
 sample_bin=$(cd "$(dirname "$0")/../../../scanner/sample-pc/bin" && pwd)
-out=$(PATH="$sample_bin:$PATH" STOWLY_SAMPLE_PC="$work/sample-pc" STOWLY_SAMPLE_OEM_CODE_PAGE=850 \
+out=$(PATH="$sample_bin:$PATH" STOWLY_SAMPLE_PC="$work/sample-pc" STOWLY_DRIVES="$work/sample-pc/drives" STOWLY_SAMPLE_OEM_CODE_PAGE=850 \
     "$stowly" --invoke scan_pc 2>"$work/err"); status=$?
 title='Caf\303\251 D\303\251tective\302\256'
 line=$(printf 'scan-line "      1.1 GB  %b   [registry: GOG.com\\\\Games]"' "$title")

@@ -19,7 +19,8 @@ namespace {
 // scanner's -OutFile receives it, then runs the test's body with it in $report.
 constexpr const char* FIND_REPORT =
     "cmd=$(for a in \"$@\"; do last=\"$a\"; done; printf '%s' \"$last\")\n"
-    "report=$(printf '%s' \"$cmd\" | sed -e \"s/.* -OutFile '\\(.*\\)' -NoClipboard\\$/\\1/\" -e \"s/''/'/g\")\n";
+    "report=$(printf '%s' \"$cmd\" | sed -e \"s/.* -OutFile '\\(.*\\)' -NoClipboard -FindOnly\\$/\\1/\" -e "
+    "\"s/''/'/g\")\n";
 
 // A scanner that never ends, with a child of its own that never ends either; both write their
 // process ids into the folder so the test can see whether they are still there.
@@ -81,7 +82,7 @@ TEST(ScanPc, StreamsEveryLineAndAnswersTheReportLeavingNothingBehind) {
         "[Console]::OutputEncoding = [Text.Encoding]::UTF8; Set-Location -LiteralPath '" + s.dir().str() +
         "/Bob''s Apps/resources' -ErrorAction Stop; & '.\\stowly-scan.ps1' -OutFile '" + s.cache().string() + "/scan-";
     EXPECT_EQ(command.substr(0, expected_prefix.size()), expected_prefix);
-    EXPECT_TRUE(command.ends_with(".json' -NoClipboard")) << command;
+    EXPECT_TRUE(command.ends_with(".json' -NoClipboard -FindOnly")) << command;
     std::vector<std::string> args = *s.args("powershell.exe");
     args.pop_back();
     EXPECT_EQ(args,

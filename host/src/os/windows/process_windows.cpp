@@ -1,5 +1,7 @@
 // Starting other programs on Windows.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
 
 #include <optional>
 #include <thread>
@@ -120,6 +122,7 @@ Started create(const ProcessSpec& spec, const Streams& streams, HANDLE job = nul
     startup.StartupInfo.hStdError = streams.error;
     startup.lpAttributeList = list.get();
     DWORD flags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | (list.get() ? EXTENDED_STARTUPINFO_PRESENT : 0);
+    if (spec.priority == Priority::Background) flags |= IDLE_PRIORITY_CLASS;
     // Into the job before it runs, so that nothing it starts escapes the job.
     if (job) flags |= CREATE_SUSPENDED;
     PROCESS_INFORMATION info{};
@@ -228,6 +231,30 @@ Result<Unit> start_detached(const ProcessSpec& spec, StdStreams streams) {
     Started started = create(spec, {input.get(), output.get(), error.get()});
     if (!started.process) return fail(started.error);
     return Unit{};
+}
+
+Result<Unit> enter_background_priority() {
+    if (!SetThreadPriority(GetCurrentThread(), THREAD_MODE_BACKGROUND_BEGIN))
+        return fail(win::system_error_text(GetLastError()));
+    return Unit{};
+}
+
+std::vector<std::filesystem::path> running_executables() {
+    std::vector<std::filesystem::path> found;
+    win::Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return found;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry)) {
+        win::Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
+        if (!process) continue;  // the system's own processes, and those that just ended
+        std::wstring image(32'768, L'\0');
+        DWORD size = static_cast<DWORD>(image.size());
+        if (!QueryFullProcessImageNameW(process.get(), 0, image.data(), &size)) continue;
+        image.resize(size);
+        found.emplace_back(std::move(image));
+    }
+    return found;
 }
 
 }  // namespace stowly::os
