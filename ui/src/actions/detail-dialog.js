@@ -5,6 +5,7 @@ import { esc, fmtBytes, fmtDate, fmtInt } from '../library/format.js';
 import { ICONS } from '../shell/icons.js';
 import { metaOf, steamAsset } from '../library/library.js';
 import { clientChip, incompleteMark } from '../shell/marks.js';
+import { runningMark } from '../scan/running-games.js';
 import { launchGame, openUri } from './launch.js';
 import { uninstallGame } from './uninstall.js';
 import { invoke } from '../shell/bridge.js';
@@ -41,6 +42,7 @@ export function infoHtml(game, rec, { failed = false, again = false, shelved = f
   const facts = [
     clientChip(game.client),
     incompleteMark(game),
+    runningMark(game),
     `<span>${esc(fmtBytes(game.bytes))}</span>`,
     `<span class="mono">${esc(game.drive)}</span>`,
     game.files != null ? `<span>${esc(`${fmtInt(game.files)} files`)}</span>` : '',

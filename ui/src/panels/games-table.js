@@ -8,6 +8,7 @@ import { esc, fmtBytes, fmtDate, fmtInt } from '../library/format.js';
 import { ICONS } from '../shell/icons.js';
 import { findGame, state, ui } from '../library/library.js';
 import { clientChip, incompleteMark } from '../shell/marks.js';
+import { runningMark } from '../scan/running-games.js';
 import { gameKey } from '../library/paths.js';
 import { onShelf, toggleShelf } from '../shelf/shelf.js';
 import { nextSort, sortGames } from './table-sort.js';
@@ -31,8 +32,8 @@ function actionsHtml(g) {
 // first stop; a click anywhere else on the row that is not one of its buttons does the same.
 const nameHtml = (g) =>
   NATIVE && !g.provisional
-    ? `<div class="gline"><button type="button" class="gname gopen" data-act="open" title="${esc(`Details of ${g.name}`)}">${esc(g.name)}</button>${incompleteMark(g)}</div>`
-    : `<div class="gname">${esc(g.name)}${incompleteMark(g)}</div>`;
+    ? `<div class="gline"><button type="button" class="gname gopen" data-act="open" title="${esc(`Details of ${g.name}`)}">${esc(g.name)}</button>${incompleteMark(g)}${runningMark(g)}</div>`
+    : `<div class="gname">${esc(g.name)}${incompleteMark(g)}${runningMark(g)}</div>`;
 
 export function rowHtml(g, maxBytes) {
   const pathTip = g.from ? `${g.path} · found via ${g.from}` : g.path;
