@@ -122,22 +122,24 @@ Started create(const ProcessSpec& spec, const Streams& streams, HANDLE job = nul
     startup.StartupInfo.hStdError = streams.error;
     startup.lpAttributeList = list.get();
     DWORD flags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | (list.get() ? EXTENDED_STARTUPINFO_PRESENT : 0);
-    if (spec.priority == Priority::Background) flags |= IDLE_PRIORITY_CLASS;
-    // Into the job before it runs, so that nothing it starts escapes the job.
-    if (job) flags |= CREATE_SUSPENDED;
+    const bool background = spec.priority == Priority::Background;
+    if (background) flags |= IDLE_PRIORITY_CLASS;
+    // Into the job before it runs, so that nothing it starts escapes the job; a background
+    // program is also set to its class again before it runs, as not every system takes the
+    // class from the creation flags (Wine keeps the normal one).
+    if (job || background) flags |= CREATE_SUSPENDED;
     PROCESS_INFORMATION info{};
     if (!CreateProcessW(program->c_str(), command_line.data(), nullptr, nullptr, !inherited.empty(), flags, nullptr,
                         nullptr, &startup.StartupInfo, &info))
         return {win::Handle(), win::system_error_text(GetLastError())};
     win::Handle process(info.hProcess), thread(info.hThread);
-    if (job) {
-        if (!AssignProcessToJobObject(job, process.get())) {
-            DWORD error = GetLastError();
-            TerminateProcess(process.get(), 1);
-            return {win::Handle(), win::system_error_text(error)};
-        }
-        ResumeThread(thread.get());
+    if (job && !AssignProcessToJobObject(job, process.get())) {
+        DWORD error = GetLastError();
+        TerminateProcess(process.get(), 1);
+        return {win::Handle(), win::system_error_text(error)};
     }
+    if (background) SetPriorityClass(process.get(), IDLE_PRIORITY_CLASS);
+    if (job || background) ResumeThread(thread.get());
     return {std::move(process), {}};
 }
 
