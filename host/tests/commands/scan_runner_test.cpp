@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "commands/scan_runner.h"
+#include "core/json.h"
 #include "stand_ins.h"
 
 using namespace stowly;
@@ -308,6 +309,43 @@ TEST(ScanPc, StoppingEndsARunningScanAndAnyLaterOne) {
     std::filesystem::remove(bin / "scanner.pid");
     EXPECT_EQ(scan_pc(s.places, [](const std::string&) {}, {std::chrono::seconds(0), stop}).error(),
               "the scan was stopped: the window was closed");
+}
+
+// The scanner has ended and the host measures what it found: a stop then ends the measuring,
+// and the scan fails as a stopped one does, with nothing left behind.
+TEST(ScanPc, StoppingWhileTheHostMeasuresEndsTheScan) {
+    Scanner s;
+    std::filesystem::path games = s.dir().folder("games");
+    Json found = {{"locations", Json::array({{{"client", "steam"}, {"games", Json::array()}}})}, {"measured", false}};
+    for (const char* name : {"A", "B", "C"}) {
+        s.dir().sized_file(games / name / "data", 10);
+        found["locations"][0]["games"].push_back(
+            {{"name", name}, {"path", (games / name).string()}, {"bytes", 0}, {"files", 0}, {"lastModified", nullptr}});
+    }
+    std::filesystem::path written = s.dir().file("found.json", found.dump());
+    s.powershell("cp '" + written.string() + "' \"$report\"");
+    auto stop = std::make_shared<StopSignal>();
+    std::vector<std::string> lines;
+    auto report = scan_pc(s.places,
+                          [&](const std::string& line) {
+                              lines.push_back(line);
+                              if (line == "Steam") stop->stop();
+                          },
+                          {std::chrono::seconds(30), stop});
+    EXPECT_EQ(report.error(), "the scan was stopped: the window was closed");
+    EXPECT_EQ(lines, (std::vector<std::string>{"Steam", "      0.0 GB  A   []"}));
+    EXPECT_TRUE(s.reports_left().empty());
+
+    // Unstopped, the same scanner's report comes back measured.
+    auto measured = scan_pc(s.places, [](const std::string&) {}, {std::chrono::seconds(30), nullptr});
+    ASSERT_TRUE(measured.ok()) << measured.error();
+    Json filled = Json::parse(measured.value());
+    EXPECT_FALSE(filled.contains("measured"));
+    for (const Json& g : filled["locations"][0]["games"]) {
+        EXPECT_EQ(g["bytes"], 10);
+        EXPECT_EQ(g["files"], 1);
+        EXPECT_TRUE(g["lastModified"].is_string());
+    }
 }
 
 TEST(ScanPc, AScanThatEndsInTimeIsUntouched) {
