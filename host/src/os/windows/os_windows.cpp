@@ -103,9 +103,10 @@ std::int32_t local_utc_offset_seconds(std::int64_t seconds_since_1970) {
     if (ticks < 0) return 0;
     FILETIME utc_file{static_cast<DWORD>(ticks), static_cast<DWORD>(static_cast<std::uint64_t>(ticks) >> 32)};
     SYSTEMTIME utc{}, local{};
-    DYNAMIC_TIME_ZONE_INFORMATION zone{};
-    if (!FileTimeToSystemTime(&utc_file, &utc) || GetDynamicTimeZoneInformation(&zone) == TIME_ZONE_ID_INVALID ||
-        !SystemTimeToTzSpecificLocalTimeEx(&zone, &utc, &local))
+    // The zone's rules for that year (summer time moved over the years), as .NET applies them.
+    TIME_ZONE_INFORMATION zone{};
+    if (!FileTimeToSystemTime(&utc_file, &utc) || !GetTimeZoneInformationForYear(utc.wYear, nullptr, &zone) ||
+        !SystemTimeToTzSpecificLocalTime(&zone, &utc, &local))
         return 0;
     FILETIME local_file{};
     if (!SystemTimeToFileTime(&local, &local_file)) return 0;
