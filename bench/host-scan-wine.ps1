@@ -7,7 +7,7 @@
 param([int]$Games = 300, [int]$Files = 2000, [int]$Runs = 3, [string]$Work = (Join-Path ([IO.Path]::GetTempPath()) 'stowly-host-scan-wine'))
 $ErrorActionPreference = 'Stop'
 $root = [IO.Path]::GetFullPath((Join-Path $PSScriptRoot '..'))
-Import-Module (Join-Path $root 'scanner/tests/wine/WinePC.psm1') -Force
+Import-Module (Join-Path $root 'tests/windows-lane/WinePC.psm1') -Force
 Import-Module (Join-Path $root 'scanner/tests/harness/FixturePC.psm1') -Force
 $build = $env:STOWLY_WINDOWS_BUILD
 $zip = if ($build) { @(Get-ChildItem -LiteralPath $build -Filter 'stowly-*-windows-x64.zip')[0] }

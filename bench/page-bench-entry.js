@@ -1,12 +1,12 @@
 // The page as shipped, plus timing hooks the benchmark drives from outside.
 import '../ui/src/main.js';
 import { commit } from '../ui/src/library/changes.js';
-import { filteredGames } from '../ui/src/panels/filters.js';
+import { filteredGames } from '../ui/src/library/filters.js';
 import { exportDocument, mergeImport, parseImport } from '../ui/src/library/import-core.js';
 import { retireUnseen } from '../ui/src/library/unseen.js';
-import { importJson } from '../ui/src/library/import-export.js';
+import { importJson } from '../ui/src/scan/import-export.js';
 import { allGames, countedGames, state, uid } from '../ui/src/library/library.js';
-import { render } from '../ui/src/shell/render.js';
+import { render } from '../ui/src/page/render.js';
 import { load, save } from '../ui/src/library/storage.js';
 import { renderTreemap } from '../ui/src/treemap/treemap.js';
 

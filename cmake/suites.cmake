@@ -9,6 +9,8 @@ set_tests_properties(page.e2e PROPERTIES TIMEOUT 900)
 # JavaScript); either fails on any finding.
 add_test(NAME page.lint COMMAND ${NPM} --prefix ${STOWLY_ROOT}/ui run --silent check)
 add_test(NAME page.types COMMAND ${NPM} --prefix ${STOWLY_ROOT}/ui run --silent typecheck)
+# Every import of the page points down its folders' layers (ui/README.md, "Layers").
+add_test(NAME page.layers COMMAND ${NODE} ${STOWLY_ROOT}/ui/scripts/check-layers.mjs ${STOWLY_ROOT}/ui/src)
 
 if(EXISTS ${STOWLY_ROOT}/scanner/tests/run.ps1)
   if(NOT PWSH)
@@ -32,7 +34,7 @@ set_tests_properties(windows PROPERTIES TIMEOUT 1500)
 
 # The Windows lane: the scanner and the Windows host's commands under the Windows build of
 # PowerShell 7 on Wine, reusing the cross-build above.
-add_test(NAME windows-lane COMMAND ${STOWLY_ROOT}/scanner/tests/wine/lane.sh ${CMAKE_BINARY_DIR}/windows)
+add_test(NAME windows-lane COMMAND ${STOWLY_ROOT}/tests/windows-lane/lane.sh ${CMAKE_BINARY_DIR}/windows)
 set_tests_properties(windows-lane PROPERTIES TIMEOUT 1500 DEPENDS windows RESOURCE_LOCK windows-build)
 set_tests_properties(windows PROPERTIES RESOURCE_LOCK windows-build)
 

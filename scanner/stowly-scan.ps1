@@ -130,7 +130,9 @@ $sectionProblems = New-Object System.Collections.Generic.List[string]   # Add-Un
 # Why the last read or listing failed on something that exists; $null after success or absence.
 $lastError = $null                                                # every reader
 
-$launcherNames = '^(Launcher|Battle\.net|Agent|Steamworks Common Redistributables|Steamworks Shared|EA app|EA Desktop|Origin|Riot Client|Riot Vanguard|Amazon Games|Social Club|Rockstar Games Social Club|Rockstar Games Launcher|Ubisoft Game Launcher|GOG Galaxy|Epic Games Launcher|Epic Online Services|Steam|GamingServices|EasyAntiCheat|UnrealEngine|UE_[\d.]+)$'
+# Every I is written [Ii]: a case-insensitive match lowers I by the user's culture (a dotless i in
+# Turkish), so a bare I or i would match only its own case there; a class of both holds either.
+$launcherNames = '^(Launcher|Battle\.net|Agent|Steamworks Common Red[Ii]str[Ii]butables|Steamworks Shared|EA app|EA Desktop|Or[Ii]g[Ii]n|R[Ii]ot Cl[Ii]ent|R[Ii]ot Vanguard|Amazon Games|Soc[Ii]al Club|Rockstar Games Soc[Ii]al Club|Rockstar Games Launcher|Ub[Ii]soft Game Launcher|GOG Galaxy|Ep[Ii]c Games Launcher|Ep[Ii]c Onl[Ii]ne Serv[Ii]ces|Steam|Gam[Ii]ngServ[Ii]ces|EasyAnt[Ii]Cheat|UnrealEng[Ii]ne|UE_[\d.]+)$'
 
 # A Windows path inside a database file read as ISO-8859-1 text: drive letter, colon, separator,
 # then characters that may appear in a path. Greedy, so it can run past the path into
@@ -1278,7 +1280,7 @@ function Find-SteamGames {
             # library.
             $flags = [string]$app['StateFlags']
             if ($flags -ne '4') { $state.Settled = $false }
-            if ($name -match '^Steamworks (Common Redistributables|Shared)$') { continue }
+            if ($name -match '^Steamworks (Common Red[Ii]str[Ii]butables|Shared)$') { continue }
             if (-not $name) { continue }
             # Bit 4 of StateFlags marks a full install; without it the first download has not finished
             # (or files are being removed), but the folder already takes disk space.
@@ -1328,7 +1330,7 @@ function Find-EpicGames {
             if ($appName -like 'UE_*') { continue }
             # Add-on content names its main game and lives in the same folder.
             if ($item.MainGameAppName -and [string]$item.MainGameAppName -ne $appName) { continue }
-            if ([string]$item.DisplayName -match 'Quixel Bridge|Unreal Engine|Twinmotion') { continue }
+            if ([string]$item.DisplayName -match 'Qu[Ii]xel Br[Ii]dge|Unreal Eng[Ii]ne|Tw[Ii]nmot[Ii]on') { continue }
             $launchId = [string]$item.CatalogNamespace + ':' + [string]$item.CatalogItemId + ':' + $appName
             $exe = $null
             if ($item.LaunchExecutable) { $exe = [string]$item.InstallLocation + '\' + [string]$item.LaunchExecutable }
@@ -2264,12 +2266,12 @@ function Sql-Columns([string]$Sql) {
     $defs.Add($body.Substring($startAt))
     foreach ($def in $defs) {
         $d = $def.Trim()
-        if ($d -match '^(CONSTRAINT|PRIMARY|UNIQUE|CHECK|FOREIGN)\b') { continue }
+        if ($d -match '^(CONSTRA[Ii]NT|PR[Ii]MARY|UN[Ii]QUE|CHECK|FORE[Ii]GN)\b') { continue }
         $m = [regex]::Match($d, '^(?:"((?:[^"]|"")*)"|\[([^\]]*)\]|`([^`]*)`|''([^'']*)''|(\S+))\s*(.*)$', 'Singleline')
         if (-not $m.Success) { continue }
         $name = $m.Groups[5].Value
         foreach ($g in 1..4) { if ($m.Groups[$g].Success) { $name = $m.Groups[$g].Value.Replace('""', '"') } }
-        $columns.Add(@($name, ($m.Groups[6].Value -match '^INTEGER\s+PRIMARY\s+KEY\b')))
+        $columns.Add(@($name, ($m.Groups[6].Value -match '^[Ii]NTEGER\s+PR[Ii]MARY\s+KEY\b')))
     }
     return , $columns
 }
@@ -2304,7 +2306,7 @@ function Sql-Table([byte[]]$B, [string]$Name) {
 function Test-AmazonFolder([string]$Path) {
     if (-not $Path -or -not (Test-Dir $Path)) { return $false }
     if ((Leaf-Name $Path) -match $launcherNames) { return $false }
-    return $Path -notmatch '\\Amazon Games\\(Data|Library)$'
+    return $Path -notmatch '\\Amazon Games\\(Data|L[Ii]brary)$'
 }
 
 function Find-AmazonGames {
@@ -2432,7 +2434,7 @@ $bnetLocales = '_(enus|engb|dede|eses|esmx|frfr|itit|jajp|kokr|plpl|ptbr|ruru|th
 
 # An unknown uid keeps the upper-cased uid, which is right for many older products.
 function Bnet-Code([string]$Uid) {
-    $u = $Uid.ToLowerInvariant() -replace $bnetLocales, ''
+    $u = $Uid.ToLowerInvariant() -creplace $bnetLocales, ''
     if ($bnetLaunchCodes.ContainsKey($u)) { return $bnetLaunchCodes[$u] }
     return $Uid.ToUpperInvariant()
 }
@@ -2518,7 +2520,7 @@ function Find-LauncherExes {
     foreach ($v in $uninstallEntries) {
         if (-not $v.DisplayName -or -not $v.DisplayIcon) { continue }
         foreach ($np in $namePatterns) {
-            if ([string]$v.DisplayName -match $np[1]) { Add-Launcher $np[0] ([string]$v.DisplayIcon) }
+            if ([regex]::IsMatch([string]$v.DisplayName, $np[1], 'IgnoreCase, CultureInvariant')) { Add-Launcher $np[0] ([string]$v.DisplayIcon) }
         }
     }
 }

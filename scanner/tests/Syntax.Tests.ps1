@@ -71,6 +71,17 @@ Describe 'Windows PowerShell 5.1 syntax' {
         @{ what = 'an empty ordered table'; code = '$seen = [ordered]@{}' }
         @{ what = 'a written-out table looked up with a computed key'; code = '$codes = @{ wow = ''WoW'' }; $codes[$uid]' }
         @{ what = 'a written-out table asked for a computed key'; code = '$codes = @{ wow = ''WoW'' }; $codes.ContainsKey($uid)' }
+        @{ what = '-match with a capital I'; code = '$n -match ''^INTEGER\s+KEY''' }
+        @{ what = '-notmatch with a small i'; code = '$n -notmatch ''^Riot Client$''' }
+        @{ what = '-replace with an I in a pattern variable'; code = '$names = ''^(Origin|Steam)$''; $n -replace $names, ''''' }
+        @{ what = '-split over an i'; code = '$p -split ''i''' }
+        @{ what = 'unary -split over an i'; code = '-split ''i''' }
+        @{ what = 'a class holding one case of I'; code = '$p -match ''^[HI]$''' }
+        @{ what = '(?i) over an I even with -cmatch'; code = '$p -cmatch ''(?i)^Riot''' }
+        @{ what = '[regex]::Match ignoring case over an i'; code = '[regex]::Match($p, ''^epic'', ''IgnoreCase'')' }
+        @{ what = '[regex] ignoring case with a pattern the guard cannot read'; code = '[regex]::IsMatch($p, $list[1], ''IgnoreCase'')' }
+        @{ what = 'switch -regex over an I'; code = 'switch -regex ($p) { ''^Origin$'' { 1 } }' }
+        @{ what = 'a case-insensitive match with a pattern the guard cannot read'; code = '$n -match $patterns[1]' }
     ) {
         param($what, $code)
         Find-NonPs51Construct -Text $code | Should -Not -BeNullOrEmpty
@@ -94,9 +105,67 @@ Describe 'Windows PowerShell 5.1 syntax' {
         @{ what = '-creplace and -csplit over a letter range'; code = '$p -creplace ''[A-Z]'', ''x''; $p -csplit ''[a-z]''' }
         @{ what = 'switch -regex -casesensitive'; code = 'switch -regex -casesensitive ($p) { ''^[A-Za-z]:'' { 1 } }' }
         @{ what = 'a table looked up with a constant key and a record filled in'; code = '$r = [ordered]@{ a = 1 }; $r[''a'']; $r[$k] = 2' }
+        @{ what = 'both cases of I in one class'; code = '$n -match ''^R[Ii]ot Cl[iI]ent$''; $n -replace ''[^Ii]'', ''''' }
+        @{ what = 'an I matched case-sensitively'; code = '$n -cmatch ''^INTEGER''; $n -creplace ''i'', ''''; $n -csplit ''I''' }
+        @{ what = 'escapes, group names and inline options'; code = '$p -match ''(?<id>\d+)\s*\b(?:x)\p{IsBasicLatin}''; $p -match ''(?i)^\d+$''' }
+        @{ what = '[regex] ignoring case by the invariant culture'; code = '[regex]::IsMatch($p, $list[1], ''IgnoreCase, CultureInvariant''); [regex]::Match($p, ''^epic'', ''IgnoreCase, CultureInvariant'')' }
+        @{ what = '[regex] matching case-sensitively over an i'; code = '[regex]::Match($p, ''^epic'')' }
     ) {
         param($what, $code)
         Find-NonPs51Construct -Text $code | Should -BeNullOrEmpty
+    }
+}
+
+Describe 'Case-insensitive patterns on a Turkish PC' {
+    # PowerShell 7's regex folds I by the culture as .NET Framework does (a dotless i in Turkish),
+    # so what the guard lets through can be run here: it must match the same texts in tr-TR as
+    # in the invariant culture, and what it flags must really differ there. A regex keeps the
+    # culture it was made in and -match keeps the regexes it made, so each one is made afresh.
+    BeforeAll {
+        function script:Test-InCulture([string]$Culture, [string]$Pattern, [string]$Text) {
+            $thread = [Threading.Thread]::CurrentThread
+            $saved = $thread.CurrentCulture
+            try {
+                $thread.CurrentCulture = $Culture
+                (New-Object regex ($Pattern, [Text.RegularExpressions.RegexOptions]::IgnoreCase)).IsMatch($Text)
+            } finally { $thread.CurrentCulture = $saved }
+        }
+    }
+
+    It 'flags <pattern> only when "<text>" matches it differently in tr-TR' -TestCases @(
+        @{ pattern = '^Riot Client$'; text = 'RIOT CLIENT'; flagged = $true }
+        @{ pattern = '^INTEGER\s+PRIMARY'; text = 'integer primary'; flagged = $true }
+        @{ pattern = '^[HI]$'; text = 'i'; flagged = $true }
+        @{ pattern = '^R[Ii]ot Cl[Ii]ent$'; text = 'RIOT CLIENT'; flagged = $false }
+        @{ pattern = '^[Ii]NTEGER\s+PR[Ii]MARY'; text = 'integer primary'; flagged = $false }
+        @{ pattern = '^(?<id>\d+)$'; text = '42'; flagged = $false }
+    ) {
+        param($pattern, $text, $flagged)
+        $code = '$t -match ''' + $pattern.Replace("'", "''") + ''''
+        [bool](Find-NonPs51Construct -Text $code) | Should -Be $flagged
+        ((Test-InCulture 'tr-TR' $pattern $text) -ne (Test-InCulture '' $pattern $text)) | Should -Be $flagged
+    }
+
+    It 'the scanner''s own patterns match either case of I there' {
+        # In a process of its own, so that no regex made in another culture is reused.
+        $probe = (Get-ScannerFunction Sql-Columns) + @'
+
+[Threading.Thread]::CurrentThread.CurrentCulture = 'tr-TR'
+$names = $args[0]
+foreach ($folder in 'RIOT CLIENT', 'riot client', 'ORIGIN', 'EPIC ONLINE SERVICES', 'gamingservices', 'EASYANTICHEAT') {
+    "$folder=$($folder -match $names)"
+}
+foreach ($c in (Sql-Columns 'CREATE TABLE t (id integer primary key, name text, constraint c unique (name))')) { "$($c[0])=$($c[1])" }
+'@
+        $tokens = $null; $errors = $null
+        $ast = [System.Management.Automation.Language.Parser]::ParseFile($script:Scanner, [ref]$tokens, [ref]$errors)
+        $names = @($ast.FindAll({ $args[0] -is [System.Management.Automation.Language.AssignmentStatementAst] -and
+                    $args[0].Left.Extent.Text -eq '$launcherNames' }, $true))[0].Right.Expression.Value
+        $file = Join-Path $TestDrive 'turkish.ps1'
+        [IO.File]::WriteAllText($file, $probe)
+        $lines = & (Get-PwshPath) -NoProfile -NonInteractive -File $file $names
+        $lines | Should -Be @('RIOT CLIENT=True', 'riot client=True', 'ORIGIN=True', 'EPIC ONLINE SERVICES=True', 'gamingservices=True',
+            'EASYANTICHEAT=True', 'id=True', 'name=False')
     }
 }
 

@@ -1,6 +1,6 @@
 // Boot: decide the mode, wire every control once, restore the library and draw.
 import { NATIVE, invoke } from './shell/bridge.js';
-import { wireBrowserTools } from './shell/browser-tools.js';
+import { wireBrowserTools } from './page/browser-tools.js';
 import { later } from './shell/clock.js';
 import { SITE_URL } from './config.js';
 import { $ } from './shell/dom.js';
@@ -15,10 +15,10 @@ import { wireLocations } from './panels/locations.js';
 import { loadLauncherLogos } from './shell/logos.js';
 import { wireMatrix } from './panels/matrix.js';
 import { wireNotices } from './shell/notices.js';
-import { wireTabs } from './shell/pages.js';
+import { wireTabs } from './page/pages.js';
 import { openPicker, wirePicker } from './shelf/pick-dialog.js';
 import { setFolderAccess } from './shell/progress.js';
-import { render, renderRest } from './shell/render.js';
+import { redraw, render, renderRest } from './page/render.js';
 import { wireReclaim } from './reclaim/reclaim.js';
 import { wireScanPlan } from './scan/scan-plan.js';
 import { wireSearch } from './panels/search.js';
@@ -35,7 +35,7 @@ import { onChange, wireStorageSync } from './library/changes.js';
 import { keepingFocus } from './shell/focus-keep.js';
 import { addBundledFonts } from './shell/fonts.js';
 import { wireFolds } from './panels/folds.js';
-import { wireJumpLinks } from './panels/jump-link.js';
+import { wireJumpLinks } from './page/jump-link.js';
 
 const root = document.documentElement;
 
@@ -84,7 +84,7 @@ $('#apiNotice').hidden = folderAccess;
 const unreadable = load();
 if (unreadable) setTimeout(() => toast(unreadable), 0);
 // Every change, from the user or from background work, redraws through here.
-onChange(() => keepingFocus(render));
+onChange((only) => keepingFocus(() => redraw(only)));
 wireStorageSync();
 // In the host the window waits for the first screen only; the rest of the page follows once it shows.
 render({ firstScreen: NATIVE });

@@ -60,6 +60,22 @@ function Test-LetterRange([string]$Pattern) {
     return $false
 }
 
+# Whether a regex pattern holds a letter I or i that a case-insensitive match folds by culture.
+# .NET Framework lowers the pattern's letters and the text's by the user's culture: in Turkish and
+# Azerbaijani I lowers to a dotless i, so 'Riot' misses "RIOT" and 'INTEGER' misses "integer". A
+# class that lists both cases as single letters ([Ii]) holds both lowered forms and still matches
+# either; escapes, group names and inline options are not letters to match.
+function Test-FoldedI([string]$Pattern) {
+    $plain = [regex]::Replace($Pattern, '\\[pPk]\{[^}]*\}|\\k<[^>]*>|\\.', '_')
+    $plain = [regex]::Replace($plain, '\(\?[imnsx-]+[:)]|\(\?<(?![=!])[^>]*>|\(\?''[^'']*''', '(')
+    foreach ($c in [regex]::Matches($plain, '\[\^?\]?[^\]]*\]')) {
+        $inner = $c.Value.Substring(1, $c.Value.Length - 2)
+        if ($inner -cmatch 'I' -and $inner -cmatch 'i') { continue }
+        if ($inner -cmatch '[Ii]') { return $true }
+    }
+    return ([regex]::Replace($plain, '\[\^?\]?[^\]]*\]', '_') -cmatch '[Ii]')
+}
+
 # The text of a pattern operand: a constant, or a variable the script assigns one constant.
 function Get-PatternText($Ast, $Constants) {
     if ($Ast -is [System.Management.Automation.Language.ArrayLiteralAst]) { $Ast = $Ast.Elements[0] }
@@ -160,9 +176,11 @@ function Find-NonPs51Construct {
                     @($n.Arguments).Count -ge 2) {
                     $pattern = Get-PatternText $n.Arguments[1] $constants
                     $opts = @($n.Arguments | Select-Object -Skip 2 | ForEach-Object { $_.Extent.Text }) -join ' '
-                    if ($null -ne $pattern -and (Test-LetterRange $pattern) -and ($opts -match 'IgnoreCase' -or $pattern -cmatch '\(\?[a-z]*i')) {
-                        "${line}: [regex]::$member ignoring case over a letter range"
-                    }
+                    # CultureInvariant folds case by the invariant culture, the same on every PC.
+                    $folds = $opts -notmatch 'CultureInvariant' -and ($opts -match 'IgnoreCase' -or ($null -ne $pattern -and $pattern -cmatch '\(\?[a-z]*i'))
+                    if ($folds -and $null -eq $pattern) { "${line}: [regex]::$member ignoring case with a pattern the guard cannot read (a text, or a variable set once to one)" }
+                    if ($folds -and $null -ne $pattern -and (Test-LetterRange $pattern)) { "${line}: [regex]::$member ignoring case over a letter range" }
+                    if ($folds -and $null -ne $pattern -and (Test-FoldedI $pattern)) { "${line}: [regex]::$member ignoring case over a letter I or i (write [Ii])" }
                 }
             }
             'PipelineChainAst' { "${line}: pipeline chain && / ||" }
@@ -170,13 +188,25 @@ function Find-NonPs51Construct {
                 if ($n.Operator -eq 'QuestionQuestion') { "${line}: null-coalescing ??" }
                 if ($script:FoldingOperators -contains [string]$n.Operator) {
                     $pattern = Get-PatternText $n.Right $constants
+                    $op = ([string]$n.Operator).Substring(1).ToLowerInvariant()
+                    if ($null -eq $pattern -and $n.Right -isnot [System.Management.Automation.Language.ScriptBlockExpressionAst]) {
+                        "${line}: case-insensitive -$op with a pattern the guard cannot read (a text, or a variable set once to one; or -c$op)"
+                    }
                     if ($null -ne $pattern -and (Test-LetterRange $pattern)) {
-                        "${line}: case-insensitive -$(([string]$n.Operator).Substring(1).ToLowerInvariant()) over a letter range (use -c$(([string]$n.Operator).Substring(1).ToLowerInvariant()) and list both cases)"
+                        "${line}: case-insensitive -$op over a letter range (use -c$op and list both cases)"
+                    }
+                    if ($null -ne $pattern -and (Test-FoldedI $pattern)) {
+                        $operand = if ($n.Right -is [System.Management.Automation.Language.ArrayLiteralAst]) { $n.Right.Elements[0] } else { $n.Right }
+                        $named = if ($operand -is [System.Management.Automation.Language.VariableExpressionAst]) { " (the pattern in `$$($operand.VariablePath.UserPath))" }
+                        "${line}: case-insensitive -$op over a letter I or i$named (Turkish folds I to a dotless i: write [Ii], or -c$op)"
                     }
                 }
                 if ([string]$n.Operator -match '^C?(match|notmatch|replace|split)$' -or $script:FoldingOperators -contains [string]$n.Operator) {
                     $pattern = Get-PatternText $n.Right $constants
                     if ($null -ne $pattern -and $pattern -cmatch '\(\?[a-z]*i' -and (Test-LetterRange $pattern)) { "${line}: (?i) over a letter range" }
+                    if ($null -ne $pattern -and $pattern -cmatch '\(\?[a-z]*i' -and $script:FoldingOperators -notcontains [string]$n.Operator -and (Test-FoldedI $pattern)) {
+                        "${line}: (?i) over a letter I or i (write [Ii])"
+                    }
                 }
                 if (($n.Operator -eq 'Ireplace' -or $n.Operator -eq 'Creplace' -or $n.Operator -eq 'Replace') -and
                     $n.Right -is [System.Management.Automation.Language.ArrayLiteralAst] -and
@@ -205,13 +235,16 @@ function Find-NonPs51Construct {
                 if ([string]$n.TokenKind -eq 'Isplit' -and (Test-LetterRange (Get-PatternText $n.Child $constants))) {
                     "${line}: case-insensitive -split over a letter range (use -csplit and list both cases)"
                 }
+                if ([string]$n.TokenKind -eq 'Isplit' -and (Test-FoldedI (Get-PatternText $n.Child $constants))) {
+                    "${line}: case-insensitive -split over a letter I or i (write [Ii], or -csplit)"
+                }
             }
             'SwitchStatementAst' {
                 if (([string]$n.Flags -match 'Regex') -and ([string]$n.Flags -notmatch 'CaseSensitive')) {
                     foreach ($clause in $n.Clauses) {
-                        if (Test-LetterRange (Get-PatternText $clause.Item1 $constants)) {
-                            "${line}: switch -regex over a letter range without -casesensitive"
-                        }
+                        $pattern = Get-PatternText $clause.Item1 $constants
+                        if (Test-LetterRange $pattern) { "${line}: switch -regex over a letter range without -casesensitive" }
+                        if (Test-FoldedI $pattern) { "${line}: switch -regex over a letter I or i without -casesensitive (write [Ii])" }
                     }
                 }
             }

@@ -4,14 +4,13 @@ import { $, hiResImg } from '../shell/dom.js';
 import { esc, fmtBytes, fmtDate, fmtInt } from '../library/format.js';
 import { ICONS } from '../shell/icons.js';
 import { metaOf, steamAsset } from '../library/library.js';
-import { clientChip, incompleteMark } from '../shell/marks.js';
-import { runningMark } from '../scan/running-games.js';
+import { clientChip, incompleteMark, runningMark } from '../shell/marks.js';
 import { launchGame, openUri } from './launch.js';
 import { uninstallGame } from './uninstall.js';
 import { invoke } from '../shell/bridge.js';
 import { toast } from '../shell/toast.js';
 import { gameKey } from '../library/paths.js';
-import { onShelf, toggleShelf } from '../shelf/shelf.js';
+import { onShelf, toggleShelf } from '../library/shelf.js';
 import { lookUpAgain, lookingUpAgain, lookupFailed } from '../info/game-info.js';
 
 /** The badge colour of a review score. */

@@ -3,7 +3,7 @@ import { gameActions } from './actions.js';
 import { showInfo, wireInfoDialog } from './detail-dialog.js';
 import { updateGameInfo } from '../info/game-info.js';
 import { launchGame } from './launch.js';
-import { shelfHooks } from '../shelf/shelf.js';
+import { shelfHooks } from '../library/shelf.js';
 import { uninstallGame } from './uninstall.js';
 
 export function wireGameActions() {

@@ -6,14 +6,29 @@ import { isLibraryKey, save, syncFromStorage } from './storage.js';
 
 const listeners = [];
 
-/** Called after every committed change and every view change (main.js redraws the page here). */
+/**
+ * Called after every committed change and every view change, with what `refresh` was told
+ * (main.js redraws the page here).
+ * @param {(only?: Refresh) => void} fn
+ */
 export function onChange(fn) {
   listeners.push(fn);
 }
 
-/** Tells the page that something it shows changed: view state, or the library from elsewhere. */
-export function refresh() {
-  for (const fn of listeners) fn();
+/**
+ * What a refresh may be narrowed to, for a change that touches nothing else: `page`, the page
+ * shown (installed games, shelf, Reclaim); `scan`, a full scan starting or ending, whose import
+ * has already refreshed what it changed. Left out, everything is redrawn; a narrow refresh
+ * leaves the rest of the page as the user has it.
+ * @typedef {'page' | 'scan'} Refresh
+ */
+
+/**
+ * Tells the page that something it shows changed: view state, or the library from elsewhere.
+ * @param {Refresh} [only]
+ */
+export function refresh(only) {
+  for (const fn of listeners) fn(only);
 }
 
 /**

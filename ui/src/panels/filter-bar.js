@@ -2,7 +2,7 @@
 import { clientColor, clientName } from '../library/clients.js';
 import { refresh } from '../library/changes.js';
 import { $ } from '../shell/dom.js';
-import { facets, filtersActive, toggleIn } from './filters.js';
+import { facets, filtersActive, toggleIn } from '../library/filters.js';
 import { esc, fmtBytes, fmtInt, plural } from '../library/format.js';
 import { logoFor, ui } from '../library/library.js';
 

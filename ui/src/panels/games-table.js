@@ -3,14 +3,13 @@ import { gameActions } from '../actions/actions.js';
 import { NATIVE } from '../shell/bridge.js';
 import { clientColor } from '../library/clients.js';
 import { $, $$ } from '../shell/dom.js';
-import { filtersActive } from './filters.js';
+import { filtersActive } from '../library/filters.js';
 import { esc, fmtBytes, fmtDate, fmtInt } from '../library/format.js';
 import { ICONS } from '../shell/icons.js';
 import { findGame, state, ui } from '../library/library.js';
-import { clientChip, incompleteMark } from '../shell/marks.js';
-import { runningMark } from '../scan/running-games.js';
+import { clientChip, incompleteMark, runningMark } from '../shell/marks.js';
 import { gameKey } from '../library/paths.js';
-import { onShelf, toggleShelf } from '../shelf/shelf.js';
+import { onShelf, toggleShelf } from '../library/shelf.js';
 import { nextSort, sortGames } from './table-sort.js';
 import { RESET_BUTTON, noMatchText } from './no-match.js';
 

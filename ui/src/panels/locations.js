@@ -5,7 +5,7 @@ import { clientColor, clientName, clientSlot } from '../library/clients.js';
 import { refresh } from '../library/changes.js';
 import { $ } from '../shell/dom.js';
 import { walkCardButtons } from '../shell/keys.js';
-import { filtersActive } from './filters.js';
+import { filtersActive } from '../library/filters.js';
 import { esc, fmtBytes, fmtDate, fmtInt, plural, textOrder } from '../library/format.js';
 import { state } from '../library/library.js';
 import { clientChip } from '../shell/marks.js';

@@ -1,6 +1,6 @@
 // The drive × client matrix; its headers and cells double as filter shortcuts.
 import { totalsBy } from './by-client.js';
-import { toggleIn } from './filters.js';
+import { toggleIn } from '../library/filters.js';
 import { capacityOf, onDrive } from './by-drive.js';
 import { clientColor, clientName, clientSlot } from '../library/clients.js';
 import { refresh } from '../library/changes.js';

@@ -1,7 +1,7 @@
 // What the panels say when the filters leave no game: the search text the user typed, and the
 // way back, instead of the texts of an empty library.
 import { esc } from '../library/format.js';
-import { filtersActive } from './filters.js';
+import { filtersActive } from '../library/filters.js';
 import { ui } from '../library/library.js';
 
 /** The sentence for the current filters, or null when no filter is in force. */

@@ -1,7 +1,7 @@
 // The four summary tiles over the shown games.
 import { clientName } from '../library/clients.js';
 import { $ } from '../shell/dom.js';
-import { filtersActive } from './filters.js';
+import { filtersActive } from '../library/filters.js';
 import { esc, fmtBytes, fmtBytesParts, fmtInt, plural } from '../library/format.js';
 
 const tile = (label, value, sub) =>

@@ -6,14 +6,13 @@ import { refresh } from '../library/changes.js';
 import { clientColor, clientName } from '../library/clients.js';
 import { now } from '../shell/clock.js';
 import { $ } from '../shell/dom.js';
-import { chipKeys, toggleIn } from '../panels/filters.js';
+import { chipKeys, toggleIn } from '../library/filters.js';
 import { esc, fmtBytes } from '../library/format.js';
 import { ICONS } from '../shell/icons.js';
 import { folderKey, gameKey } from '../library/paths.js';
 import { allGames, countedGames, findGame, metaOf, state, ui } from '../library/library.js';
 import { clientMark, incompleteMark } from '../shell/marks.js';
 import { isFromLatestScan, latestScanMark, leftoverName, leftoversOf } from '../library/leftovers.js';
-import { onScanChange } from '../scan/full-scan.js';
 import {
   RECYCLE_NOTE,
   YOURS_TEXT,
@@ -154,6 +153,9 @@ function bodyHtml(groups) {
 // leftovers must stop being offered at once.
 let drawnMark = null;
 
+/** Whether the page was drawn with another check than the latest. */
+export const reclaimBehind = () => latestScanMark() !== drawnMark;
+
 export function renderReclaim(games = countedGames(allGames())) {
   const page = $('#pageReclaim');
   if (!page) return;
@@ -197,9 +199,6 @@ const entryOf = (el) => {
 
 export function wireReclaim() {
   wireStaleSetting();
-  onScanChange(() => {
-    if (latestScanMark() !== drawnMark) refresh();
-  });
   $('#reclaimFilters').addEventListener('click', (e) => {
     const chip = e.target.closest('.chip.filter');
     if (!chip) return;

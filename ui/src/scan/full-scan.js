@@ -5,7 +5,7 @@ import { every, later, now } from '../shell/clock.js';
 import { $ } from '../shell/dom.js';
 import { updateGameInfo } from '../info/game-info.js';
 import { onFirstUse } from '../library/format.js';
-import { importJson } from '../library/import-export.js';
+import { importJson } from './import-export.js';
 import { markLatestScan } from '../library/leftovers.js';
 import { allGames, countedGames, provisional, runQueuedScan, scan, state } from '../library/library.js';
 import { refresh } from '../library/changes.js';
@@ -38,13 +38,6 @@ export const SCAN_STOPPED = 'the scan was stopped';
  *   unreadable: import('../library/unseen.js').UnreadableSeen[], waitingFor: string}}
  */
 export const sched = { lastAutoScan: 0, lastScanAt: 0, lastError: '', stoppedAt: 0, unreadable: [], waitingFor: '' };
-
-const changeListeners = [];
-/** Called whenever a full scan starts or ends (the Settings dialog redraws then). */
-export function onScanChange(fn) {
-  changeListeners.push(fn);
-}
-const changed = () => changeListeners.forEach((fn) => fn());
 
 const hoursMinutes = onFirstUse(() => new Intl.DateTimeFormat(undefined, { hour: '2-digit', minute: '2-digit' }));
 export const fmtTime = (ms) => hoursMinutes().format(new Date(ms));
@@ -163,7 +156,7 @@ export async function scanPc({ quiet = false, automatic = false } = {}) {
     }
     $('#settingsBtn').classList.add('busy');
     renderScanStat();
-    changed();
+    refresh('scan');
     unlisten = await listen('scan-line', onLine);
     const answer = await (automatic ? invoke('scan_pc', { automatic: true }) : invoke('scan_pc'));
     if (typeof answer !== 'string') throw new Error('the host answered no report');
@@ -213,9 +206,8 @@ export async function scanPc({ quiet = false, automatic = false } = {}) {
     if (shown) progress(false);
     $('#settingsBtn').classList.remove('busy');
     renderScanStat();
-    // The scan panel and Settings follow through `changed`; an import has already redrawn what
-    // it changed, and a redraw now would only disturb what the user is doing.
-    changed();
+    // Only what follows the scan's state: an import has already redrawn what it changed.
+    refresh('scan');
     runQueuedScan();
   }
 }
@@ -254,11 +246,10 @@ async function gameRunning(holding) {
   const waitingFor = holding && running.length ? String(running[0].name ?? '') || 'a game' : '';
   const said = waitingFor !== sched.waitingFor;
   sched.waitingFor = waitingFor;
+  if (said) renderScanStat();
+  // The marks are in the table and the detail dialog; the waiting shows in Settings.
   if (marks) refresh();
-  if (said) {
-    renderScanStat();
-    changed();
-  }
+  else if (said) refresh('scan');
   return running.length > 0;
 }
 

@@ -3,12 +3,7 @@
 // never competes with play, and the table and the detail dialog mark them.
 import { invoke } from '../shell/bridge.js';
 import { folderKey } from '../library/paths.js';
-
-/** The folders (by folderKey) the host last named. */
-let runningKeys = new Set();
-
-/** Whether the host last saw a program of this game running. */
-export const isRunning = (game) => typeof game?.path === 'string' && runningKeys.has(folderKey(game.path));
+import { setRunning } from '../library/running.js';
 
 /** The games whose folders the host named, in library order, each folder once. */
 export function gamesIn(games, folders) {
@@ -39,13 +34,6 @@ export async function checkRunning(games, ask = invoke) {
     }
   }
   const running = gamesIn(games, answer);
-  const keys = new Set(running.map((g) => folderKey(String(g.path))));
-  const changed = keys.size !== runningKeys.size || [...keys].some((k) => !runningKeys.has(k));
-  runningKeys = keys;
+  const changed = setRunning(running.map((g) => String(g.path)));
   return { running, changed };
-}
-
-/** The small mark of a game the host saw running at the latest check. */
-export function runningMark(game) {
-  return isRunning(game) ? '<span class="running" title="This game is running">Running</span>' : '';
 }

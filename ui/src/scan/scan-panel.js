@@ -2,7 +2,7 @@
 // library is empty, and after a check that failed, so every outcome of a scan stays on screen.
 import { NATIVE } from '../shell/bridge.js';
 import { $ } from '../shell/dom.js';
-import { checkNow, failText, onScanChange, sched } from './full-scan.js';
+import { checkNow, failText, sched } from './full-scan.js';
 import { scan, state } from '../library/library.js';
 
 /** The empty state's heading and steps for the desktop host. */
@@ -50,7 +50,6 @@ export function renderScanPanel() {
 }
 
 export function wireScanPanel() {
-  onScanChange(renderScanPanel);
   $('#scanFail').addEventListener('click', (e) => {
     if (e.target.closest('[data-act="retry"]')) checkNow();
   });

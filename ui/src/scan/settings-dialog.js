@@ -5,19 +5,10 @@ import { every, now } from '../shell/clock.js';
 import { $ } from '../shell/dom.js';
 import { pickAndScan } from './folder-scan.js';
 import { esc, fmtBytes, fmtInt } from '../library/format.js';
-import {
-  AUTO_SCAN_MS,
-  POLICY_BLOCKED,
-  checkNow,
-  fmtTime,
-  fullScanCurrent,
-  onScanChange,
-  sched,
-  waitingText,
-} from './full-scan.js';
+import { AUTO_SCAN_MS, POLICY_BLOCKED, checkNow, fmtTime, fullScanCurrent, sched, waitingText } from './full-scan.js';
 import { countedGames, logoFor, metaOf, scan, state } from '../library/library.js';
 import { staleSettingHtml } from '../reclaim/reclaim-settings.js';
-import { askRemoveBackups, backupsHtml } from '../library/backup-settings.js';
+import { askRemoveBackups, backupsHtml } from './backup-settings.js';
 import { autoCheckHtml, wireAutoCheck } from './auto-check-settings.js';
 import { autoCheckOf } from './auto-check.js';
 import { NOT_CHECKED, notCheckedOf, reasonUnreadable, unreadableText } from '../library/unseen.js';
@@ -195,6 +186,5 @@ export function wireSettings() {
     return undefined;
   });
   wireAutoCheck(renderSettings);
-  onScanChange(renderSettings);
   every(renderSettings, SETTINGS_REFRESH_MS);
 }

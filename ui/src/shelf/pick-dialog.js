@@ -3,12 +3,12 @@ import { commit } from '../library/changes.js';
 import { clientName } from '../library/clients.js';
 import { later } from '../shell/clock.js';
 import { $ } from '../shell/dom.js';
-import { hasGenres, toggleIn } from '../panels/filters.js';
+import { hasGenres, toggleIn } from '../library/filters.js';
 import { esc, fmtBytes, textOrder } from '../library/format.js';
 import { allGames, genresOf, state } from '../library/library.js';
 import { clientChip } from '../shell/marks.js';
 import { gameKey } from '../library/paths.js';
-import { addToShelf } from './shelf.js';
+import { addToShelf } from '../library/shelf.js';
 
 export const PICK_FOCUS_MS = 50;
 export const NOTHING_TO_PICK = 'Nothing matches, or everything is on the shelf already.';

@@ -7,7 +7,7 @@ import { esc, fmtBytes, fmtInt } from '../library/format.js';
 import { ICONS } from '../shell/icons.js';
 import { metaOf, steamAsset } from '../library/library.js';
 import { gameKey } from '../library/paths.js';
-import { onShelf, toggleShelf } from '../shelf/shelf.js';
+import { onShelf, toggleShelf } from '../library/shelf.js';
 import { hitTest, mapFocus, redrawTreemap, tmRects } from './treemap.js';
 import { levelOf, mapView, zoomOut, zoomToward } from './treemap-nav.js';
 

@@ -2,7 +2,7 @@
 // colour. Colours are read from the theme at drawing time, so a theme change only needs a redraw.
 import { CLIENTS, clientName, clientSlot } from '../library/clients.js';
 import { $ } from '../shell/dom.js';
-import { filteredGames } from '../panels/filters.js';
+import { filteredGames } from '../library/filters.js';
 import { noMatchText } from '../panels/no-match.js';
 import { esc, fmtBytes } from '../library/format.js';
 import { allGames, countedGames } from '../library/library.js';

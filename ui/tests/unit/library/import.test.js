@@ -321,7 +321,7 @@ test('export writes what import reads back, without page-only members', () => {
 });
 
 test('a full scan marks its locations in the same save, so stale ones go even after a restart', async () => {
-  const { importJson } = await import('../../../src/library/import-export.js');
+  const { importJson } = await import('../../../src/scan/import-export.js');
   const { load } = await import('../../../src/library/storage.js');
   const { replaceState, state } = await import('../../../src/library/library.js');
   const data = new Map();

@@ -2,7 +2,9 @@
 // marks, and what Settings says while a running game holds a check back.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { checkRunning, gamesIn, isRunning, runningMark } from '../../../src/scan/running-games.js';
+import { checkRunning, gamesIn } from '../../../src/scan/running-games.js';
+import { isRunning } from '../../../src/library/running.js';
+import { runningMark } from '../../../src/shell/marks.js';
 import { statusModel } from '../../../src/scan/settings-dialog.js';
 
 const hades = { name: 'Hades', path: 'C:\\Games\\Hades' };

@@ -3,13 +3,12 @@
 # STOWLY_WINDOWS_BUILD names the Windows cross-build (stowly-*-windows-x64.zip and
 # tests/host_windows_child.exe, the small test program of the host's Windows tests).
 BeforeAll {
-    $scannerTests = Join-Path $PSScriptRoot '../../../scanner/tests'
-    Import-Module (Join-Path $scannerTests 'wine/WinePC.psm1') -Force
-    Import-Module (Join-Path $scannerTests 'harness/FixturePC.psm1') -Force
-    Import-Module (Join-Path $scannerTests '../sample-pc/SamplePC.psm1') -Force
+    Import-Module (Join-Path $PSScriptRoot 'WinePC.psm1') -Force
+    Import-Module (Join-Path $PSScriptRoot '../../scanner/tests/harness/FixturePC.psm1') -Force
+    Import-Module (Join-Path $PSScriptRoot '../../scanner/sample-pc/SamplePC.psm1') -Force
 
     $build = $env:STOWLY_WINDOWS_BUILD
-    if (-not $build) { throw 'STOWLY_WINDOWS_BUILD is not set: run the lane with scanner/tests/wine/lane.sh' }
+    if (-not $build) { throw 'STOWLY_WINDOWS_BUILD is not set: run the lane with tests/windows-lane/lane.sh' }
     $script:Zip = $zip = @(Get-ChildItem -LiteralPath $build -Filter 'stowly-*-windows-x64.zip')[0]
     $child = Join-Path $build 'tests/host_windows_child.exe'
     if (-not $zip -or -not (Test-Path -LiteralPath $child)) { throw "no Windows build in $build" }
@@ -129,7 +128,7 @@ Describe 'stowly.exe --invoke with the prefix''s Windows PowerShell' {
     Context 'process_running' {
         BeforeAll {
             # A program that runs until its input ends, started in the prefix beside the host.
-            $module = Join-Path $PSScriptRoot '../../../scanner/tests/wine/WinePC.psm1'
+            $module = Join-Path $PSScriptRoot 'WinePC.psm1'
             $script:IdleJob = Start-ThreadJob -ArgumentList $script:Pc, $module -ScriptBlock {
                 param($pc, $module)
                 Import-Module $module
@@ -216,7 +215,7 @@ Describe 'stowly.exe --invoke with the prefix''s Windows PowerShell' {
         [IO.File]::WriteAllBytes($file, $png)
         & identify -format '%m %wx%h' $file | Should -BeExactly 'PNG 32x32'
         # Against the icon's own 32-pixel drawing: Wine's stock program icon is far from it.
-        $reference = Join-Path $PSScriptRoot '../../icons/32x32.png'
+        $reference = Join-Path $PSScriptRoot '../../host/icons/32x32.png'
         $metric = (& compare -metric RMSE $file $reference null: 2>&1 | Out-String).Trim()
         $metric | Should -Match '\(([\d.e-]+)\)$'
         [double]($metric -replace '^.*\(([\d.e-]+)\)$', '$1') | Should -BeLessThan 0.1 -Because $metric

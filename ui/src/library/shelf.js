@@ -1,7 +1,7 @@
 // The shelf's membership: an ordered list of game keys in the library.
-import { state } from '../library/library.js';
-import { gameKey } from '../library/paths.js';
-import { commit } from '../library/changes.js';
+import { state } from './library.js';
+import { gameKey } from './paths.js';
+import { commit } from './changes.js';
 
 export const onShelf = (game) => state.shelf.includes(gameKey(game));
 

@@ -3,7 +3,7 @@ Fixture PCs on Wine: the same machine descriptions as tests/harness/FixturePC.ps
 Windows state in a Wine prefix of their own, with the Windows build of PowerShell 7 that
 scripts/setup.sh installs (.deps/wine-powershell/prefix) doing the work.
 
-    Import-Module scanner/tests/wine/WinePC.psm1
+    Import-Module tests/windows-lane/WinePC.psm1
     $pc = New-WinePC -Path $dir -Machine @{ Drives = @('C', 'D'); Registry = @{ ... }; Files = @{ ... } }
     $scan = Invoke-WineScan -Fixture $pc                   # one scan, as Invoke-FixtureScan returns it
     $scans = Invoke-WineScan -Fixture $pc -Runs @(@{}, @{ Hold = @('C:\...\db.sqlite') })
@@ -27,9 +27,9 @@ What becomes what:
   Computer  set for scanner runs only; Wine gives other processes the machine's host name.
 #>
 
-Import-Module (Join-Path $PSScriptRoot '../harness/FixturePC.psm1')
+Import-Module (Join-Path $PSScriptRoot '../../scanner/tests/harness/FixturePC.psm1')
 
-$script:Repo = [IO.Path]::GetFullPath((Join-Path $PSScriptRoot '../../..'))
+$script:Repo = [IO.Path]::GetFullPath((Join-Path $PSScriptRoot '../..'))
 $script:Template = Join-Path $script:Repo '.deps/wine-powershell/prefix'
 $script:PowerShell = 'C:\Program Files\PowerShell\7\powershell.exe'
 $script:Marker = '##stowly-lane##'

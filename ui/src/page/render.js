@@ -1,25 +1,50 @@
-// The full redraw: every panel rebuilt from the library and the view state, in a fixed order,
-// the first screen first.
+// The redraw: every panel rebuilt from the library and the view state, in a fixed order, the
+// first screen first, or only what a narrowed refresh names.
 // Only main.js calls it, as the listener of every change.
-import { NATIVE } from './bridge.js';
+import { NATIVE } from '../shell/bridge.js';
 import { renderByClient } from '../panels/by-client.js';
 import { renderByDrive } from '../panels/by-drive.js';
-import { $, $$ } from './dom.js';
+import { $, $$ } from '../shell/dom.js';
 import { renderFilters } from '../panels/filter-bar.js';
 import { renderInfoStatus } from '../info/game-info.js';
-import { chipKeys, filteredGames, pruneFilters } from '../panels/filters.js';
+import { chipKeys, filteredGames, pruneFilters } from '../library/filters.js';
 import { renderTable } from '../panels/games-table.js';
 import { allGames, countedGames, provisional, state } from '../library/library.js';
 import { renderLocations } from '../panels/locations.js';
 import { applyFolds, isFolded } from '../panels/folds.js';
 import { fmtInt, plural } from '../library/format.js';
 import { renderMatrix } from '../panels/matrix.js';
-import { renderReclaim } from '../reclaim/reclaim.js';
+import { reclaimBehind, renderReclaim } from '../reclaim/reclaim.js';
 import { renderRoots } from '../panels/roots.js';
 import { renderScanPanel } from '../scan/scan-panel.js';
+import { renderSettings } from '../scan/settings-dialog.js';
 import { renderShelf } from '../shelf/shelf-page.js';
 import { renderStats } from '../panels/stats.js';
 import { renderTreemap } from '../treemap/treemap.js';
+import { drawPage } from './pages.js';
+
+/**
+ * What a refresh redraws: the page shown alone, what follows a full scan's state alone, or
+ * everything.
+ * @param {import('../library/changes.js').Refresh} [only]
+ */
+export function redraw(only) {
+  if (only === 'page') drawPage();
+  else if (only === 'scan') drawScanState();
+  else render();
+}
+
+/**
+ * A full scan started or ended: the scan panel and Settings follow it, and so does everything
+ * when the Reclaim page was drawn with another check than the latest (a check that failed
+ * leaves nothing to move). Otherwise the scan's import has already redrawn what it changed, and
+ * a full redraw would only disturb what the user is doing.
+ */
+function drawScanState() {
+  renderScanPanel();
+  renderSettings();
+  if (reclaimBehind()) render();
+}
 
 /** What the panels below the first screen still have to draw after a first-screen render. */
 let pendingRest = null;

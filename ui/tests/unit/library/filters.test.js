@@ -1,6 +1,13 @@
 import { beforeEach, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { chipKeys, facets, filteredGames, filtersActive, pruneFilters, toggleIn } from '../../../src/panels/filters.js';
+import {
+  chipKeys,
+  facets,
+  filteredGames,
+  filtersActive,
+  pruneFilters,
+  toggleIn,
+} from '../../../src/library/filters.js';
 import { allGames, defaultLibrary, defaultUi, replaceState, ui } from '../../../src/library/library.js';
 
 const GB = 1024 ** 3;

@@ -1,12 +1,12 @@
 // The page's import and export steps around the pure report reader.
-import { commit } from './changes.js';
+import { commit } from '../library/changes.js';
 import { downloadText } from '../shell/download.js';
-import { exportDocument, mergeImport, parseImport } from './import-core.js';
-import { markLatestScan } from './leftovers.js';
-import { state, uid } from './library.js';
+import { exportDocument, mergeImport, parseImport } from '../library/import-core.js';
+import { markLatestScan } from '../library/leftovers.js';
+import { state, uid } from '../library/library.js';
 import { loadLauncherLogos } from '../shell/logos.js';
 import { toast } from '../shell/toast.js';
-import { retireUnseen } from './unseen.js';
+import { retireUnseen } from '../library/unseen.js';
 
 /**
  * Reads a report or export into the library in one change. For the desktop host's full scan
@@ -15,7 +15,7 @@ import { retireUnseen } from './unseen.js';
  * could have seen them (unseen.js), and a report that lists nothing is a PC without games rather
  * than a bad file. A full scan's answer also holds what the report could not read.
  * @returns {{error: string} | {locations: number, games: number,
- *   unreadable?: import('./unseen.js').UnreadableSeen[]}}
+ *   unreadable?: import('../library/unseen.js').UnreadableSeen[]}}
  */
 export function importJson(text, { silent = false, fullScan = false } = {}) {
   const parsed = parseImport(text, { newId: uid, allowEmpty: fullScan });

@@ -2,8 +2,8 @@
 // straight to the games table, past the panels and location cards above it. The keyboard lands
 // on the first game's button where rows have one, else on the table's heading.
 import { $ } from '../shell/dom.js';
-import { showPage } from '../shell/pages.js';
-import { renderRest } from '../shell/render.js';
+import { showPage } from './pages.js';
+import { renderRest } from './render.js';
 import { ui } from '../library/library.js';
 
 export function jumpToGames() {

@@ -1,14 +1,14 @@
 // Features of the plain-browser mode: the scanner script, export, import by file or drop, and
 // clearing the dashboard. The desktop host scans by itself and hides these controls.
-import { NATIVE } from './bridge.js';
-import { confirmDlg } from './dialogs.js';
-import { $, pageData } from './dom.js';
-import { downloadText } from './download.js';
+import { NATIVE } from '../shell/bridge.js';
+import { confirmDlg } from '../shell/dialogs.js';
+import { $, pageData } from '../shell/dom.js';
+import { downloadText } from '../shell/download.js';
 import { handleStore } from '../library/handle-store.js';
-import { exportJson, importJson } from '../library/import-export.js';
+import { exportJson, importJson } from '../scan/import-export.js';
 import { commit } from '../library/changes.js';
 import { allGames, state } from '../library/library.js';
-import { toast } from './toast.js';
+import { toast } from '../shell/toast.js';
 
 /** The scanner's text, which the page carries for the browser mode to offer. */
 const scannerScript = () => String(pageData('scannerText', ''));

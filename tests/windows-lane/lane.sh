@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The Windows lane: the scanner on fixture PCs and the Windows host's commands, run for real by
 # the Windows build of PowerShell 7 under Wine (the prefix scripts/setup.sh builds).
-# usage: scanner/tests/wine/lane.sh WINDOWS_BUILD_DIR [full-name patterns]
+# usage: tests/windows-lane/lane.sh WINDOWS_BUILD_DIR [full-name patterns]
 # It reuses the Windows cross-build in WINDOWS_BUILD_DIR (scripts/build-windows.sh makes it) and
 # builds only what is missing there. Prints the lane's time and "N passed, N failed".
 set -uo pipefail
-root=$(cd "$(dirname "$0")/../../.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:?usage: lane.sh WINDOWS_BUILD_DIR}
 shift
 export PATH="$HOME/.dotnet/tools:$PATH"
@@ -30,7 +30,7 @@ if ! cmake --build "$build" --target stowly_zip host_windows_child >"$build/lane
 fi
 
 export STOWLY_WINDOWS_BUILD=$build
-pwsh -NoProfile -NonInteractive -File "$root/scanner/tests/wine/run.ps1" "$@"
+pwsh -NoProfile -NonInteractive -File "$root/tests/windows-lane/run.ps1" "$@"
 status=$?
 echo "windows lane: $(( $(date +%s) - start )) s"
 exit $status

@@ -1,4 +1,7 @@
-import { $, $$ } from './dom.js';
+// Which page shows: installed games, the shelf or Reclaim. A tab changes the view state and
+// refreshes; the redraw then shows that page and draws what it needs.
+import { $, $$ } from '../shell/dom.js';
+import { refresh } from '../library/changes.js';
 import { ui } from '../library/library.js';
 import { redrawTreemap } from '../treemap/treemap.js';
 import { renderShelf } from '../shelf/shelf-page.js';
@@ -6,6 +9,12 @@ import { renderReclaim } from '../reclaim/reclaim.js';
 
 export function showPage(page) {
   ui.page = page;
+  refresh('page');
+}
+
+/** Shows the page of the view state, with its tab marked, and draws what it shows. */
+export function drawPage() {
+  const { page } = ui;
   $('#pageInstalled').hidden = page !== 'installed';
   $('#pageShelf').hidden = page !== 'shelf';
   $('#pageReclaim').hidden = page !== 'reclaim';

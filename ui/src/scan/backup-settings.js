@@ -2,8 +2,8 @@
 // they take, and the button that removes them. Only shown while there are any.
 import { confirmDlg } from '../shell/dialogs.js';
 import { toast } from '../shell/toast.js';
-import { esc, fmtBytes, fmtInt } from './format.js';
-import { clearBackups, storedBackups } from './storage.js';
+import { esc, fmtBytes, fmtInt } from '../library/format.js';
+import { clearBackups, storedBackups } from '../library/storage.js';
 
 const backupsText = (n) => `${fmtInt(n)} backup${n === 1 ? '' : 's'}`;
 

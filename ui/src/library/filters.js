@@ -1,8 +1,8 @@
 // Which games are shown: the filter sets, size and source choices and the search text, plus
 // the facet figures that tell what each chip would select under the other filters.
-import { clientName, clientSlot } from '../library/clients.js';
-import { textOrder } from '../library/format.js';
-import { genresOf, ui } from '../library/library.js';
+import { clientName, clientSlot } from './clients.js';
+import { textOrder } from './format.js';
+import { genresOf, ui } from './library.js';
 
 const GIB = 1024 ** 3;
 

@@ -3,8 +3,8 @@
 # registry value types and views), which the Linux fixture PCs only model.
 BeforeAll {
     Import-Module (Join-Path $PSScriptRoot 'WinePC.psm1') -Force
-    Import-Module (Join-Path $PSScriptRoot '../harness/FixturePC.psm1') -Force
-    Import-Module (Join-Path $PSScriptRoot '../../sample-pc/SamplePC.psm1') -Force
+    Import-Module (Join-Path $PSScriptRoot '../../scanner/tests/harness/FixturePC.psm1') -Force
+    Import-Module (Join-Path $PSScriptRoot '../../scanner/sample-pc/SamplePC.psm1') -Force
 
     function script:Manifest([string]$Id, [string]$Name, [string]$Dir) {
         "`"AppState`"`n{`n`t`"appid`"`t`t`"$Id`"`n`t`"name`"`t`t`"$Name`"`n`t`"installdir`"`t`t`"$Dir`"`n}`n"
