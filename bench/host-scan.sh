@@ -68,10 +68,10 @@ make_pc() {  # folder, games
 
 host_scan() { STOWLY_SAMPLE_PC="$1" STOWLY_DRIVES="$1/drives" "$stowly" --invoke scan_pc; }
 du_games() { tr '\n' '\0' < "$1/games.txt" | xargs -0 du -sb; }
-script_alone() {
+script_alone() {  # folder [-FindOnly]
     local pc=$1
     STOWLY_SAMPLE_PC="$pc" powershell.exe -NoProfile -NonInteractive -ExecutionPolicy Bypass -Command \
-        "Set-Location -LiteralPath '$root/scanner'; & '.\\stowly-scan.ps1' -OutFile '$pc/by-hand.json' -NoClipboard"
+        "Set-Location -LiteralPath '$root/scanner'; & '.\\stowly-scan.ps1' -OutFile '$pc/by-hand.json' -NoClipboard ${2:-}"
 }
 
 echo "start-up of the stand-in PowerShell and the scanner included in every scan below"
@@ -96,4 +96,7 @@ if [ -n "$middle" ]; then
     alone=$(best_of script_alone "$middle")
     echo
     echo "the scanner measuring by itself (as run by hand), 300 games: ${alone} ms, $(ratio "$alone" "$(best_of du_games "$middle")") x du -sb"
+    # Where the host's scan spends its time: the scanner finding, and PowerShell's start alone.
+    echo "of the host's scan, the scanner finding alone (-FindOnly): $(best_of script_alone "$middle" -FindOnly) ms;" \
+        "the stand-in PowerShell starting and ending: $(best_of env STOWLY_SAMPLE_PC="$middle" powershell.exe -NoProfile -Command 1) ms"
 fi
