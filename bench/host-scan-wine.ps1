@@ -56,6 +56,9 @@ $systemPs = ConvertTo-FixturePath $pc 'C:\windows\system32\WindowsPowerShell\v1.
 if (Test-Path -LiteralPath $systemPs) { Remove-Item -LiteralPath $systemPs -Recurse -Force }
 New-Item -ItemType SymbolicLink -Path $systemPs -Target (ConvertTo-FixturePath $pc 'C:\Program Files\PowerShell\7') | Out-Null
 
+# The desktop first, as on Windows: one Wine starts for the scanner would keep its pipes open.
+$desktop = Start-WineDesktop $pc
+
 function Measure-Best([scriptblock]$Run) {
     $best = [long]::MaxValue
     foreach ($i in 1..$Runs) {
@@ -76,4 +79,5 @@ if ($counted -ne $Games * $Files) { throw "scan_pc counted $counted files of $($
 $duMs = Measure-Best $du
 $scanMs = Measure-Best $scan
 Stop-WinePC $pc
+Remove-Job $desktop -Force
 '{0:N0} files in {1} games under Wine: host scan {2} ms, du -sb {3} ms, ratio {4:N2} (Wine start and PowerShell 7 included; no goal)' -f ($Games * $Files), $Games, $scanMs, $duMs, ($scanMs / [Math]::Max(1, $duMs))
