@@ -66,7 +66,7 @@ make_pc() {  # folder, games
     touch "$pc/machine.json" "$pc/.complete"
 }
 
-host_scan() { STOWLY_SAMPLE_PC="$1" STOWLY_DRIVES="$1/drives" "$stowly" --invoke scan_pc; }
+host_scan() { STOWLY_SCAN=powershell STOWLY_SAMPLE_PC="$1" STOWLY_DRIVES="$1/drives" "$stowly" --invoke scan_pc; }
 du_games() { tr '\n' '\0' < "$1/games.txt" | xargs -0 du -sb; }
 script_alone() {  # folder [-FindOnly]
     local pc=$1
