@@ -141,7 +141,7 @@ std::vector<Command> scan_commands(HostContext context) {
                             };
 #if STOWLY_NATIVE_SCAN
                             auto report = scan_route(std::getenv("STOWLY_SCAN")) == ScanRoute::Native
-                                              ? native_scan_pc(on_line, limits)
+                                              ? native_scan_pc(on_line, limits, priority)
                                               : scan_pc(default_scanner_places(), on_line, limits, priority);
 #else
                             auto report = scan_pc(default_scanner_places(), on_line, limits, priority);
