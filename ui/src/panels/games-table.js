@@ -65,11 +65,29 @@ function emptyRow() {
 export const FIRST_ROWS = 200;
 const ROW_SLICE = 400;
 let fillTimer = 0;
+/** @type {Array<() => void>} */
+let waitingForRows = [];
+
+function rowsDone() {
+  const waiting = waitingForRows;
+  waitingForRows = [];
+  for (const done of waiting) done();
+}
+
+/** Resolves once the table holds every row of its latest redraw. */
+export function rowsWritten() {
+  return new Promise((done) => {
+    waitingForRows.push(done);
+    if (!fillTimer) rowsDone();
+  });
+}
 
 function writeRows(body, games) {
   clearTimeout(fillTimer);
+  fillTimer = 0;
   if (!games.length) {
     body.innerHTML = emptyRow();
+    rowsDone();
     return;
   }
   const sorted = sortGames(games, ui.sortKey, ui.sortDir);
@@ -81,7 +99,11 @@ function writeRows(body, games) {
       .join('');
   body.innerHTML = slice(0, FIRST_ROWS);
   const more = (from) => {
-    if (from >= sorted.length) return;
+    if (from >= sorted.length) {
+      fillTimer = 0;
+      rowsDone();
+      return;
+    }
     fillTimer = setTimeout(() => {
       body.insertAdjacentHTML('beforeend', slice(from, from + ROW_SLICE));
       more(from + ROW_SLICE);
