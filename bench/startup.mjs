@@ -9,9 +9,9 @@
 // out, read from the page's own marks through automated starts (WebDriver, the window shown as
 // on a first start). `stowly:app-ready` is set as the page makes the ready call; `stowly:laid-out`
 // once the panels below the first screen (matrix, location cards, roots, Reclaim, Shelf) and
-// every row of the games table are written and a forced layout of the document has run over
-// them (reading its scroll height), so what the engine lays out lazily is what it would skip on
-// screen too. It is printed beside the first start to `app_ready` and, summed with it, as a
+// the games table are written and a forced layout of the document has run over them (reading its
+// scroll height). The table draws its first rows and the others as they come near the view (the
+// page's README), so with the table below the fold that is its first rows. It is printed beside the first start to `app_ready` and, summed with it, as a
 // ratio to the empty window. Run under an X server:
 //   xvfb-run -a node bench/startup.mjs [build folder]      (bench/startup.sh does this)
 import { spawn } from 'node:child_process';

@@ -8,7 +8,7 @@ import { wireFilterBar } from './panels/filter-bar.js';
 import { wireFolderScan } from './scan/folder-scan.js';
 import { startSchedule } from './scan/full-scan.js';
 import { updateGameInfo, wireNetworkEvents } from './info/game-info.js';
-import { rowsWritten, wireTable } from './panels/games-table.js';
+import { wireTable } from './panels/games-table.js';
 import { wireGameActions } from './actions/game-actions.js';
 import { wireSlashKey } from './shell/keys.js';
 import { wireLocations } from './panels/locations.js';
@@ -98,13 +98,11 @@ if (NATIVE && state.locations.length) later(updateGameInfo, INFO_START_MS);
 const REST_AFTER_READY_MS = 50;
 
 // The page's own marks of its start (read by bench/startup.mjs): the ready call, and the whole
-// installed page laid out, which is once the panels below the first screen and every row of the
-// table are written and a layout of the document has run over them.
+// installed page laid out, which is once the panels below the first screen and the table's
+// drawn rows are written and a layout of the document has run over them.
 function markLaidOut() {
-  rowsWritten().then(() => {
-    void document.documentElement.scrollHeight;
-    performance.mark('stowly:laid-out');
-  });
+  void document.documentElement.scrollHeight;
+  performance.mark('stowly:laid-out');
 }
 
 function ready() {
