@@ -72,7 +72,7 @@ describe('in a browser', () => {
     await page.waitForFunction(() => document.querySelectorAll('#tbody tr').length === 1);
     assert.deepEqual(await names(page), ['Title 650']);
     await page.fill('#search', '');
-    await page.waitForFunction((n) => document.querySelectorAll('#tbody tr').length > 1, GAMES);
+    await page.waitForFunction(() => document.querySelectorAll('#tbody tr').length > 1);
     // By name, Z to A: the last game of the size order comes first.
     await page.click('#table th[data-k="name"] button');
     await page.click('#table th[data-k="name"] button');
