@@ -66,7 +66,7 @@ function emptyRow() {
 // start and again after every filter click, while the table sits at the foot of the page. The
 // sort, the filters and the search work on the games, so they reach every row all the same.
 export const FIRST_ROWS = 200;
-export const ROW_SLICE = 200;
+const ROW_SLICE = 200;
 // How far below the view the table's end may lie before more rows are drawn: a screen or two
 // ahead of a user scrolling, so a row is drawn before it comes into view.
 const DRAW_AHEAD_PX = 1600;
@@ -87,9 +87,6 @@ export function drawRowsTo(to) {
   rows.drawn = end;
   $('#tbody').insertAdjacentHTML('beforeend', html);
 }
-
-/** How many rows of the latest redraw are drawn, and how many it has. */
-export const rowsDrawn = () => ({ drawn: rows.drawn, total: rows.sorted.length });
 
 /** Draws slices until the table's end lies beyond the reach below the view. */
 function drawNearView() {
