@@ -21,10 +21,10 @@ if(NOT STOWLY_TESTS OR CMAKE_CROSSCOMPILING OR NOT CMAKE_SYSTEM_NAME STREQUAL "L
 endif()
 
 set(STOWLY_SANITIZE_DIR ${CMAKE_BINARY_DIR}/sanitize)
-set(STOWLY_FUZZERS pe_icon window_state bridge_message scan_lines)
+set(STOWLY_FUZZERS pe_icon window_state bridge_message scan_lines vdf_text vdf_binary desktop_entry launcher_files)
 add_test(NAME sanitizers.build
          COMMAND ${CMAKE_COMMAND} -DSOURCE=${STOWLY_ROOT} -DBUILD=${STOWLY_SANITIZE_DIR}
-                 "-DTARGETS=host_tests;host_command_tests;${STOWLY_FUZZERS}"
+                 "-DTARGETS=host_tests;host_command_tests;host_scan_tests;host_scan_launcher_tests;${STOWLY_FUZZERS}"
                  -P ${STOWLY_ROOT}/cmake/sanitized-build.cmake)
 set_tests_properties(sanitizers.build PROPERTIES FIXTURES_SETUP sanitized TIMEOUT 1800)
 
@@ -33,7 +33,7 @@ set(STOWLY_SANITIZER_ENV
     "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 # Named apart from the host's own tests, so that `ctest -R host` leaves the second build alone.
-foreach(suite unit:host_tests commands:host_command_tests)
+foreach(suite unit:host_tests commands:host_command_tests scan:host_scan_tests launchers:host_scan_launcher_tests)
   string(REPLACE ":" ";" suite ${suite})
   list(GET suite 0 name)
   list(GET suite 1 program)

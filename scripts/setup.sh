@@ -16,7 +16,7 @@ APT_PACKAGES=(
   libwebkit2gtk-4.1-dev libgtk-3-dev libsoup-3.0-dev glib-networking
   xvfb xauth xdotool imagemagick chromium webkit2gtk-driver
   mingw-w64 wine wine64 zip unzip openssl fonts-dejavu-core
-  sqlite3
+  sqlite3 libsqlite3-dev
   clang libclang-rt-14-dev nsis desktop-file-utils file
 )
 missing=()

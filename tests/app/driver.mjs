@@ -46,6 +46,9 @@ export async function startApp({ home, env = {}, path, ready = true } = {}) {
   const port = await freePort();
   const appEnv = { ...process.env, HOME: home, WEBKIT_DISABLE_COMPOSITING_MODE: '1', ...env };
   for (const key of ['XDG_CONFIG_HOME', 'XDG_CACHE_HOME', 'XDG_DATA_HOME']) delete appEnv[key];
+  // The sample PC is scanned by the PowerShell scanner; a sample Linux home (STOWLY_SCAN_ROOT)
+  // by the native one.
+  if (!('STOWLY_SCAN' in env) && !env.STOWLY_SCAN_ROOT) appEnv.STOWLY_SCAN = 'powershell';
   // The app gets a home of its own; PowerShell stays reachable from the real one.
   appEnv.PATH = [path, process.env.PATH, join(homedir(), '.dotnet/tools')].filter(Boolean).join(':');
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], { env: appEnv, stdio: ['ignore', 'ignore', 'pipe'] });

@@ -52,16 +52,37 @@ Describe 'golden reports' {
         Test-Json -Json $text -Schema $SchemaText -ErrorAction SilentlyContinue -ErrorVariable errors | Should -BeTrue -Because "$errors"
     }
 
-    It 'the sample PC report shows every launch and uninstall kind and every leftover kind' {
-        # So that the page's tests that read it meet each record shape at least once.
+    It 'the sample PC report shows every launch and uninstall kind and every leftover kind a Windows scan writes' {
+        # So that the page's tests that read it meet each record shape at least once. Flatpak
+        # apps, prefixes and a Flatpak's data exist only on a Linux machine.
+        $linuxOnly = @('flatpak', 'prefix', 'appData')
+        $windows = { param($kinds) (@($kinds | Where-Object { $_ -notin $linuxOnly }) | Sort-Object) -join ',' }
         $r = $Sample | ConvertFrom-Json -AsHashtable
         $games = @($r.locations | ForEach-Object { $_.games })
         (@($games | Where-Object launch | ForEach-Object { $_.launch.kind }) | Sort-Object -Unique) -join ',' |
-            Should -Be (($Schema['$defs'].launchKind.enum | Sort-Object) -join ',')
+            Should -Be (& $windows $Schema['$defs'].launchKind.enum)
         (@($games | Where-Object uninstall | ForEach-Object { $_.uninstall.kind }) | Sort-Object -Unique) -join ',' |
-            Should -Be (($Schema['$defs'].uninstallKind.enum | Sort-Object) -join ',')
+            Should -Be (& $windows $Schema['$defs'].uninstallKind.enum)
         (@($r.leftovers | ForEach-Object { $_.kind }) | Sort-Object -Unique) -join ',' |
-            Should -Be (($Schema['$defs'].leftoverKind.enum | Sort-Object) -join ',')
+            Should -Be (& $windows $Schema['$defs'].leftoverKind.enum)
+    }
+
+    It 'accepts what a Linux scan adds: mount points, removable cards, footprints, Flatpak records, prefixes with saves' {
+        $text = Edit-Sample {
+            param($r)
+            $r.source = 'linux'
+            $r.drives = @(
+                @{ drive = '/'; label = ''; total = 1000; free = 10 },
+                @{ drive = '/run/media/deck/SDCARD'; label = 'SDCARD'; total = 1000; free = 10; removable = $true })
+            $g = Get-SampleGame $r 'steam'
+            $g.footprint = @(@{ kind = 'protonPrefix'; path = '/home/deck/.local/share/Steam/steamapps/compatdata/10'; bytes = 5; files = 1 })
+            $r.locations[0].games += @(@{ name = 'Flat'; path = '/var/lib/flatpak/app/org.example.Game'; bytes = 1; files = 1
+                    lastModified = $null; from = 'flatpak'; launch = @{ kind = 'flatpak'; target = 'org.example.Game' }
+                    uninstall = @{ kind = 'flatpak'; target = 'org.example.Game' } })
+            $r.leftovers += @(@{ client = 'steam'; path = '/home/deck/.local/share/Steam/steamapps/compatdata/20'; kind = 'prefix'
+                    bytes = 1; files = 1; from = 'steamapps/compatdata'; saves = @('/home/deck/x/pfx/drive_c/users/steamuser/Documents') })
+        }
+        Test-Report $text | Should -BeTrue
     }
 }
 
@@ -92,6 +113,13 @@ Describe 'broken reports' {
         @{ case = 'with a launcher that is not an executable'; change = { param($r) $r.launchers.steam = 'C:\Program Files (x86)\Steam' } }
         @{ case = 'with an unknown leftover kind'; change = { param($r) $r.leftovers[0].kind = 'junk' } }
         @{ case = 'with a leftover from an unknown folder kind'; change = { param($r) $r.leftovers[0].from = 'steamapps\music' } }
+        @{ case = 'with a drive that is neither a letter nor a mount point'; change = { param($r) $r.drives[0].drive = 'run/media/deck' } }
+        @{ case = 'with a drive marked removable: false'; change = { param($r) $r.drives[0].removable = $false } }
+        @{ case = 'with an empty footprint'; change = { param($r) (Get-SampleGame $r 'steam').footprint = @() } }
+        @{ case = 'with a footprint of an unknown kind'; change = { param($r) (Get-SampleGame $r 'steam').footprint = @(@{ kind = 'saves'; path = '/x'; bytes = 1; files = 1 }) } }
+        @{ case = 'with a footprint without its size'; change = { param($r) (Get-SampleGame $r 'steam').footprint = @(@{ kind = 'shaderCache'; path = '/x'; files = 1 }) } }
+        @{ case = 'with a Flatpak launch that names no application id'; change = { param($r) (Get-SampleGame $r 'steam').launch = @{ kind = 'flatpak'; target = 'flatpak run x; rm -rf ~' } } }
+        @{ case = 'with a prefix whose saves list is empty'; change = { param($r) $r.leftovers[0].kind = 'prefix'; $r.leftovers[0].saves = @() } }
         @{ case = 'with an unreadable entry without its reason'; change = { param($r) $r.unreadable = @(@{ client = 'steam'; path = 'D:\SteamLibrary' }) } }
         @{ case = 'that says whether it was measured in text'; change = { param($r) $r.measured = 'false' } }
     ) {

@@ -154,6 +154,14 @@ Describe 'stowly.exe --invoke with the prefix''s Windows PowerShell' {
         Wait-File $marker | Should -BeTrue
     }
 
+    It 'launch_game and uninstall_game refuse a Flatpak app, which Windows has not' {
+        foreach ($command in 'launch_game', 'uninstall_game') {
+            $r = Invoke-Stowly $command (JsonArg @{ spec = @{ kind = 'flatpak'; target = 'org.example.Game'; args = $null; cwd = $null } })
+            $text = @($r.Err -split "`r?`n" | Where-Object { $_ -match '^Flatpak' })
+            "$($r.ExitCode) $text" | Should -BeExactly '1 Flatpak applications are started and removed on Linux only'
+        }
+    }
+
     It 'recycle_path refuses the system''s own folders, as the shell names them, and all but a leftover''s shape, before moving anything' {
         $notLeftover = 'Refusing to move a folder that is not one level below a Steam library''s steamapps\common, steamapps\downloading, steamapps\temp, steamapps\shadercache or steamapps\workshop\content, or an itch install location''s downloads: '
         $cases = @(

@@ -9,6 +9,9 @@
 #include "commands/exe_commands.h"
 #include "commands/folder_commands.h"
 #include "commands/fs_commands.h"
+#if STOWLY_NATIVE_SCAN
+#include "commands/native_scan_runner.h"
+#endif
 #include "commands/process_commands.h"
 #include "commands/scan_runner.h"
 #include "commands/uninstall_commands.h"
@@ -122,9 +125,16 @@ std::vector<Command> scan_commands(HostContext context) {
                         ScanStops::Current stop = stops->current();
                         os::RunLimits limits{scan_time_limit(std::getenv("STOWLY_SCAN_TIME_LIMIT")), stop.signal};
                         return Job([events = context.events, limits, asked = stop.asked]() -> Result<Json> {
-                            auto report = scan_pc(
-                                default_scanner_places(),
-                                [events](const std::string& line) { events->emit("scan-line", Json(line)); }, limits);
+                            ScanLineSink on_line = [events](const std::string& line) {
+                                events->emit("scan-line", Json(line));
+                            };
+#if STOWLY_NATIVE_SCAN
+                            auto report = scan_route(std::getenv("STOWLY_SCAN")) == ScanRoute::Native
+                                              ? native_scan_pc(on_line, limits)
+                                              : scan_pc(default_scanner_places(), on_line, limits);
+#else
+                            auto report = scan_pc(default_scanner_places(), on_line, limits);
+#endif
                             // Whatever else went wrong as the user stopped it, the scan ended because they did.
                             if (!report && asked->load()) return fail(SCAN_STOPPED);
                             return answer(std::move(report));

@@ -7,6 +7,11 @@
 #include "os/shell.h"
 #include "support/text.h"
 
+#if STOWLY_NATIVE_SCAN
+#include "scan/machine.h"
+#include "scan/measure.h"
+#endif
+
 namespace stowly {
 
 namespace {
@@ -71,6 +76,23 @@ Result<Unit> open_folder(const std::string& path) {
     return os::show_in_file_manager(path);
 }
 
+namespace {
+
+// The native Linux scan counts allocated blocks and each hard-linked file once, where the
+// folder measure counts file lengths; a leftover it offered is unchanged when its own count
+// still gives the figures the page was shown.
+bool measured_as_the_scan_does([[maybe_unused]] const std::string& folder, [[maybe_unused]] std::uint64_t bytes,
+                               [[maybe_unused]] std::uint64_t files) {
+#if STOWLY_NATIVE_SCAN
+    scan::Measure measure = scan::measure_folder(*scan::system_machine(), folder);
+    return measure.problem.empty() && measure.bytes == bytes && measure.files == files;
+#else
+    return false;
+#endif
+}
+
+}  // namespace
+
 Result<Json> recycle_path(const RecycleRequest& request) { return recycle_path(request, os::recycle_rules()); }
 
 Result<Json> recycle_path(const RecycleRequest& request, const RecycleRules& rules) {
@@ -97,7 +119,8 @@ Result<Json> recycle_path(const RecycleRequest& request, const RecycleRules& rul
 
     auto before = measure_dir(folder);
     TRY(before);
-    if (before->bytes != *request.bytes || before->files != *request.files) {
+    if ((before->bytes != *request.bytes || before->files != *request.files) &&
+        !measured_as_the_scan_does(folder, *request.bytes, *request.files)) {
         auto [now, then] = told_apart(before.value(), *request.bytes, *request.files);
         return fail(path + " changed since the check: now " + now + ", then " + then + "; nothing was moved");
     }

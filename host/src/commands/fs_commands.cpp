@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 #include "os/fs.h"
+#include "scan/walk.h"
 #include "support/text.h"
 
 namespace stowly {
@@ -123,62 +122,6 @@ Result<std::string> read_image(const std::string& path) {
 
 namespace {
 
-// The folders a walk has still to list, shared by its threads. Each thread walks depth-first
-// from a stack of its own and hands part of it over only when another thread has run dry, so
-// the threads rarely meet at the lock. The walk ends when every thread is waiting for work
-// and none is left.
-class PendingFolders {
-public:
-    PendingFolders(std::filesystem::path start, unsigned threads) : m_threads(threads) {
-        m_shared.push_back(std::move(start));
-    }
-
-    // Moves one folder into `local`; false once the walk is over.
-    bool take(std::vector<std::filesystem::path>& local) {
-        std::unique_lock lock(m_mutex);
-        m_idle.store(m_idle.load() + 1);
-        while (m_shared.empty() || m_abandoned) {
-            if (m_abandoned || m_idle.load() == m_threads) {
-                m_changed.notify_all();
-                return false;
-            }
-            m_changed.wait(lock);
-        }
-        m_idle.store(m_idle.load() - 1);
-        local.push_back(std::move(m_shared.back()));
-        m_shared.pop_back();
-        return true;
-    }
-
-    bool someone_waits() const { return m_idle.load(std::memory_order_relaxed) > 0; }
-
-    // Ends the walk for every thread: one that was counted on never started, and the others
-    // would wait for it for ever.
-    void abandon() {
-        std::lock_guard lock(m_mutex);
-        m_abandoned = true;
-        m_changed.notify_all();
-    }
-    bool abandoned() const { return m_abandoned.load(std::memory_order_relaxed); }
-
-    // Hands over the older half of `local`: the folders nearest the top, with the most below.
-    void share(std::vector<std::filesystem::path>& local) {
-        std::size_t half = local.size() / 2;
-        std::lock_guard lock(m_mutex);
-        for (std::size_t i = 0; i < half; ++i) m_shared.push_back(std::move(local[i]));
-        local.erase(local.begin(), local.begin() + static_cast<std::ptrdiff_t>(half));
-        m_changed.notify_all();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<std::filesystem::path> m_shared;
-    std::atomic<unsigned> m_idle{0};
-    std::atomic<bool> m_abandoned{false};
-    const unsigned m_threads;
-};
-
 void merge(DirMeasure& into, const DirMeasure& part) {
     into.bytes += part.bytes;
     into.files += part.files;
@@ -186,18 +129,22 @@ void merge(DirMeasure& into, const DirMeasure& part) {
         into.last_modified_ms = part.last_modified_ms;
 }
 
-DirMeasure walk(PendingFolders& pending) {
-    DirMeasure totals;
-    std::vector<std::filesystem::path> local;
-    while (pending.take(local)) {
-        while (!local.empty() && !pending.abandoned()) {
-            std::filesystem::path folder = std::move(local.back());
-            local.pop_back();
+}  // namespace
+
+std::jthread start_thread(std::function<void()> body) { return scan::start_thread(std::move(body)); }
+
+Result<DirMeasure> measure_dir(const std::string& path, unsigned threads, const ThreadStarter& start) {
+    if (threads == 0) threads = scan::default_walk_threads();
+    std::vector<DirMeasure> parts(threads);
+    auto walked = scan::walk_folders(
+        path_from_text(path), threads,
+        [&](unsigned worker, const std::filesystem::path& folder, std::vector<std::filesystem::path>& subfolders) {
             auto entries = os::list_folder(folder);
-            if (!entries) continue;
+            if (!entries) return;
+            DirMeasure& totals = parts[worker];
             for (os::DirEntry& entry : entries.value()) {
                 if (entry.kind == os::EntryKind::Folder) {
-                    local.push_back(folder / entry.name);
+                    subfolders.push_back(folder / entry.name);
                 } else if (entry.kind == os::EntryKind::File) {
                     totals.bytes += entry.size;
                     totals.files += 1;
@@ -206,32 +153,10 @@ DirMeasure walk(PendingFolders& pending) {
                         totals.last_modified_ms = entry.modified_ms;
                 }
             }
-            if (local.size() > 1 && pending.someone_waits()) pending.share(local);
-        }
-    }
-    return totals;
-}
-
-}  // namespace
-
-std::jthread start_thread(std::function<void()> body) { return std::jthread(std::move(body)); }
-
-Result<DirMeasure> measure_dir(const std::string& path, unsigned threads, const ThreadStarter& start) {
-    if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-    PendingFolders pending(path_from_text(path), threads);
-    std::vector<DirMeasure> parts(threads);
-    std::optional<std::string> failure;
-    {
-        std::vector<std::jthread> helpers;
-        try {
-            for (unsigned i = 1; i < threads; ++i) helpers.push_back(start([&, i] { parts[i] = walk(pending); }));
-        } catch (const std::exception& e) {
-            failure = e.what();
-            pending.abandon();
-        }
-        if (!failure) parts[0] = walk(pending);
-    }
-    if (failure) return fail("cannot measure " + path + ": a worker thread could not be started (" + *failure + ")");
+        },
+        start);
+    if (!walked)
+        return fail("cannot measure " + path + ": a worker thread could not be started (" + walked.error() + ")");
     DirMeasure totals;
     for (const DirMeasure& part : parts) merge(totals, part);
     return totals;

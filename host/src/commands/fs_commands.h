@@ -10,6 +10,7 @@
 
 #include "core/json.h"
 #include "core/result.h"
+#include "scan/walk.h"
 
 namespace stowly {
 
@@ -41,7 +42,7 @@ Result<std::string> read_text(const std::string& path);
 Result<std::string> read_image(const std::string& path);
 
 // Starts a thread running `body`; throws (as std::thread does) when none can be made.
-using ThreadStarter = std::function<std::jthread(std::function<void()> body)>;
+using ThreadStarter = scan::ThreadStarter;
 std::jthread start_thread(std::function<void()> body);
 
 // Walks the whole tree without following links, on `threads` threads sharing one list of

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "commands/flatpak_commands.h"
 #include "commands/powershell.h"
 #include "core/args.h"
 #include "core/uri_policy.h"
@@ -116,6 +117,7 @@ Result<std::string> launch_game(const Spec& spec) {
         TRY(started);
         return "Started " + spec.target;
     }
+    if (spec.kind == "flatpak") return run_flatpak_app(spec.target);
     return fail("unknown launch kind " + spec.kind);
 }
 

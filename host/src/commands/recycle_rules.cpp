@@ -143,18 +143,23 @@ std::size_t leftover_depth(const std::vector<std::string_view>& parts, std::size
         same_name(from_end(1), "content", style))
         return 4;
     if (inner >= 2 && same_name(from_end(1), "downloads", style)) return 2;
+    // Only Linux keeps Proton prefixes, Heroic's default prefixes and Flatpak's per-app data.
+    if (style == PathStyle::Linux && inner >= 3) {
+        if (from_end(2) == "steamapps" && from_end(1) == "compatdata") return 3;
+        if (from_end(2) == "Heroic" && from_end(1) == "Prefixes") return 3;
+        if (from_end(2) == ".var" && from_end(1) == "app") return 3;
+    }
     return 0;
 }
 
 std::string shape_rule(PathStyle style) {
-    std::string text =
-        "a folder that is not one level below a Steam library's steamapps\\common, steamapps\\downloading, "
-        "steamapps\\temp, steamapps\\shadercache or steamapps\\workshop\\content, or an itch install location's "
-        "downloads";
     if (style == PathStyle::Linux)
-        for (char& c : text)
-            if (c == '\\') c = '/';
-    return text;
+        return "a folder that is not one level below a Steam library's steamapps/common, steamapps/downloading, "
+               "steamapps/temp, steamapps/shadercache, steamapps/compatdata or steamapps/workshop/content, Heroic's "
+               "Heroic/Prefixes, Flatpak's .var/app, or an itch install location's downloads";
+    return "a folder that is not one level below a Steam library's steamapps\\common, steamapps\\downloading, "
+           "steamapps\\temp, steamapps\\shadercache or steamapps\\workshop\\content, or an itch install location's "
+           "downloads";
 }
 
 char separator_for(Form form, PathStyle style) {

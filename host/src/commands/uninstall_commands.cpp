@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "commands/flatpak_commands.h"
 #include "commands/powershell.h"
 #include "commands/process_commands.h"
 #include "os/fs.h"
@@ -181,6 +182,7 @@ Result<std::string> uninstall_game(const Spec& spec) {
         TRY(run_powershell(remove_package_command(spec.target)));
         return std::string("Package removed");
     }
+    if (spec.kind == "flatpak") return uninstall_flatpak_app(spec.target);
     return fail("unknown uninstall kind " + spec.kind);
 }
 

@@ -26,6 +26,7 @@ inline constexpr OpenableScheme OPENABLE_SCHEMES[] = {
     {"origin2", SchemeOwner::Launcher},   {"origin", SchemeOwner::Launcher},
     {"battlenet", SchemeOwner::Launcher}, {"amazon-games", SchemeOwner::Launcher},
     {"itch", SchemeOwner::Launcher},      {"riotclient", SchemeOwner::Launcher},
+    {"heroic", SchemeOwner::Launcher},    {"lutris", SchemeOwner::Launcher},
     {"https", SchemeOwner::System},       {"ms-settings", SchemeOwner::System},
 };
 

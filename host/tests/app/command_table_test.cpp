@@ -33,6 +33,12 @@ private:
     std::mutex m_mutex;
 };
 
+// Picks the PowerShell scanner for the scan tests run with a stand-in powershell.exe.
+struct PowerShellRoute {
+    PowerShellRoute() { ::setenv("STOWLY_SCAN", "powershell", 1); }
+    ~PowerShellRoute() { ::unsetenv("STOWLY_SCAN"); }
+};
+
 // The real command table behind the dispatcher the window and --invoke use.
 struct Bridge {
     std::shared_ptr<TestUi> ui = std::make_shared<TestUi>();
@@ -136,6 +142,7 @@ TEST(CommandTable, ProcessCommandsThroughTheBridge) {
 }
 
 TEST(CommandTable, ScanLinesTravelAsEventsBeforeTheAnswer) {
+    PowerShellRoute route;
     Bridge bridge;
     StandIns programs;
     // The test program has no resources folder beside it, so the source tree's scanner is used;
@@ -152,6 +159,27 @@ TEST(CommandTable, ScanLinesTravelAsEventsBeforeTheAnswer) {
     std::vector<std::pair<std::string, Json>> expected = {
         {"scan-line", "Steam"}, {"scan-line", ""}, {"scan-line", "Done"}};
     EXPECT_EQ(bridge.events->events, expected);
+}
+
+TEST(CommandTable, LinuxScansTheMachineNativelyUnlessThePowerShellRouteIsAsked) {
+    Bridge bridge;
+    StandIns programs;
+    TempDir root;
+    root.file("home/deck/.local/share/Steam/steamapps/appmanifest_10.acf",
+              "\"AppState\" { \"appid\" \"10\" \"name\" \"Native Game\" \"StateFlags\" \"4\" \"installdir\" \"G\" }");
+    root.file("home/deck/.local/share/Steam/steamapps/common/G/a.dat", "data");
+    root.file("mounts.tsv", root.str() + "\tDISK\t\tfixed\n");
+    // A PowerShell that ran would answer this instead.
+    programs.program("powershell.exe", "echo 'PowerShell ran'; exit 3");
+    ::setenv("STOWLY_SCAN_ROOT", root.str().c_str(), 1);
+    auto report = bridge.call("scan_pc", Json());
+    ::unsetenv("STOWLY_SCAN_ROOT");
+    ASSERT_TRUE(report.ok()) << report.error();
+    Json parsed = Json::parse(report.value().get<std::string>());
+    EXPECT_EQ(parsed["source"], "linux");
+    EXPECT_EQ(parsed["locations"][0]["games"][0]["name"], "Native Game");
+    ASSERT_FALSE(bridge.events->events.empty());
+    EXPECT_EQ(bridge.events->events.front(), (std::pair<std::string, Json>{"scan-line", "Steam"}));
 }
 
 // A file that blocks whoever opens it until someone writes to it stands in for a network
@@ -173,6 +201,7 @@ TEST(CommandTable, FileReadsAnswerFromAWorkerNotOnTheWindowsThread) {
 }
 
 TEST(CommandTable, AScanEndsAtTheSetTimeLimitOrWhenTheHostDropsItsCommands) {
+    PowerShellRoute route;
     StandIns programs;
     // A scanner stuck for good, with a child of its own.
     programs.program("powershell.exe", "echo 'Steam'\nsleep 1000 & echo $! > \"$(dirname \"$0\")/child.pid\"\nwait");
@@ -205,6 +234,7 @@ TEST(CommandTable, AScanEndsAtTheSetTimeLimitOrWhenTheHostDropsItsCommands) {
 }
 
 TEST(CommandTable, StopScanEndsTheScansRunningNowAndNoLaterOne) {
+    PowerShellRoute route;
     StandIns programs;
     // Starts its report, then finishes it at once when told to, or else hangs with a child.
     programs.program("powershell.exe",

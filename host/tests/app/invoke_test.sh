@@ -6,7 +6,8 @@ stowly="$1/stowly"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/bin" "$work/tree/Game/Sub" "$work/cache" "$work/data/applications" "$work/no-system-data"
-export PATH="$work/bin:$PATH" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data" XDG_DATA_DIRS="$work/no-system-data"
+# The scan cases run the PowerShell scanner through stand-ins.
+export STOWLY_SCAN=powershell PATH="$work/bin:$PATH" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data" XDG_DATA_DIRS="$work/no-system-data"
 # Steam is installed on this desktop: a program handles its links. No other launcher is.
 printf '[Desktop Entry]\nType=Application\nName=Steam\nExec=/bin/true %%u\nMimeType=x-scheme-handler/steam;\n' \
     > "$work/data/applications/steam.desktop"

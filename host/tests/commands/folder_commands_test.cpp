@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -52,6 +53,9 @@ TEST(RecyclePath, MovesEachLeftoverShapeWholeToTheTrash) {
         {"Lib/steamapps/shadercache/220", dir.str() + "/Lib/steamapps/shadercache/220", "220"},
         {"Lib/steamapps/workshop/content/440", dir.str() + "/Lib/steamapps/workshop/content/440", "440"},
         {"itch/downloads/old-jam-game", dir.str() + "/itch/downloads/old-jam-game", "old-jam-game"},
+        {"Lib/steamapps/compatdata/4444", dir.str() + "/Lib/steamapps/compatdata/4444", "4444"},
+        {"Games/Heroic/Prefixes/Retired Game", dir.str() + "/Games/Heroic/Prefixes/Retired Game/", "Retired Game"},
+        {"Users/zoe/.var/app/org.example.Game", dir.str() + "/Users/zoe/.var/app/org.example.Game", "org.example.Game"},
         // A link above the library is how Steam itself is often reached on Linux.
         {"Real/steamapps/common/Linked Library Game", dir.str() + "/Linked/steamapps/common/Linked Library Game",
          "Linked Library Game"},
@@ -71,6 +75,30 @@ TEST(RecyclePath, MovesEachLeftoverShapeWholeToTheTrash) {
     // With the record the desktop needs to put it back, by the one spelling the system was handed.
     std::string info = slurp(trash() / "info/4242.trashinfo");
     EXPECT_NE(info.find("Path=" + dir.str() + "/Lib/steamapps/downloading/4242\n"), std::string::npos) << info;
+}
+
+TEST(RecyclePath, ALeftoverTheNativeScanMeasuredIsStillTheOneItSaw) {
+    // The native scan counts the blocks a file takes and a hard-linked file once; the figures it
+    // showed must let the move go, and figures neither count gives must not.
+    TempDir dir;
+    std::string path = dir.str() + "/Lib/steamapps/compatdata/4646";
+    dir.file("Lib/steamapps/compatdata/4646/pfx/drive_c/users/steamuser/save.dat", "progress");
+    std::filesystem::create_hard_link(dir.path() / "Lib/steamapps/compatdata/4646/pfx/drive_c/users/steamuser/save.dat",
+                                      dir.path() / "Lib/steamapps/compatdata/4646/pfx/save-link.dat");
+    struct stat info {};
+    ASSERT_EQ(::stat((path + "/pfx/save-link.dat").c_str(), &info), 0);
+    std::uint64_t blocks = static_cast<std::uint64_t>(info.st_blocks) * 512;
+    ASSERT_GT(blocks, 16u) << "the test folder's file system stores small files in blocks";
+
+    auto refused = recycle_path(sized(path, blocks + 4096, 1), rules_inside(dir));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().find("changed since the check"), std::string::npos) << refused.error();
+    EXPECT_TRUE(std::filesystem::exists(path));
+
+    auto moved = recycle_path(sized(path, blocks, 1), rules_inside(dir));
+    ASSERT_TRUE(moved.ok()) << moved.error();
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(slurp(trash() / "files/4646/pfx/save-link.dat"), "progress");
 }
 
 TEST(RecyclePath, TheSystemRulesLetATestLeftoverGo) {
@@ -156,13 +184,15 @@ TEST(RecyclePath, RefusesAndLeavesEverythingInPlace) {
         // Only a leftover's shape, and never a protected folder or one that holds it.
         {sized(d + "/Games/Old", 1, 1),
          "Refusing to move a folder that is not one level below a Steam library's steamapps/common, "
-         "steamapps/downloading, steamapps/temp, steamapps/shadercache or steamapps/workshop/content, or an itch "
-         "install location's downloads: " +
+         "steamapps/downloading, steamapps/temp, steamapps/shadercache, steamapps/compatdata or "
+         "steamapps/workshop/content, Heroic's Heroic/Prefixes, Flatpak's .var/app, or an itch install location's "
+         "downloads: " +
              d + "/Games/Old"},
         {sized(d + "/Spare/steamapps/common", 1, 1),
          "Refusing to move a folder that is not one level below a Steam library's steamapps/common, "
-         "steamapps/downloading, steamapps/temp, steamapps/shadercache or steamapps/workshop/content, or an itch "
-         "install location's downloads: " +
+         "steamapps/downloading, steamapps/temp, steamapps/shadercache, steamapps/compatdata or "
+         "steamapps/workshop/content, Heroic's Heroic/Prefixes, Flatpak's .var/app, or an itch install location's "
+         "downloads: " +
              d + "/Spare/steamapps/common"},
         {sized(d + "/Lib/steamapps/common", 1, 1),
          "Refusing to move a folder that holds the Windows folder: " + d + "/Lib/steamapps/common"},

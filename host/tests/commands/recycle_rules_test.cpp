@@ -33,7 +33,8 @@ const std::string NOT_A_LEFTOVER =
     "steamapps\\temp, steamapps\\shadercache or steamapps\\workshop\\content, or an itch install location's downloads";
 const std::string NOT_A_LEFTOVER_LINUX =
     "a folder that is not one level below a Steam library's steamapps/common, steamapps/downloading, "
-    "steamapps/temp, steamapps/shadercache or steamapps/workshop/content, or an itch install location's downloads";
+    "steamapps/temp, steamapps/shadercache, steamapps/compatdata or steamapps/workshop/content, Heroic's "
+    "Heroic/Prefixes, Flatpak's .var/app, or an itch install location's downloads";
 
 }  // namespace
 
@@ -98,6 +99,19 @@ TEST(RecycleRules, RefusesWhatNoLeftoverCanBe) {
         {&WINDOWS, "E:\\itch\\downloads", NOT_A_LEFTOVER},
         {&LINUX, "/home/zoe/Games/Old", NOT_A_LEFTOVER_LINUX},
         {&LINUX, "/home/zoe/Downloads/setup", NOT_A_LEFTOVER_LINUX},
+        // Linux's own leftovers: only the folder one level below, spelled as the launcher does.
+        {&LINUX, "/home/zoe/.local/share/Steam/steamapps/compatdata", NOT_A_LEFTOVER_LINUX},
+        {&LINUX, "/home/zoe/.local/share/Steam/steamapps/compatdata/220/pfx", NOT_A_LEFTOVER_LINUX},
+        {&LINUX, "/home/zoe/Games/Heroic/Prefixes", NOT_A_LEFTOVER_LINUX},
+        {&LINUX, "/home/zoe/Games/Heroic/Prefixes/Old Game/drive_c", NOT_A_LEFTOVER_LINUX},
+        {&LINUX, "/home/zoe/Games/heroic/prefixes/Old Game", NOT_A_LEFTOVER_LINUX},
+        {&LINUX, "/home/zoe/Games/Prefixes/Old Game", NOT_A_LEFTOVER_LINUX},
+        {&LINUX, "/home/zoe/.var/app", NOT_A_LEFTOVER_LINUX},
+        {&LINUX, "/home/zoe/.var/app/org.example.Game/data", NOT_A_LEFTOVER_LINUX},
+        {&LINUX, "/home/zoe/.var/org.example.Game", NOT_A_LEFTOVER_LINUX},
+        // Windows has none of them.
+        {&WINDOWS, "C:\\Users\\Zoë\\.var\\app\\org.example.Game", NOT_A_LEFTOVER},
+        {&WINDOWS, "D:\\Games\\Heroic\\Prefixes\\Old Game", NOT_A_LEFTOVER},
         // Linux compares bytes: another case is another folder.
         {&LINUX, "/mnt/g/SteamApps/common/Old Game", NOT_A_LEFTOVER_LINUX},
         {&LINUX, "D:\\SteamLibrary\\steamapps\\Common\\Old Game", NOT_A_LEFTOVER_LINUX},
@@ -150,6 +164,10 @@ TEST(RecycleRules, AllowsLeftoverShapedFolders) {
         {&WINDOWS, "D:\\Lib\\steamapps\\common\\...Old", std::nullopt},
         {&LINUX, "/home/zoe/.local/share/Steam/steamapps/common/Old Game", std::nullopt},
         {&LINUX, "/home/zoe/.config/itch/apps/downloads/old-jam-game", std::nullopt},
+        {&LINUX, "/run/media/deck/SDCARD/steamapps/compatdata/1091500", std::nullopt},
+        {&LINUX, "/home/deck/.local/share/Steam/steamapps/compatdata/2738429330/", std::nullopt},
+        {&LINUX, "/home/zoe/Games/Heroic/Prefixes/Old Game", std::nullopt},
+        {&LINUX, "/home/zoe/.var/app/org.example.Game", std::nullopt},
         {&LINUX, "D:\\SteamLibrary\\steamapps\\common\\Old Game", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(recycle_refusal(c.path, *c.rules), std::nullopt) << c.path;
@@ -193,6 +211,9 @@ TEST(RecycleRules, NamesTheFoldersInsideTheLibrary) {
           "D:\\Lib\\steamapps\\workshop\\content\\440"}},
         {PathStyle::Linux, "/mnt/g/itch/downloads/old/", {"/mnt/g/itch/downloads", "/mnt/g/itch/downloads/old"}},
         {PathStyle::Linux, "/mnt/g/Games/Old", {}},
+        {PathStyle::Linux,
+         "/home/zoe/.var/app/org.example.Game",
+         {"/home/zoe/.var", "/home/zoe/.var/app", "/home/zoe/.var/app/org.example.Game"}},
         {PathStyle::Windows, "D:\\", {}},
     };
     for (const Inside& c : cases) EXPECT_EQ(folders_inside_library(c.path, c.style), c.folders) << c.path;

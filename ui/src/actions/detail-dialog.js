@@ -3,7 +3,7 @@ import { clientColor } from '../library/clients.js';
 import { $, hiResImg } from '../shell/dom.js';
 import { esc, fmtBytes, fmtDate, fmtInt } from '../library/format.js';
 import { ICONS } from '../shell/icons.js';
-import { metaOf, steamAsset } from '../library/library.js';
+import { driveLabel, driveText, metaOf, steamAsset } from '../library/library.js';
 import { clientChip, incompleteMark } from '../shell/marks.js';
 import { launchGame, openUri } from './launch.js';
 import { uninstallGame } from './uninstall.js';
@@ -27,6 +27,21 @@ const webUrl = (v) => (typeof v === 'string' && /^https:\/\//i.test(v) ? v : nul
 const fact = (label, value) =>
   value ? `<div class="fact"><span class="flbl">${esc(label)}</span><span class="fval">${esc(value)}</span></div>` : '';
 
+const FOOTPRINT_NAMES = { protonPrefix: 'Proton prefix', shaderCache: 'shader cache' };
+
+/**
+ * What a game uses outside its folder, each entry with its size and the drive it lies on:
+ * "Proton prefix 6.2 GB on Internal, shader cache 1.1 GB on Internal"; "" without any.
+ * @param {Array<{kind: string, bytes: number, drive: string}>|undefined} parts
+ */
+export function footprintText(parts) {
+  if (!Array.isArray(parts) || !parts.length) return '';
+  const text = parts
+    .map((p) => `${FOOTPRINT_NAMES[p.kind] ?? p.kind} ${fmtBytes(p.bytes)} on ${driveLabel(p.drive)}`)
+    .join(', ');
+  return text.charAt(0).toUpperCase() + text.slice(1);
+}
+
 /**
  * The dialog's markup for a game and its stored record (or none): `failed` when the last lookup
  * of a game without a record could not reach the services, `again` while it runs once more, and
@@ -42,7 +57,7 @@ export function infoHtml(game, rec, { failed = false, again = false, shelved = f
     clientChip(game.client),
     incompleteMark(game),
     `<span>${esc(fmtBytes(game.bytes))}</span>`,
-    `<span class="mono">${esc(game.drive)}</span>`,
+    `<span class="mono">${esc(driveText(game.drive))}</span>`,
     game.files != null ? `<span>${esc(`${fmtInt(game.files)} files`)}</span>` : '',
     game.lastPlayed ? `<span>${esc(`Last played ${fmtDate(game.lastPlayed)}`)}</span>` : '',
     score != null ? `<span class="score ${scoreTone(score)}" title="Metacritic">${esc(score)}</span>` : '',
@@ -74,6 +89,8 @@ export function infoHtml(game, rec, { failed = false, again = false, shelved = f
         ? `<div class="chips">${tags.map((t) => `<span class="chip plain">${esc(t)}</span>`).join('')}</div>`
         : '');
   }
+  const footprint = footprintText(game.parts);
+  if (footprint) body += `<p class="iprint">${esc(footprint)}</p>`;
   body += `<div class="ipath mono" title="${esc(game.path)}">${esc(game.path)}</div>`;
 
   const url = webUrl(present?.url);

@@ -5,10 +5,13 @@ import { confirmDlg } from '../shell/dialogs.js';
 import { fmtBytes } from '../library/format.js';
 import { openUri } from './launch.js';
 import { toast } from '../shell/toast.js';
+import { isPosix } from '../library/paths.js';
 
 const EXPLAIN = {
   uri: (game) => `${clientName(game.client)} will take over and ask you to confirm.`,
   appx: () => 'The package is removed right away by Windows. This cannot be undone from here.',
+  flatpak: (game) =>
+    `Flatpak removes the app ${String(game.uninstall?.target ?? '')} right away. This cannot be undone from here.`,
 };
 const EXPLAIN_CMD = () => "The game's own uninstaller starts; it may ask for administrator rights.";
 
@@ -17,6 +20,15 @@ const sizeSentence = (game) => ((game.bytes || 0) > 0 ? ` It uses ${fmtBytes(gam
 export async function uninstallGame(game) {
   const u = game.uninstall;
   const size = sizeSentence(game);
+  if (!u?.kind && isPosix(game.path)) {
+    // A Linux machine has no one place that lists installed programs to send the user to.
+    await confirmDlg(
+      `Uninstall ${game.name}?`,
+      `No uninstall command is known for this game.${size} Remove it with the launcher or package manager that installed it.`,
+      'OK',
+    );
+    return;
+  }
   if (!u?.kind) {
     const ok = await confirmDlg(
       `Uninstall ${game.name}?`,

@@ -17,6 +17,10 @@ export const CLIENTS = Object.freeze([
   { key: 'riot', name: 'Riot', slot: 8 },
   { key: 'amazon', name: 'Amazon Games', slot: 8 },
   { key: 'itch', name: 'itch.io', slot: 8 },
+  // A Linux machine's launchers: each holds a large part of its games, so each has its colour.
+  { key: 'heroic', name: 'Heroic', slot: 9 },
+  { key: 'lutris', name: 'Lutris', slot: 10 },
+  { key: 'flatpak', name: 'Flatpak', slot: 11 },
   { key: 'other', name: 'Other / manual', slot: 8 },
 ]);
 

@@ -2,7 +2,7 @@
 // the facet figures that tell what each chip would select under the other filters.
 import { clientName, clientSlot } from './clients.js';
 import { textOrder } from './format.js';
-import { genresOf, ui } from './library.js';
+import { diskShares, genresOf, shownBytes, ui } from './library.js';
 
 const GIB = 1024 ** 3;
 
@@ -85,6 +85,9 @@ export function searchMatcher(query) {
   };
 }
 
+/** The drives holding a game's bytes: its folder's, then those of its footprint entries. */
+export const drivesOf = (g) => (g.parts?.length ? [...new Set([g.drive, ...g.parts.map((p) => p.drive)])] : [g.drive]);
+
 /** @param {'client'|'drive'|'genre'} [skip] leaves that one filter out (for facet counts). */
 export function filteredGames(games, skip) {
   const matches = searchMatcher(ui.search);
@@ -93,7 +96,7 @@ export function filteredGames(games, skip) {
   return games.filter(
     (g) =>
       (skip === 'client' || !cf.size || cf.has(g.client))
-      && (skip === 'drive' || !df.size || df.has(g.drive))
+      && (skip === 'drive' || !df.size || drivesOf(g).some((d) => df.has(d)))
       && (skip === 'genre' || hasGenres(g, gf))
       && (g.bytes || 0) >= min
       && (!source || source === g.source)
@@ -101,13 +104,15 @@ export function filteredGames(games, skip) {
   );
 }
 
-function tally(games, keysOf) {
+// A game weighs its disk use: its folder and its footprint, within the drive filter.
+function tally(games, keysOf, bytesOf = (g) => shownBytes(g, ui.driveFilter)) {
   const out = new Map();
   for (const g of games) {
+    const bytes = bytesOf(g);
     for (const k of keysOf(g)) {
       const t = out.get(k) ?? { n: 0, bytes: 0 };
       t.n++;
-      t.bytes += g.bytes || 0;
+      t.bytes += bytes;
       out.set(k, t);
     }
   }
@@ -119,7 +124,12 @@ export function chipKeys(all) {
   const clients = [...new Set(all.map((g) => g.client))].sort(
     (a, b) => clientSlot(a) - clientSlot(b) || textOrder().compare(clientName(a), clientName(b)),
   );
-  const driveBytes = tally(all, (g) => [g.drive]);
+  // A drive's bytes are what lies on it: a card game's prefix counts on the internal drive.
+  const driveBytes = tally(
+    diskShares(all),
+    (g) => [g.drive],
+    (g) => g.bytes || 0,
+  );
   const drives = [...driveBytes.keys()].sort((a, b) => driveBytes.get(b).bytes - driveBytes.get(a).bytes);
   const genreCount = tally(all, (g) => new Set(genresOf(g)));
   const genres = [...genreCount.keys()].sort(
@@ -145,7 +155,11 @@ export function facets(all) {
   const shown = filteredGames(all, 'genre').filter((g) => hasGenres(g, ui.genreFilter));
   return {
     clients: tally(filteredGames(all, 'client'), (g) => [g.client]),
-    drives: tally(filteredGames(all, 'drive'), (g) => [g.drive]),
+    drives: tally(
+      diskShares(filteredGames(all, 'drive')),
+      (g) => [g.drive],
+      (g) => g.bytes || 0,
+    ),
     genres: tally(shown, (g) => new Set(genresOf(g))),
   };
 }

@@ -3,7 +3,8 @@
 import { CLIENTS, isClientKey } from './clients.js';
 import { nameLeftovers, readLeftovers } from './leftovers.js';
 import { readUnreadable } from './unseen.js';
-import { joinPath } from './paths.js';
+import { driveName, isPosix, joinPath } from './paths.js';
+import { adoptLegacyKeys } from './legacy-keys.js';
 
 /**
  * @typedef {import('./library.js').Location} Location
@@ -50,6 +51,27 @@ export function normaliseClient(value) {
   return isClientKey(lower) ? lower : guessClient(value);
 }
 
+/**
+ * A game's folders outside its own (a Proton prefix, a shader cache) as records, or null when
+ * the report lists none it can place: an entry needs a path, and counts as much as it measured.
+ * @returns {import('./library.js').FootprintEntry[]|null}
+ */
+export function readFootprint(list) {
+  if (!Array.isArray(list)) return null;
+  const out = list
+    .filter((f) => isObj(f) && typeof f.kind === 'string' && f.kind !== '' && text(f.path) !== '')
+    .map((f) => {
+      const files = Number(f.files);
+      return {
+        kind: f.kind,
+        path: text(f.path),
+        bytes: Math.max(0, num(f.bytes)),
+        files: Number.isFinite(files) && files >= 0 ? files : null,
+      };
+    });
+  return out.length ? out : null;
+}
+
 function normaliseGame(entry, locPath) {
   const name = text(entry.name);
   const files = entry.files === undefined || entry.files === null ? null : Number(entry.files);
@@ -61,6 +83,8 @@ function normaliseGame(entry, locPath) {
   if (Number.isFinite(declared) && declared > 0) recorded.declaredBytes = declared;
   if (typeof entry.lastPlayed === 'string' && !Number.isNaN(Date.parse(entry.lastPlayed)))
     recorded.lastPlayed = entry.lastPlayed;
+  const footprint = readFootprint(entry.footprint);
+  if (footprint) recorded.footprint = footprint;
   return {
     name,
     path: entry.path == null || entry.path === '' ? joinPath(locPath, name) : text(entry.path),
@@ -124,10 +148,11 @@ export function parseImport(jsonText, { newId, now = () => new Date().toISOStrin
     : meta.drives
         .filter((d) => isObj(d) && text(d.drive) !== '')
         .map((d) => ({
-          drive: text(d.drive).toUpperCase(),
+          drive: driveName(text(d.drive)),
           label: text(d.label),
           total: num(d.total),
           free: num(d.free),
+          ...(d.removable === true ? { removable: true } : {}),
         }));
 
   if (locations.length === 0 && roots.length === 0 && !allowEmpty) return { error: MSG_EMPTY };
@@ -160,12 +185,14 @@ export function mergeImport(lib, parsed) {
   if (parsed.leftovers) lib.leftovers = nameLeftovers(lib, parsed.leftovers);
   if (parsed.launchers) lib.launchers = parsed.launchers;
   for (const d of parsed.drives) {
-    lib.drives = lib.drives.filter((x) => x?.drive !== d.drive);
+    // An earlier page upper-cased every drive name, mount points too: that spelling goes.
+    const stale = (x) => isPosix(d.drive) && String(x?.drive).toUpperCase() === d.drive.toUpperCase();
+    lib.drives = lib.drives.filter((x) => x?.drive !== d.drive && !stale(x));
     lib.drives.push(d);
   }
   // One pass over the library rather than one per imported location: a report of a whole PC
   // lists hundreds. Of two entries for one folder the later wins, and goes last.
-  const where = (l) => `${l?.client}|${text(l?.path).toLowerCase()}`;
+  const where = (l) => `${l?.client}|${isPosix(l?.path) ? text(l?.path) : text(l?.path).toLowerCase()}`;
   const fresh = new Map();
   for (const loc of parsed.locations) {
     const k = where(loc);
@@ -179,6 +206,8 @@ export function mergeImport(lib, parsed) {
     typeof x?.movedFrom === 'string' && fresh.has(where({ client: x.client, path: x.movedFrom }));
   if (fresh.size)
     lib.locations = [...lib.locations.filter((x) => !fresh.has(where(x)) && !movedBack(x)), ...fresh.values()];
+  // Games this report brings back may be ones an earlier page stored under their old keys.
+  adoptLegacyKeys(lib);
 }
 
 /** The export document: what the import reads back, without page-only members. */

@@ -2,10 +2,13 @@
 // library as the optional member `leftovers`: libraries and reports from before it lack it.
 import { folderKey } from './paths.js';
 
-/** @typedef {{client: string, path: string, kind: 'orphan'|'download'|'cache', bytes: number,
- *   files: number|null, from: string, scannedAt: string, lastModified?: string, name?: string}} Leftover */
+/** @typedef {{client: string, path: string, kind: 'orphan'|'download'|'cache'|'prefix'|'appData', bytes: number,
+ *   files: number|null, from: string, scannedAt: string, lastModified?: string, name?: string,
+ *   saves?: string[]}} Leftover */
 
-export const LEFTOVER_KINDS = ['orphan', 'download', 'cache'];
+// `prefix` (a Wine or Proton prefix) and `appData` (a Flatpak's own data folder) come from a
+// Linux machine.
+export const LEFTOVER_KINDS = ['orphan', 'download', 'cache', 'prefix', 'appData'];
 
 const isObj = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
 const text = (v) => (v == null ? '' : String(v));
@@ -40,6 +43,11 @@ export function readLeftovers(list, scannedAt, clientKey) {
     };
     if (typeof e.lastModified === 'string' && Number.isFinite(Date.parse(e.lastModified))) {
       rec.lastModified = e.lastModified;
+    }
+    // The folders inside a prefix that hold files, which its confirmation names.
+    if (e.kind === 'prefix' && Array.isArray(e.saves)) {
+      const saves = e.saves.filter((x) => typeof x === 'string' && x !== '');
+      if (saves.length) rec.saves = saves;
     }
     out.push(rec);
   }

@@ -1,18 +1,19 @@
 // The library the page keeps (persisted) and the view state (memory only), with the shared
 // read operations every panel uses. Panels never hold their own copy of either.
 import { STEAM_CDN } from '../config.js';
-import { driveOf, folderKey, gameKey } from './paths.js';
+import { driveOf, folderKey, gameKey, isPosix, sepOf } from './paths.js';
 
 /**
  * @typedef {{kind: string, target: string, args?: string, cwd?: string, exe?: string|null}} LaunchSpec
  * @typedef {{name: string, path: string, bytes: number, files: number|null, lastModified: string|null,
  *   from?: string|null, appId?: string|null, launch?: LaunchSpec|null, uninstall?: object|null, art?: object|null,
- *   state?: string, declaredBytes?: number, lastPlayed?: string, provisional?: boolean}} GameEntry
+ *   state?: string, declaredBytes?: number, lastPlayed?: string, footprint?: FootprintEntry[], provisional?: boolean}} GameEntry
+ * @typedef {{kind: string, path: string, bytes: number, files: number|null}} FootprintEntry
  * @typedef {{id: string, client: string, path: string, source: string, scannedAt: string, rootName?: string,
  *   rel?: string, kind?: string, handleKey?: string, fullScan?: boolean, movedFrom?: string, notChecked?: import('./unseen.js').NotChecked,
  *   games: GameEntry[]}} Location
  * @typedef {{client: string, path: string, from: string, exists: boolean}} RootEntry
- * @typedef {{drive: string, label: string, total: number, free: number}} DriveEntry
+ * @typedef {{drive: string, label: string, total: number, free: number, removable?: boolean}} DriveEntry
  * @typedef {{source: string, url?: string, steamAppId?: string, name: string|null, genres: string[],
  *   tags?: string[], developers?: string[], publishers?: string[], released?: string|null, short?: string|null,
  *   header?: string|null, score?: number|null, fetchedAt: string}} GameInfo
@@ -21,7 +22,8 @@ import { driveOf, folderKey, gameKey } from './paths.js';
  *   launchers: Record<string, string>, leftovers?: import('./leftovers.js').Leftover[],
  *   reclaim?: {staleMonths?: number}, folded?: {locations?: boolean, roots?: boolean},
  *   autoCheck?: {every?: string, leaveOut?: string[]}}} LibraryState
- * @typedef {GameEntry & {client: string, locId: string, locPath: string, source: string, drive: string}} GameView
+ * @typedef {GameEntry & {client: string, locId: string, locPath: string, source: string, drive: string,
+ *   parts?: Array<FootprintEntry & {drive: string}>, share?: boolean}} GameView
  */
 
 /** @returns {LibraryState} */
@@ -95,17 +97,22 @@ export const provisional = { locations: [] };
 export function allGames() {
   const out = [];
   const locs = provisional.locations.length ? [...state.locations, ...provisional.locations] : state.locations;
+  const drives = state.drives;
   for (const loc of locs) {
     if (!Array.isArray(loc?.games)) continue;
     for (const g of loc.games) {
-      out.push({
+      /** @type {GameView} */
+      const view = {
         ...g,
         client: loc.client,
         locId: loc.id,
         locPath: loc.path,
         source: loc.source,
-        drive: driveOf(g?.path || loc.path),
-      });
+        drive: driveOf(g?.path || loc.path, drives),
+      };
+      if (Array.isArray(g?.footprint) && g.footprint.length)
+        view.parts = g.footprint.map((f) => ({ ...f, drive: driveOf(f?.path, drives) }));
+      out.push(view);
     }
   }
   return out;
@@ -140,7 +147,8 @@ export function countedGames(all = allGames()) {
   for (let n = 0; n < out.length; n++) {
     const g = out[n];
     const k = keys[n];
-    for (let cut = k.lastIndexOf('\\'); cut > 0; cut = k.lastIndexOf('\\', cut - 1)) {
+    const sep = sepOf(k);
+    for (let cut = k.lastIndexOf(sep); cut > 0; cut = k.lastIndexOf(sep, cut - 1)) {
       const outer = at.get(k.slice(0, cut));
       if (outer === undefined) continue;
       const t = inner.get(outer) ?? { bytes: 0, files: 0 };
@@ -174,8 +182,70 @@ export function genresOf(game) {
 }
 
 export function driveInfo(drive) {
+  if (isPosix(drive)) return state.drives.find((d) => d?.drive === drive);
   const want = String(drive).toLowerCase();
   return state.drives.find((d) => String(d?.drive).toLowerCase() === want);
+}
+
+/**
+ * A drive as the user knows it: a mount point by its filesystem's label when it has one (a card
+ * by its label or id), else the mount point; letter drives and shares as they are named.
+ */
+export function driveLabel(drive) {
+  if (!isPosix(drive)) return String(drive);
+  const label = driveInfo(drive)?.label;
+  return typeof label === 'string' && label.trim() ? label.trim() : String(drive);
+}
+
+export const isRemovable = (drive) => driveInfo(drive)?.removable === true;
+
+/** The mark beside a removable drive's name, as text for titles and read-outs. */
+export const REMOVABLE_WORD = 'removable';
+
+/** A drive's name with its removable mark, as plain text ("SDCARD (removable)"). */
+export const driveText = (drive) =>
+  isRemovable(drive) ? `${driveLabel(drive)} (${REMOVABLE_WORD})` : driveLabel(drive);
+
+/**
+ * A game's disk use under a drive filter: its folder's bytes and its footprint's, of those on
+ * `drives` when any are chosen.
+ * @param {GameView} g
+ * @param {Set<string>} [drives]
+ */
+export function shownBytes(g, drives) {
+  if (!g.parts?.length) return !drives?.size || drives.has(g.drive) ? Number(g.bytes) || 0 : 0;
+  return diskShares([g], drives).reduce((s, x) => s + (Number(x.bytes) || 0), 0);
+}
+
+/**
+ * The shown games as the drive charts count them: each game once per drive that holds its bytes,
+ * its own folder's drive first, with the footprint entries that lie on that drive added; an entry
+ * on another drive becomes a share of its own there (`share`), so a card game's prefix on the
+ * internal drive weighs on the internal drive. With `drives`, only the shares on those drives.
+ * @param {GameView[]} games
+ * @param {Set<string>} [drives]
+ * @returns {GameView[]}
+ */
+export function diskShares(games, drives) {
+  const out = [];
+  for (const g of games) {
+    if (!g.parts?.length) {
+      if (!drives?.size || drives.has(g.drive)) out.push(g);
+      continue;
+    }
+    const by = new Map([[g.drive, { bytes: Number(g.bytes) || 0, files: g.files }]]);
+    for (const p of g.parts) {
+      const t = by.get(p.drive) ?? { bytes: 0, files: 0 };
+      t.bytes += Number(p.bytes) || 0;
+      if (t.files != null) t.files = p.files == null ? t.files : t.files + p.files;
+      by.set(p.drive, t);
+    }
+    for (const [drive, t] of by) {
+      if (drives?.size && !drives.has(drive)) continue;
+      out.push({ ...g, drive, bytes: t.bytes, files: t.files, ...(drive === g.drive ? {} : { share: true }) });
+    }
+  }
+  return out;
 }
 
 /** A failed extraction is stored as "" and counts as no logo. */

@@ -6,6 +6,7 @@
 import { defaultLibrary, replaceState, state } from './library.js';
 import { backupRefs, backupsSummary, keepBackup, removeBackups } from './backups.js';
 import { gamesKey, joinGames, splitGames, storedRefs } from './stored-games.js';
+import { adoptLegacyKeys } from './legacy-keys.js';
 
 /** The single key older pages kept the whole library under. */
 export const LIBRARY_KEY = 'stowly.v1';
@@ -49,6 +50,7 @@ export function repairLibrary(value) {
   const lib = { ...defaultLibrary(), ...value };
   for (const k of ['roots', 'drives', 'shelf']) if (!Array.isArray(lib[k])) lib[k] = [];
   for (const k of ['launchOverride', 'meta', 'icons', 'launchers']) if (!isMap(lib[k])) lib[k] = {};
+  adoptLegacyKeys(lib);
   return lib;
 }
 

@@ -2,7 +2,7 @@
 // drive or could not read a launcher's records is no proof that the games there are gone: the
 // locations it could not have seen stay, marked "not checked" with the reason, until a later
 // scan sees their drive and reads their launcher cleanly.
-import { driveOf, folderKey } from './paths.js';
+import { driveOf, folderKey, isPosix, within } from './paths.js';
 
 /**
  * @typedef {{client: string, path: string, reason: string}} Unreadable
@@ -13,7 +13,12 @@ import { driveOf, folderKey } from './paths.js';
 export const NOT_CHECKED = 'Not checked';
 export const REASON_EMPTY = 'The last check found no games at all; a second such check removes it';
 export const reasonDrive = (drive) => `${drive} was not connected or not ready at the last check`;
-export const reasonUnreadable = (e) => `${e.path || 'A launcher record'} could not be read: ${e.reason}`;
+/** A library the launcher lists on a card that is not in its slot: its games are kept as they were. */
+export const CARD_NOT_INSERTED = 'on a card that is not inserted';
+export const reasonUnreadable = (e) =>
+  e.reason === CARD_NOT_INSERTED
+    ? CARD_NOT_INSERTED
+    : `${e.path || 'A launcher record'} could not be read: ${e.reason}`;
 
 const isObj = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
 const text = (v) => (v == null ? '' : String(v));
@@ -31,16 +36,10 @@ export function readUnreadable(list, clientKey) {
     .map((e) => ({ client: clientKey(e.client), path: text(e.path), reason: text(e.reason) || 'unknown error' }));
 }
 
-/** Whether `path` is `folder` or lies inside it. */
-export function within(path, folder) {
-  const p = folderKey(path);
-  const f = folderKey(folder);
-  if (!f || !p.startsWith(f)) return false;
-  return p.length === f.length || p[f.length] === '\\';
-}
+export { within };
 
 const related = (a, b) => within(a, b) || within(b, a);
-const onDrive = (path) => /^([a-z]:|\\\\[^\\]+)(\\|$)/i.test(text(path).trim());
+const onDrive = (path) => isPosix(path) || /^([a-z]:|\\\\[^\\]+)(\\|$)/i.test(text(path).trim());
 
 /**
  * How far each unreadable entry reaches. One that lies at, above or inside a folder its launcher
@@ -67,12 +66,20 @@ export function scopeUnreadable(entries, known) {
  * @param {{drives: {drive: string, total: number}[], unreadable: UnreadableSeen[]}} report
  */
 export function unseenReason(loc, { drives, unreadable }) {
-  const drive = driveOf(loc.path).toUpperCase();
-  const seenDrive = drives.some((d) => text(d.drive).toUpperCase().replace(/\\$/, '') === drive && d.total > 0);
-  if (!seenDrive) return reasonDrive(drive);
   const hit = unreadable.find((e) => e.client === loc.client && (e.scope === 'launcher' || related(loc.path, e.path)));
+  // A card out of its slot is missing from the report's drives as well: its own reason, the
+  // one the user can act on, is the one told.
+  if (hit?.reason === CARD_NOT_INSERTED && hit.scope === 'folder') return CARD_NOT_INSERTED;
+  const drive = driveOf(loc.path, drives);
+  const sameDrive = (d) =>
+    isPosix(drive) ? text(d.drive) === drive : text(d.drive).toUpperCase().replace(/\\$/, '') === drive.toUpperCase();
+  const seenDrive = drives.some((d) => sameDrive(d) && d.total > 0);
+  if (!seenDrive) return reasonDrive(isPosix(drive) ? drive : drive.toUpperCase());
   return hit ? reasonUnreadable(hit) : null;
 }
+
+/** How a kept location's mark reads: a missing card says so alone, anything else is "Not checked". */
+export const notCheckedHead = (mark) => (mark.reason === CARD_NOT_INSERTED ? 'Kept' : NOT_CHECKED);
 
 const where = (l) => `${l?.client}|${folderKey(l?.path)}`;
 

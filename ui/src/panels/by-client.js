@@ -3,6 +3,7 @@ import { clientColor, clientName } from '../library/clients.js';
 import { $ } from '../shell/dom.js';
 import { esc, fmtBytes, plural } from '../library/format.js';
 import { noMatchHtml, noMatchText } from './no-match.js';
+import { shownBytes, ui } from '../library/library.js';
 
 /** An empty panel: what the filters left out when they are in force, else an empty library. */
 export function emptyViz() {
@@ -11,12 +12,12 @@ export function emptyViz() {
 }
 
 /** Totals per key in order of first appearance, then sorted by bytes, largest first (stable). */
-export function totalsBy(games, keyOf) {
+export function totalsBy(games, keyOf, bytesOf = (g) => g.bytes || 0) {
   const map = new Map();
   for (const g of games) {
     const k = keyOf(g);
     const t = map.get(k) ?? { key: k, bytes: 0, n: 0 };
-    t.bytes += g.bytes || 0;
+    t.bytes += bytesOf(g);
     t.n++;
     map.set(k, t);
   }
@@ -24,7 +25,12 @@ export function totalsBy(games, keyOf) {
 }
 
 export function byClientHtml(games) {
-  const rows = totalsBy(games, (g) => g.client);
+  // A launcher's disk use includes its games' footprints, within the drive filter.
+  const rows = totalsBy(
+    games,
+    (g) => g.client,
+    (g) => shownBytes(g, ui.driveFilter),
+  );
   if (!rows.length) return { rows: emptyViz(), sub: '' };
   const ref = rows[0].bytes || 1;
   return {

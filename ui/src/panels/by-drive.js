@@ -3,7 +3,7 @@ import { emptyViz, totalsBy } from './by-client.js';
 import { clientColor, clientName } from '../library/clients.js';
 import { $ } from '../shell/dom.js';
 import { esc, fmtBytes } from '../library/format.js';
-import { driveInfo } from '../library/library.js';
+import { diskShares, driveInfo, driveLabel, isRemovable, REMOVABLE_WORD, ui } from '../library/library.js';
 
 /** The drive's capacity record when it reports a non-zero total. */
 export function capacityOf(drive) {
@@ -16,7 +16,8 @@ export function capacityOf(drive) {
  * that is not games, and free is what remains of the total; a drive reporting more free space
  * than its total therefore shows no used or other space at all.
  */
-export function driveRows(games) {
+export function driveRows(shown) {
+  const games = diskShares(shown, ui.driveFilter);
   return totalsBy(games, (g) => g.drive).map((d) => {
     const parts = totalsBy(
       games.filter((g) => g.drive === d.key),
@@ -35,8 +36,20 @@ export function driveRows(games) {
   });
 }
 
-/** "D: 30.7 GB": a drive name already ends in its colon, a share's path does not. */
-export const onDrive = (drive, text) => `${drive}${String(drive).endsWith(':') ? '' : ':'} ${text}`;
+/**
+ * "D: 30.7 GB", "SDCARD: 30.7 GB": a drive name already ends in its colon, a share's path or a
+ * mount point's label does not.
+ */
+export const onDrive = (drive, text) => {
+  const name = driveLabel(drive);
+  return `${name}${name.endsWith(':') ? '' : ':'} ${text}`;
+};
+
+/** A drive's name in a panel: its label or mount point, and a removable card marked as one. */
+export const driveHtml = (drive, cls = 'mono') =>
+  `<span class="${cls}">${esc(driveLabel(drive))}`
+  + (isRemovable(drive) ? ` <span class="rmv" title="A removable card or drive">${REMOVABLE_WORD}</span>` : '')
+  + '</span>';
 
 const seg = (bytes, style, title) =>
   bytes > 0 ? `<i style="flex-grow:${bytes};${style}" title="${esc(title)}"></i>` : '';
@@ -61,7 +74,7 @@ export function byDriveHtml(games) {
           ),
         )
         .join('');
-      const name = `<span class="bname mono">${esc(r.drive)}</span>`;
+      const name = driveHtml(r.drive, 'bname mono');
       if (!r.cap) {
         return (
           `<div class="brow" title="${esc(onDrive(r.drive, fmtBytes(r.bytes)))}">${name}`

@@ -4,7 +4,7 @@ import { refresh } from '../library/changes.js';
 import { $ } from '../shell/dom.js';
 import { facets, filtersActive, toggleIn } from '../library/filters.js';
 import { esc, fmtBytes, fmtInt, plural } from '../library/format.js';
-import { logoFor, ui } from '../library/library.js';
+import { driveText, logoFor, shownBytes, ui } from '../library/library.js';
 
 const ROWS = {
   c: { set: () => ui.clientFilter, attr: 'data-c' },
@@ -38,14 +38,14 @@ export function filterChipsHtml(keys, all) {
       ? keys.clients.map((c) => chip('c', c, clientName(c), clientColor(c), f.clients.get(c), logoMark(c))).join('')
       : none('No clients yet'),
     drives: keys.drives.length
-      ? keys.drives.map((d) => chip('d', d, d, 'var(--accent)', f.drives.get(d), '<i></i>')).join('')
+      ? keys.drives.map((d) => chip('d', d, driveText(d), 'var(--accent)', f.drives.get(d), '<i></i>')).join('')
       : none('No drives yet'),
     genres: keys.genres.map((g) => chip('g', g, g, 'var(--s6)', f.genres.get(g), '<i></i>')).join(''),
   };
 }
 
 export function summaryText(all, games) {
-  const size = fmtBytes(games.reduce((s, g) => s + (g.bytes || 0), 0));
+  const size = fmtBytes(games.reduce((s, g) => s + shownBytes(g, ui.driveFilter), 0));
   return filtersActive()
     ? `${fmtInt(games.length)} of ${fmtInt(all.length)} games match · ${size}`
     : `Showing everything · ${fmtInt(all.length)} games · ${size}`;

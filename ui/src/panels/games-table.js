@@ -6,7 +6,7 @@ import { $, $$ } from '../shell/dom.js';
 import { filtersActive } from '../library/filters.js';
 import { esc, fmtBytes, fmtDate, fmtInt } from '../library/format.js';
 import { ICONS } from '../shell/icons.js';
-import { findGame, state, ui } from '../library/library.js';
+import { driveText, findGame, state, ui } from '../library/library.js';
 import { clientChip, incompleteMark } from '../shell/marks.js';
 import { gameKey } from '../library/paths.js';
 import { onShelf, toggleShelf } from '../library/shelf.js';
@@ -41,7 +41,7 @@ export function rowHtml(g, maxBytes) {
     (NATIVE ? `<tr data-key="${esc(gameKey(g))}">` : '<tr>')
     + `<td class="game">${nameHtml(g)}<div class="gpath" title="${esc(pathTip)}">${esc(g.path)}</div></td>`
     + `<td>${clientChip(g.client)}</td>`
-    + `<td class="mono">${esc(g.drive)}</td>`
+    + `<td class="mono">${esc(driveText(g.drive))}</td>`
     + `<td class="r size"><span class="track"><span class="bar" style="width:${width}%;background:${clientColor(g.client)}"></span></span><span class="sz">${esc(fmtBytes(g.bytes))}</span></td>`
     + `<td class="r wide mono">${g.files == null ? '—' : esc(fmtInt(g.files))}</td>`
     + `<td class="wide">${esc(fmtDate(g.lastModified))}</td>`

@@ -7,10 +7,10 @@ import { $ } from '../shell/dom.js';
 import { walkCardButtons } from '../shell/keys.js';
 import { filtersActive } from '../library/filters.js';
 import { esc, fmtBytes, fmtDate, fmtInt, plural, textOrder } from '../library/format.js';
-import { state } from '../library/library.js';
+import { driveText, state } from '../library/library.js';
 import { clientChip } from '../shell/marks.js';
 import { driveOf } from '../library/paths.js';
-import { NOT_CHECKED, notCheckedOf } from '../library/unseen.js';
+import { notCheckedHead, notCheckedOf } from '../library/unseen.js';
 import { NATIVE } from '../shell/bridge.js';
 import { undoableFrom } from '../scan/relocate.js';
 
@@ -62,7 +62,9 @@ function cardHtml(loc, t, ref, active, picker, native) {
       ? `<button type="button" class="btn small" data-act="rescan"${inner}>Rescan</button>`
       : '';
   const mark = notCheckedOf(loc);
-  const note = mark ? `<p class="lnote" title="${esc(mark.reason)}"><b>${NOT_CHECKED}</b> ${esc(mark.reason)}</p>` : '';
+  const note = mark
+    ? `<p class="lnote" title="${esc(mark.reason)}"><b>${notCheckedHead(mark)}</b> ${esc(mark.reason)}</p>`
+    : '';
   return (
     `<div class="loc" data-loc="${esc(loc.id)}" style="--c:${clientColor(loc.client)}"${stop}>`
     + `<div class="lhead">${clientChip(loc.client)}<span class="lsize">${esc(fmtBytes(t.bytes))}</span></div>`
@@ -100,7 +102,7 @@ export function locationsHtml(games, { active = filtersActive(), picker = canPic
     .sort(([a], [b]) => clientSlot(a) - clientSlot(b) || textOrder().compare(clientName(a), clientName(b)))
     .map(([client, locs]) => {
       locs.sort((a, b) => tOf(b).bytes - tOf(a).bytes);
-      const drives = [...new Set(locs.map((l) => driveOf(l.path)))];
+      const drives = [...new Set(locs.map((l) => driveOf(l.path, state.drives)))].map(driveText);
       const n = locs.reduce((s, l) => s + tOf(l).n, 0);
       const bytes = locs.reduce((s, l) => s + tOf(l).bytes, 0);
       const summary =

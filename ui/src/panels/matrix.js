@@ -1,12 +1,13 @@
 // The drive × client matrix; its headers and cells double as filter shortcuts.
 import { totalsBy } from './by-client.js';
 import { toggleIn } from '../library/filters.js';
-import { capacityOf, onDrive } from './by-drive.js';
+import { capacityOf, driveHtml, onDrive } from './by-drive.js';
 import { clientColor, clientName, clientSlot } from '../library/clients.js';
 import { refresh } from '../library/changes.js';
 import { $ } from '../shell/dom.js';
 import { esc, fmtBytes, plural } from '../library/format.js';
-import { driveInfo, logoFor, ui } from '../library/library.js';
+import { diskShares, driveInfo, driveLabel, logoFor, ui } from '../library/library.js';
+import { isPosix } from '../library/paths.js';
 import { RESET_BUTTON, noMatchText } from './no-match.js';
 
 /** Share of the slot-1 colour in a cell: 8 % for the smallest non-empty cell up to 80 %. */
@@ -18,7 +19,8 @@ export function capacityFigures(rowBytes, total) {
   return { pct, fill: Math.min(100, pct).toFixed(1) };
 }
 
-export function matrixModel(games) {
+export function matrixModel(shown) {
+  const games = diskShares(shown, ui.driveFilter);
   const rows = totalsBy(games, (g) => g.drive);
   const cols = totalsBy(games, (g) => g.client).sort(
     (a, b) => clientSlot(a.key) - clientSlot(b.key) || b.bytes - a.bytes,
@@ -64,7 +66,8 @@ export function matrixHtml(games) {
     + '</tr></thead>';
   const body = m.rows
     .map((r) => {
-      const label = driveInfo(r.key)?.label;
+      // A letter drive shows its label beside it; a mount point is named by its label already.
+      const label = isPosix(r.key) ? '' : driveInfo(r.key)?.label;
       const cells = m.cols
         .map((c) => {
           const cell = m.cell(r.key, c.key);
@@ -79,7 +82,7 @@ export function matrixHtml(games) {
             `<td class="cell" data-drive="${esc(r.key)}" data-client="${esc(c.key)}" title="${esc(tip)}" `
             + `style="background:color-mix(in oklab, var(--s1) ${cellShade(cell.bytes, m.max)}%, var(--surface-2))">`
             // The launcher and drive are spoken, not shown: the row and column say them on screen.
-            + `<button type="button" class="mk" aria-pressed="${on}"><span class="sr">${esc(`${clientName(c.key)} on ${r.key}`)} </span>`
+            + `<button type="button" class="mk" aria-pressed="${on}"><span class="sr">${esc(`${clientName(c.key)} on ${driveLabel(r.key)}`)} </span>`
             + `${esc(fmtBytes(cell.bytes))}<span class="n"><span class="sr"> </span>${cell.n}<span class="sr"> ${plural(cell.n, 'game')}</span></span></button></td>`
           );
         })
@@ -95,7 +98,7 @@ export function matrixHtml(games) {
       }
       return (
         `<tr${ui.driveFilter.has(r.key) ? ' class="on"' : ''}>`
-        + `<th class="rh" data-drive="${esc(r.key)}" title="${esc(`Filter to ${r.key}`)}"><button type="button" class="mk" aria-pressed="${ui.driveFilter.has(r.key)}"><span class="mono">${esc(r.key)}</span>${label ? ` <small>${esc(label)}</small>` : ''}</button></th>`
+        + `<th class="rh" data-drive="${esc(r.key)}" title="${esc(`Filter to ${driveLabel(r.key)}`)}"><button type="button" class="mk" aria-pressed="${ui.driveFilter.has(r.key)}">${driveHtml(r.key)}${label ? ` <small>${esc(label)}</small>` : ''}</button></th>`
         + `${cells}<td class="tot">${esc(fmtBytes(r.bytes))}</td>${cap}</tr>`
       );
     })

@@ -1,5 +1,6 @@
 // The four summary tiles over the shown games.
 import { clientName } from '../library/clients.js';
+import { diskShares, driveText, ui } from '../library/library.js';
 import { $ } from '../shell/dom.js';
 import { filtersActive } from '../library/filters.js';
 import { esc, fmtBytes, fmtBytesParts, fmtInt, plural } from '../library/format.js';
@@ -15,13 +16,16 @@ export function statsHtml(games, active) {
   const clients = new Set();
   const drives = new Set();
   const locs = new Set();
+  // Disk use counts each game's footprint where it lies, within the drive filter.
+  for (const s of diskShares(games, ui.driveFilter)) {
+    bytes += s.bytes || 0;
+    files += s.files || 0;
+    drives.add(s.drive);
+  }
   for (const g of games) {
-    bytes += g.bytes || 0;
-    files += g.files || 0;
     // Strictly larger, so the first of equal sizes stays the largest.
     if (!largest || (g.bytes || 0) > (largest.bytes || 0)) largest = g;
     clients.add(g.client);
-    drives.add(g.drive);
     locs.add(g.locId);
   }
   const parts = fmtBytesParts(bytes);
@@ -36,7 +40,7 @@ export function statsHtml(games, active) {
     tile(
       'Locations',
       esc(fmtInt(locs.size)),
-      games.length ? `on ${drives.size} ${plural(drives.size, 'drive')}: ${[...drives].join(', ')}` : '',
+      games.length ? `on ${drives.size} ${plural(drives.size, 'drive')}: ${[...drives].map(driveText).join(', ')}` : '',
     ),
     tile('Clients', esc(fmtInt(clients.size)), [...clients].map(clientName).join(' · ')),
   ].join('');

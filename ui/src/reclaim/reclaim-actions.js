@@ -7,7 +7,8 @@ import { confirmDlg } from '../shell/dialogs.js';
 import { fmtBytes, fmtDate, fmtInt } from '../library/format.js';
 import { allGames, state } from '../library/library.js';
 import { dropLeftover, isFromLatestScan, leftoversOf } from '../library/leftovers.js';
-import { folderKey } from '../library/paths.js';
+import { folderKey, keysNest } from '../library/paths.js';
+import { binOf, pageBin } from './reclaim-core.js';
 import { toast } from '../shell/toast.js';
 
 /** Folders whose move is under way: their button stays disabled until the host answers. */
@@ -27,7 +28,7 @@ export async function openFolder(leftover) {
 }
 
 // A folder inside another, in either direction; the same folder counts too.
-const nests = (a, b) => a === b || a.startsWith(`${b}\\`) || b.startsWith(`${a}\\`);
+const nests = keysNest;
 
 /**
  * Why a confirmed move must not be sent after all, or null when it may: the leftover must
@@ -85,14 +86,23 @@ async function newestDate(leftover) {
   }
 }
 
+/** A prefix's folders that hold files, named so the user can look for saves first; else "". */
+export function savesLine(leftover) {
+  const saves = Array.isArray(leftover?.saves) ? leftover.saves.filter((x) => typeof x === 'string' && x) : [];
+  if (leftover?.kind !== 'prefix' || !saves.length) return '';
+  return `It may hold saves of a game without cloud saves: ${saves.join(', ')} ${saves.length === 1 ? 'holds' : 'hold'} files.`;
+}
+
 /** The confirmation's text: the path on its own line, then what is in it and what happens. */
 export function confirmText(leftover, { date, contents }) {
   const files = leftover.files == null ? '' : ` in ${fmtInt(leftover.files)} file${leftover.files === 1 ? '' : 's'}`;
+  const saves = savesLine(leftover);
   return [
     leftover.path,
     `${fmtBytes(leftover.bytes)}${files}, newest file changed ${date || 'on an unknown date'}.`,
     contents,
-    'It will be moved to the Recycle Bin. Nothing is deleted: it can be put back from there.',
+    ...(saves ? [saves] : []),
+    `It will be moved to ${binOf(leftover.path).the}. Nothing is deleted: it can be put back from there.`,
   ].join('\n');
 }
 
@@ -113,10 +123,11 @@ export async function moveToRecycleBin(leftover) {
       return;
     }
     const date = await newestDate(leftover);
+    const bin = binOf(leftover.path);
     const ok = await confirmDlg(
-      'Move this folder to the Recycle Bin?',
+      `Move this folder to ${bin.the}?`,
       confirmText(leftover, { date, contents: contentsLine(listing) }),
-      'Move to Recycle Bin',
+      bin.move,
     );
     if (!ok) return;
     // A check may have run while the question was open: what it found decides, not the answer.
@@ -135,7 +146,7 @@ export async function moveToRecycleBin(leftover) {
       });
       // The folder is gone from its place: it leaves the list and every total at once.
       commit((lib) => dropLeftover(lib, leftover.path), { parts: ['leftovers'] });
-      toast(`Moved to ${answer?.movedTo || 'the Recycle Bin'}: ${leftover.path}`);
+      toast(`Moved to ${answer?.movedTo || bin.the}: ${leftover.path}`);
     } catch (err) {
       toast(errorText(err));
     }
@@ -149,11 +160,15 @@ export async function moveToRecycleBin(leftover) {
 export function manyConfirmText(leftovers, unreadable = []) {
   const files = (l) => (l.files == null ? '' : ` in ${fmtInt(l.files)} file${l.files === 1 ? '' : 's'}`);
   const total = leftovers.reduce((n, l) => n + (Number(l.bytes) || 0), 0);
+  const saves = (l) => {
+    const line = savesLine(l);
+    return line ? ` ${line}` : '';
+  };
   return [
-    ...leftovers.map((l) => `${l.path}: ${fmtBytes(l.bytes)}${files(l)}`),
+    ...leftovers.map((l) => `${l.path}: ${fmtBytes(l.bytes)}${files(l)}${saves(l)}`),
     `Together ${fmtBytes(total)}.`,
     ...(unreadable.length ? [`Not offered, could not be read: ${unreadable.join(', ')}.`] : []),
-    'They will be moved to the Recycle Bin one by one. Nothing is deleted: each can be put back from there.',
+    `They will be moved to ${pageBin(leftovers).the} one by one. Nothing is deleted: each can be put back from there.`,
   ].join('\n');
 }
 
@@ -168,6 +183,7 @@ export async function moveManyToRecycleBin(leftovers) {
   for (const l of mine) recycling.add(folderKey(l.path));
   const refused = [];
   const moved = [];
+  const bin = pageBin(mine);
   try {
     const offered = [];
     const unreadable = [];
@@ -185,9 +201,9 @@ export async function moveManyToRecycleBin(leftovers) {
       return refused.length ? { moved, refused } : null;
     }
     const ok = await confirmDlg(
-      `Move ${offered.length} folder${offered.length === 1 ? '' : 's'} to the Recycle Bin?`,
+      `Move ${offered.length} folder${offered.length === 1 ? '' : 's'} to ${bin.the}?`,
       manyConfirmText(offered, unreadable),
-      'Move to Recycle Bin',
+      bin.move,
     );
     if (!ok) return null;
     refresh();
@@ -209,8 +225,8 @@ export async function moveManyToRecycleBin(leftovers) {
     const n = moved.length + refused.length;
     toast(
       refused.length
-        ? `Moved ${moved.length} of ${n} folders to the Recycle Bin; ${refused.length} not moved (see Reclaim).`
-        : `Moved ${moved.length} folder${moved.length === 1 ? '' : 's'} to the Recycle Bin.`,
+        ? `Moved ${moved.length} of ${n} folders to ${bin.the}; ${refused.length} not moved (see Reclaim).`
+        : `Moved ${moved.length} folder${moved.length === 1 ? '' : 's'} to ${bin.the}.`,
     );
     return { moved, refused };
   } finally {

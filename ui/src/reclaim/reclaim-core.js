@@ -7,7 +7,7 @@
 import { clientName } from '../library/clients.js';
 import { fmtBytes, fmtDate } from '../library/format.js';
 import { editionWords, normName, sameGameKind } from '../info/names.js';
-import { driveOf, folderKey } from '../library/paths.js';
+import { driveOf, folderKey, isPosix, keysNest } from '../library/paths.js';
 
 export const STALE_MONTHS_DEFAULT = 6;
 export const STALE_MONTHS_CHOICES = [3, 6, 12, 24];
@@ -24,13 +24,18 @@ export const LEFTOVER_REASONS = {
   download: 'Unfinished download',
   shader: 'Shader cache of a game no longer installed',
   workshop: 'Workshop content of a game no longer installed',
+  prefix: 'May hold saves of a game without cloud saves',
+  appData: 'Data of a Flatpak app no longer installed',
 };
 const KIND_TITLES = {
   orphan: 'Orphaned game folders',
   download: 'Unfinished downloads',
   cache: 'Caches and workshop content',
+  prefix: 'Prefixes of games no longer installed',
+  appData: 'Data of removed Flatpak apps',
 };
-const KIND_ORDER = ['orphan', 'download', 'cache'];
+// Prefixes come after the caches: they are the ones most likely to hold something worth keeping.
+const KIND_ORDER = ['orphan', 'download', 'cache', 'appData', 'prefix'];
 
 export const INCOMPLETE_REASON = 'The launcher reports this install as not finished';
 
@@ -40,7 +45,10 @@ export const INCOMPLETE_REASON = 'The launcher reports this install as not finis
 
 export function leftoverReason(l) {
   if (l.kind === 'cache') return /workshop/i.test(l.from) ? LEFTOVER_REASONS.workshop : LEFTOVER_REASONS.shader;
-  return l.kind === 'download' ? LEFTOVER_REASONS.download : orphanReason(l.client);
+  if (l.kind === 'download') return LEFTOVER_REASONS.download;
+  if (l.kind === 'prefix') return LEFTOVER_REASONS.prefix;
+  if (l.kind === 'appData') return LEFTOVER_REASONS.appData;
+  return orphanReason(l.client);
 }
 
 /** The Steam app id a game is known by on the store: its own for a Steam game, else none. */
@@ -103,16 +111,17 @@ function gameEntry(g, reason, bytes = Number(g.bytes) || 0) {
 }
 
 // A folder inside another, in either direction; the same folder counts too.
-const nests = (a, b) => a === b || a.startsWith(`${b}\\`) || b.startsWith(`${a}\\`);
+const nests = keysNest;
 
 /**
  * @param {{games: import('../library/library.js').GameView[],
  *   leftovers: import('../library/leftovers.js').Leftover[], now: number, staleMonths: number,
  *   nameOf?: (l: import('../library/leftovers.js').Leftover) => string,
- *   storeId?: (g: import('../library/library.js').GameView) => string}} input
+ *   storeId?: (g: import('../library/library.js').GameView) => string, drives?: {drive: string}[]}} input
  *   `games` as the totals count them (countedGames), `leftovers` as stored; `nameOf` names a
  *   leftover (its folder's name unless told), `storeId` gives a game's Steam app id as the store
- *   lookup found it (a Steam game's own unless told)
+ *   lookup found it (a Steam game's own unless told), `drives` the library's drives (a POSIX
+ *   leftover's drive is the mount point holding it)
  * @returns {{groups: ReclaimGroup[], freeable: number}} `freeable`: what moving the leftovers frees
  */
 export function reclaimGroups({
@@ -122,6 +131,7 @@ export function reclaimGroups({
   staleMonths,
   nameOf = (l) => lastName(l.path),
   storeId = ownStoreId,
+  drives = [],
 }) {
   const claimed = new Set();
   const free = (g) => !claimed.has(folderKey(g.path));
@@ -141,7 +151,7 @@ export function reclaimGroups({
       name: nameOf(l),
       path: l.path,
       client: l.client,
-      drive: driveOf(l.path),
+      drive: driveOf(l.path, drives),
       bytes: Number(l.bytes) || 0,
       reason: leftoverReason(l),
       section: `${clientName(l.client)} · ${KIND_TITLES[l.kind] ?? KIND_TITLES.orphan}`,
@@ -252,4 +262,19 @@ export function headline(bytes) {
 export const YOURS_TITLE = 'Your call: not counted above';
 export const YOURS_TEXT =
   'Stowly moves none of these. A second copy, an unfinished or grown install or a game you have not played for long may still be wanted: uninstall it through its launcher if you choose. Each group shows its own total.';
-export const RECYCLE_NOTE = 'Moved folders go to the Recycle Bin: their space returns when the Recycle Bin is emptied.';
+/**
+ * Where a move sends a folder, in the words of its machine: a POSIX path is a Linux machine's,
+ * whose desktop keeps a trash; any other goes to the Recycle Bin.
+ */
+export const binOf = (path) => (isPosix(path) ? BINS.trash : BINS.recycle);
+export const BINS = {
+  recycle: { name: 'Recycle Bin', the: 'the Recycle Bin', move: 'Move to Recycle Bin' },
+  trash: { name: 'Trash', the: 'the Trash', move: 'Move to Trash' },
+};
+/** The Reclaim page's bin: the trash when the leftovers it shows are a Linux machine's. */
+export const pageBin = (leftovers) =>
+  leftovers.length && leftovers.every((l) => isPosix(l?.path)) ? BINS.trash : BINS.recycle;
+
+export const recycleNote = (bin = BINS.recycle) =>
+  `Moved folders go to ${bin.the}: their space returns when ${bin.the} is emptied.`;
+export const RECYCLE_NOTE = recycleNote();

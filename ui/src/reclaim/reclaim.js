@@ -10,11 +10,13 @@ import { chipKeys, toggleIn } from '../library/filters.js';
 import { esc, fmtBytes } from '../library/format.js';
 import { ICONS } from '../shell/icons.js';
 import { folderKey, gameKey } from '../library/paths.js';
-import { allGames, countedGames, findGame, metaOf, state, ui } from '../library/library.js';
+import { allGames, countedGames, driveText, findGame, metaOf, state, ui } from '../library/library.js';
 import { clientMark, incompleteMark } from '../shell/marks.js';
 import { isFromLatestScan, latestScanMark, leftoverName, leftoversOf } from '../library/leftovers.js';
 import {
-  RECYCLE_NOTE,
+  binOf,
+  pageBin,
+  recycleNote,
   YOURS_TEXT,
   YOURS_TITLE,
   filterGroups,
@@ -35,6 +37,7 @@ export function shownReclaim(games = countedGames(allGames()), lib = state) {
     nameOf: (l) => leftoverName(l, lib),
     // The store lookup's app id, so a game bought through two launchers pairs by it.
     storeId: (g) => (g.client === 'steam' && g.appId ? String(g.appId) : String(metaOf(g)?.steamAppId ?? '')),
+    drives: lib.drives,
   });
   const { driveFilter: df, clientFilter: cf } = ui;
   const shown = filterGroups(all, (e) => (!df.size || df.has(e.drive)) && (!cf.size || cf.has(e.client)));
@@ -57,7 +60,7 @@ function actionsHtml(e) {
   if (!isFromLatestScan(e.leftover)) {
     return `${open}<small class="muted" title="Only what this session's latest check found, and that check worked, is moved">Waiting for the next check</small>`;
   }
-  return open + button('recycle', 'Move to Recycle Bin', { cls: 'danger', disabled: recycling.has(e.key) });
+  return open + button('recycle', binOf(e.path).move, { cls: 'danger', disabled: recycling.has(e.key) });
 }
 
 /** Leftovers ticked for a move of several, by folder key; memory only. */
@@ -89,11 +92,12 @@ function bulkHtml(group) {
   const ticked = can.filter((e) => picked.has(e.key));
   const bytes = ticked.reduce((n, e) => n + e.bytes, 0);
   const all = ticked.length === can.length;
+  const bin = pageBin(can.map((e) => e.leftover));
   return (
     '<div class="rcbulk">'
     + `<button type="button" class="btn small ghost" id="reclaimPickAll" aria-pressed="${all}">${all ? 'Clear the selection' : 'Select all'}</button>`
     + `<button type="button" class="btn small danger" id="reclaimMoveSel"${ticked.length ? '' : ' disabled'}>`
-    + `${esc(ticked.length ? `Move ${ticked.length} selected to Recycle Bin (${fmtBytes(bytes)})` : 'Move selected to Recycle Bin')}</button></div>`
+    + `${esc(ticked.length ? `Move ${ticked.length} selected to ${bin.name} (${fmtBytes(bytes)})` : `Move selected to ${bin.name}`)}</button></div>`
   );
 }
 
@@ -132,14 +136,15 @@ function chipsHtml(games) {
   // The same two rows as the installed page's filter bar, in its order.
   return (
     `<div class="frow"><span class="flabel">Client</span><div class="chips">${keys.clients.map((c) => chip('data-rc', c, clientName(c), clientColor(c), ui.clientFilter)).join('')}</div></div>`
-    + `<div class="frow"><span class="flabel">Drive</span><div class="chips">${keys.drives.map((d) => chip('data-rd', d, d, 'var(--accent)', ui.driveFilter)).join('')}</div></div>`
+    + `<div class="frow"><span class="flabel">Drive</span><div class="chips">${keys.drives.map((d) => chip('data-rd', d, driveText(d), 'var(--accent)', ui.driveFilter)).join('')}</div></div>`
   );
 }
 
-/** The leftovers, the note on the Recycle Bin, then what is the user's call under its heading. */
+/** The leftovers, the note on where moves go, then what is the user's call under its heading. */
 function bodyHtml(groups) {
   const [left, ...rest] = groups;
-  const leftHtml = left?.entries.length ? groupHtml(left) + `<p class="rcnote muted">${esc(RECYCLE_NOTE)}</p>` : '';
+  const note = left?.entries.length ? recycleNote(pageBin(left.entries.map((e) => e.leftover))) : '';
+  const leftHtml = left?.entries.length ? groupHtml(left) + `<p class="rcnote muted">${esc(note)}</p>` : '';
   const restHtml = rest.map((g) => groupHtml(g, 4)).join('');
   if (!restHtml) return leftHtml;
   return (
@@ -180,12 +185,12 @@ export function renderReclaim(games = countedGames(allGames())) {
 }
 
 /** What a move of several did, kept on the page until dismissed: the reasons may be long. */
-function showMoveReport({ moved, refused }) {
+function showMoveReport({ moved, refused }, bin) {
   const el = $('#reclaimReport');
   const list = (title, items) =>
     items.length ? `<p><b>${esc(title)}</b></p><ul>${items.map((t) => `<li>${esc(t)}</li>`).join('')}</ul>` : '';
   el.innerHTML =
-    list(`Moved to the Recycle Bin (${moved.length})`, moved)
+    list(`Moved to ${bin.the} (${moved.length})`, moved)
     + list(`Not moved (${refused.length})`, refused)
     + '<button type="button" class="btn small ghost" data-act="dismiss">Dismiss</button>';
   el.hidden = false;
@@ -240,7 +245,7 @@ export function wireReclaim() {
       moveManyToRecycleBin(chosen).then((result) => {
         if (!result) return;
         for (const p of result.moved) picked.delete(folderKey(p));
-        showMoveReport(result);
+        showMoveReport(result, pageBin(chosen));
       });
       return;
     }

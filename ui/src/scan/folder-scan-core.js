@@ -3,7 +3,7 @@
 // Steam's other libraries and rewriting paths when a location moves.
 import { clientName } from '../library/clients.js';
 import { fmtBytes, plural } from '../library/format.js';
-import { joinPath } from '../library/paths.js';
+import { folderKey, isPosix, joinPath, within } from '../library/paths.js';
 
 export const MSG_STOPPED = 'Scan stopped. Nothing was changed.';
 export const MSG_PICK_AGAIN = 'Pick the folder again to rescan it.';
@@ -69,18 +69,24 @@ export function unlistedText(failed) {
   return `; ${n} ${plural(n, 'folder')} could not be read: ${named}${more}`;
 }
 
-const samePath = (a, b) => String(a ?? '').toLowerCase() === String(b ?? '').toLowerCase();
+// A POSIX path (a Linux machine's) is compared as spelled: its system tells "Game" from "game".
+const samePath = (a, b) =>
+  isPosix(a) || isPosix(b)
+    ? folderKey(a) === folderKey(b)
+    : String(a ?? '').toLowerCase() === String(b ?? '').toLowerCase();
 
-const folderKey = (p) =>
-  String(p ?? '')
-    .toLowerCase()
-    .replace(/[\\/]+$/, '');
+const gameFolderKey = (p) =>
+  isPosix(p)
+    ? folderKey(p)
+    : String(p ?? '')
+        .toLowerCase()
+        .replace(/[\\/]+$/, '');
 
 /** Adds games to a location; a game at a path it already holds replaces that one. */
 function mergeGames(into, games) {
   const list = Array.isArray(into.games) ? into.games : [];
   for (const g of games) {
-    const at = list.findIndex((x) => folderKey(x?.path) === folderKey(g.path));
+    const at = list.findIndex((x) => gameFolderKey(x?.path) === gameFolderKey(g.path));
     if (at >= 0) list[at] = g;
     else list.push(g);
   }
@@ -135,8 +141,9 @@ export function otherLibsHint(lib, found) {
   );
 }
 
-/** Whether `path` is `folder` or lies inside it, ignoring case. */
+/** Whether `path` is `folder` or lies inside it, ignoring case in a Windows path. */
 export function isUnder(path, folder) {
+  if (isPosix(folder)) return within(path, folder);
   const p = String(path ?? '').toLowerCase();
   const f = String(folder ?? '')
     .toLowerCase()

@@ -115,7 +115,7 @@ export function relocateSummary(loc, next, present) {
 }
 
 // What a launcher recorded about a game, which a folder scan cannot know: a rescan keeps them.
-const RECORDED = ['name', 'from', 'appId', 'launch', 'uninstall', 'art', 'lastPlayed', 'declaredBytes'];
+const RECORDED = ['name', 'from', 'appId', 'launch', 'uninstall', 'art', 'lastPlayed', 'declaredBytes', 'footprint'];
 
 /**
  * A rescanned game with what the library already knew of the same folder: the fresh sizes, and

@@ -17,6 +17,11 @@ export const SECTIONS = [
   { title: 'Rockstar', client: 'rockstar' },
   { title: 'Riot', client: 'riot' },
   { title: 'Amazon Games, itch', client: 'amazon' },
+  // A Linux machine's launchers, as the host's own scan names them.
+  { title: 'Heroic', client: 'heroic' },
+  { title: 'Lutris', client: 'lutris' },
+  { title: 'itch', client: 'itch' },
+  { title: 'Flatpak', client: 'flatpak' },
   // Uninstall entries belong to whichever launcher the report files them under; until it
   // arrives they are nobody's.
   { title: 'Windows uninstall entries', client: 'other' },

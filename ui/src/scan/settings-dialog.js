@@ -11,7 +11,7 @@ import { staleSettingHtml } from '../reclaim/reclaim-settings.js';
 import { askRemoveBackups, backupsHtml } from './backup-settings.js';
 import { autoCheckHtml, wireAutoCheck } from './auto-check-settings.js';
 import { autoCheckOf } from './auto-check.js';
-import { NOT_CHECKED, notCheckedOf, reasonUnreadable, unreadableText } from '../library/unseen.js';
+import { notCheckedHead, notCheckedOf, reasonUnreadable, unreadableText } from '../library/unseen.js';
 
 export const SETTINGS_REFRESH_MS = 5000;
 
@@ -87,7 +87,7 @@ export function notCheckedHtml(unreadable, locations) {
   const read = unreadable.map((e) => row(e.client, e.path || clientName(e.client), reasonUnreadable(e)));
   const kept = locations.flatMap((l) => {
     const mark = notCheckedOf(l);
-    return mark ? [row(l.client, l.path, `${NOT_CHECKED}: ${mark.reason}`)] : [];
+    return mark ? [row(l.client, l.path, `${notCheckedHead(mark)}: ${mark.reason}`)] : [];
   });
   if (!read.length && !kept.length) return '';
   const list = (title, rows) =>

@@ -5,6 +5,7 @@ import { launchSpec } from '../actions/launch.js';
 import { metaOf, state, steamAsset } from '../library/library.js';
 import { gameKey } from '../library/paths.js';
 import { commit } from '../library/changes.js';
+import { ICON_PREFIX } from '../library/legacy-keys.js';
 
 export const SHELF_RATIO = '460 / 215';
 const PORTRAIT = 1.15;
@@ -16,7 +17,7 @@ export const imageRatios = new Map();
 /** Icon extractions under way, so a redraw during one does not start another. */
 const iconPending = new Map();
 
-export const iconKey = (key) => `ico2|${key}`;
+export const iconKey = (key) => `${ICON_PREFIX}${key}`;
 const isDataUrl = (v) => typeof v === 'string' && v.startsWith('data:');
 
 export function applyShelfRatio(grid = document.getElementById('shelfGrid')) {

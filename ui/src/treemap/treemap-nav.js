@@ -3,6 +3,7 @@
 // levels below it, so a drive's launchers, and a launcher's games, can be told apart and entered.
 import { clientName } from '../library/clients.js';
 import { esc, fmtBytes } from '../library/format.js';
+import { driveLabel, driveText } from '../library/library.js';
 
 /** Memory only; a zoom whose drive or launcher has no shown games any more falls back to the top. */
 export const mapView = { drive: /** @type {string|null} */ (null), client: /** @type {string|null} */ (null) };
@@ -53,7 +54,7 @@ export function navHtml(games, view = mapView) {
       : `<button type="button" class="crumb" data-zd="${esc(drive ?? '')}" data-zc="${esc(client ?? '')}">${esc(label)}</button>`;
   let trail = crumb('All drives', null, null, level === 0);
   if (level >= 1)
-    trail += `<span class="sep" aria-hidden="true">›</span>${crumb(view.drive, view.drive, null, level === 1)}`;
+    trail += `<span class="sep" aria-hidden="true">›</span>${crumb(driveLabel(view.drive), view.drive, null, level === 1)}`;
   if (level === 2)
     trail += `<span class="sep" aria-hidden="true">›</span>${crumb(clientName(view.client), view.drive, view.client, true)}`;
   if (level === 2) return `<div class="trail">${trail}</div>`;
@@ -65,7 +66,7 @@ export function navHtml(games, view = mapView) {
     .map(([k, list]) => ({ k, bytes: sum(list) }))
     .sort((a, b) => b.bytes - a.bytes)
     .map(({ k, bytes }) => {
-      const label = level === 0 ? k : clientName(k);
+      const label = level === 0 ? driveText(k) : clientName(k);
       const [drive, client] = level === 0 ? [k, ''] : [view.drive, k];
       return `<button type="button" class="btn small ghost zoom" data-zd="${esc(drive)}" data-zc="${esc(client)}">${esc(label)} <small>${esc(fmtBytes(bytes))}</small></button>`;
     })

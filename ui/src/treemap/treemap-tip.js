@@ -5,7 +5,7 @@ import { clientName } from '../library/clients.js';
 import { $, hiResImg } from '../shell/dom.js';
 import { esc, fmtBytes, fmtInt } from '../library/format.js';
 import { ICONS } from '../shell/icons.js';
-import { metaOf, steamAsset } from '../library/library.js';
+import { driveLabel, driveText, metaOf, steamAsset } from '../library/library.js';
 import { gameKey } from '../library/paths.js';
 import { onShelf, toggleShelf } from '../library/shelf.js';
 import { hitTest, mapFocus, redrawTreemap, tmRects } from './treemap.js';
@@ -30,9 +30,10 @@ export function tipHtml(g, info, { native = NATIVE, shelved = false } = {}) {
   }
   html +=
     '<dl class="facts">'
-    + `<dt>Size</dt><dd>${esc(fmtBytes(g.bytes))}</dd>`
+    // A share is what the game keeps on another drive than its folder's (a prefix, a cache).
+    + `<dt>${g.share ? 'Outside its folder' : 'Size'}</dt><dd>${esc(fmtBytes(g.bytes))}</dd>`
     + `<dt>Client</dt><dd>${esc(clientName(g.client))}</dd>`
-    + `<dt>Drive</dt><dd class="mono">${esc(g.drive)}</dd>`
+    + `<dt>Drive</dt><dd class="mono">${esc(driveText(g.drive))}</dd>`
     + (g.files != null ? `<dt>Files</dt><dd>${esc(fmtInt(g.files))}</dd>` : '')
     + '</dl>';
   if (found?.short) html += `<p class="tshort">${esc(found.short)}</p>`;
@@ -102,7 +103,7 @@ function focusTile(rect) {
   // The drawing has just replaced the rectangles: the game is found again by its key.
   const at = tmRects.findIndex((r) => gameKey(r.game) === mapFocus.key) + 1;
   $('#tmSay').textContent =
-    `${g.name}, ${fmtBytes(g.bytes)}, ${clientName(g.client)} on ${g.drive}, ${at} of ${tmRects.length}`;
+    `${g.name}, ${fmtBytes(g.bytes)}, ${clientName(g.client)} on ${driveLabel(g.drive)}, ${at} of ${tmRects.length}`;
 }
 
 /** Shows the tile's card pinned beside it, as a click there would. */

@@ -5,7 +5,7 @@ import { $ } from '../shell/dom.js';
 import { filteredGames } from '../library/filters.js';
 import { noMatchText } from '../panels/no-match.js';
 import { esc, fmtBytes } from '../library/format.js';
-import { allGames, countedGames } from '../library/library.js';
+import { allGames, countedGames, diskShares, driveLabel, ui } from '../library/library.js';
 import { nestedLayout, treemapItems } from './treemap-layout.js';
 import { fitView, groupKeys, levelOf, navHtml, scopeGames } from './treemap-nav.js';
 import { currentTheme } from '../shell/theme.js';
@@ -64,8 +64,10 @@ const SLOTS = [...new Set(CLIENTS.map((c) => c.slot))];
 /** The games of the last drawing: every change of the library or the filters draws anew. */
 let drawnGames = null;
 
-export function renderTreemap(allShown) {
-  drawnGames = allShown;
+export function renderTreemap(shown) {
+  drawnGames = shown;
+  // A game's footprint on another drive is a tile of its own there.
+  const allShown = diskShares(shown, ui.driveFilter);
   fitView(allShown);
   // Rebuilt only when it changes, so a redraw leaves the keyboard on its button.
   const nav = $('#tmNav');
@@ -149,7 +151,7 @@ export function renderTreemap(allShown) {
     ctx.font = `600 11px ${mono}`;
     ctx.textBaseline = 'middle';
     for (const g of outer) {
-      const name = atTop ? String(g.key) : clientName(g.key);
+      const name = atTop ? driveLabel(g.key) : clientName(g.key);
       const tw = ctx.measureText(name).width + 12;
       if (g.w < tw + 16 || g.h < 40) continue;
       ctx.globalAlpha = 0.88;

@@ -187,7 +187,7 @@ describe('describing a folder by hand', () => {
     assert.equal(await page.inputValue('#manClient'), 'other');
     assert.equal(
       (await page.locator('#manClient option').allInnerTexts()).join('|'),
-      'Steam|Epic Games|GOG Galaxy|Battle.net|EA|Xbox|Ubisoft|Rockstar|Riot|Amazon Games|itch.io|Other / manual',
+      'Steam|Epic Games|GOG Galaxy|Battle.net|EA|Xbox|Ubisoft|Rockstar|Riot|Amazon Games|itch.io|Heroic|Lutris|Flatpak|Other / manual',
     );
     assert.equal(await page.inputValue('#manMode'), 'library');
     await page.fill('#rootPath', '  G:\\Loose  ');

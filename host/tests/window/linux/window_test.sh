@@ -100,7 +100,7 @@ run_in_xvfb() {
     mkdir -p "$home/busy-bin"
     printf '#!/bin/sh\nwhile :; do echo "{\\"kind\\": \\"progress\\"}"; sleep 0.05; done\n' >"$home/busy-bin/powershell.exe"
     chmod +x "$home/busy-bin/powershell.exe"
-    PATH="$home/busy-bin:$PATH" start_logged "$home/busy" "$build/test-hosts/stowly-busy" "$home/busy.log"
+    STOWLY_SCAN=powershell PATH="$home/busy-bin:$PATH" start_logged "$home/busy" "$build/test-hosts/stowly-busy" "$home/busy.log"
     for _ in $(seq 300); do grep -q 'call probe:scan-line' "$home/busy.log" && break; sleep 0.1; done
     check "the page hears the scan before the close" grep -q 'call probe:scan-line' "$home/busy.log"
     time_to_visible 100 "$(now_tenths)" >/dev/null

@@ -8,7 +8,6 @@ test('driveOf', () => {
     ['  e:\\x', 'E:'],
     ['\\\\nas\\games\\x', '\\\\nas'],
     ['\\\\server\\share\\x', '\\\\server'],
-    ['/mnt/x', 'Unknown'],
     ['games\\x', 'games'],
     ['games/x', 'games'],
     ['', 'Unknown'],

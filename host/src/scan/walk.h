@@ -1,0 +1,35 @@
+#pragma once
+
+// The parallel folder walk that measure_dir and the native scan's measuring share.
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/result.h"
+
+namespace stowly::scan {
+
+// Starts a thread running `body`; throws (as std::thread does) when none can be made.
+using ThreadStarter = std::function<std::jthread(std::function<void()> body)>;
+std::jthread start_thread(std::function<void()> body);
+
+// Visits one folder on worker `worker` (0 .. threads-1): adds what it counts to that worker's
+// own totals and appends the subfolders still to walk to `subfolders`.
+using VisitFolder = std::function<void(unsigned worker, const std::filesystem::path& folder,
+                                       std::vector<std::filesystem::path>& subfolders)>;
+
+// Walks from `start` on `threads` threads (0: up to four, by the processor count) sharing one
+// list of pending folders; every folder is visited once, whatever the timing. `cancel`, when
+// given and set, ends the walk early. Error: a thread of the walk could not be started (its
+// text is what the thread's start threw).
+Result<Unit> walk_folders(const std::filesystem::path& start, unsigned threads, const VisitFolder& visit,
+                          const ThreadStarter& start_worker = start_thread, const std::atomic<bool>* cancel = nullptr);
+
+// The number of threads a walk asked for 0 uses.
+unsigned default_walk_threads();
+
+}  // namespace stowly::scan
