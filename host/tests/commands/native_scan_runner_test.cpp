@@ -17,17 +17,15 @@ using stowly::testing::FixtureMachine;
 
 namespace {
 
-// A machine whose every listing takes a while, as a drive that stopped answering would.
-class SlowMachine final : public scan::Machine {
+// A machine that hands every call to another and lets a test step in before each listing.
+class ListingHook : public scan::Machine {
 public:
-    SlowMachine(const scan::Machine& inner, std::chrono::milliseconds delay) : m_inner(inner), m_delay(delay) {}
-    mutable std::atomic<int> listings{0};
+    explicit ListingHook(const scan::Machine& inner) : m_inner(inner) {}
     Result<std::string> read_file(const std::string& path, std::uint64_t limit) const override {
         return m_inner.read_file(path, limit);
     }
     Result<std::vector<scan::Entry>> list(const std::string& folder) const override {
-        std::this_thread::sleep_for(m_delay);
-        ++listings;
+        before_listing();
         return m_inner.list(folder);
     }
     scan::Stat stat(const std::string& path, bool follow) const override { return m_inner.stat(path, follow); }
@@ -37,8 +35,24 @@ public:
     std::string home() const override { return m_inner.home(); }
     std::string place(const std::string& path) const override { return m_inner.place(path); }
 
+protected:
+    virtual void before_listing() const = 0;
+
 private:
     const scan::Machine& m_inner;
+};
+
+// A machine whose every listing takes a while, as a drive that stopped answering would.
+class SlowMachine final : public ListingHook {
+public:
+    SlowMachine(const scan::Machine& inner, std::chrono::milliseconds delay) : ListingHook(inner), m_delay(delay) {}
+    mutable std::atomic<int> listings{0};
+
+private:
+    void before_listing() const override {
+        std::this_thread::sleep_for(m_delay);
+        ++listings;
+    }
     std::chrono::milliseconds m_delay;
 };
 
@@ -52,30 +66,17 @@ std::pair<int, int> this_threads_priority() {
 }
 
 // A machine that notes the priority of every thread that lists a folder on it.
-class WatchedMachine final : public scan::Machine {
+class WatchedMachine final : public ListingHook {
 public:
-    explicit WatchedMachine(const scan::Machine& inner) : m_inner(inner) {}
+    using ListingHook::ListingHook;
     mutable std::mutex lock;
     mutable std::set<std::pair<int, int>> seen;
-    Result<std::string> read_file(const std::string& path, std::uint64_t limit) const override {
-        return m_inner.read_file(path, limit);
-    }
-    Result<std::vector<scan::Entry>> list(const std::string& folder) const override {
-        {
-            std::lock_guard held(lock);
-            seen.insert(this_threads_priority());
-        }
-        return m_inner.list(folder);
-    }
-    scan::Stat stat(const std::string& path, bool follow) const override { return m_inner.stat(path, follow); }
-    std::optional<std::string> resolve(const std::string& path) const override { return m_inner.resolve(path); }
-    std::optional<std::string> env(const std::string& name) const override { return m_inner.env(name); }
-    std::vector<scan::Mount> mounts() const override { return m_inner.mounts(); }
-    std::string home() const override { return m_inner.home(); }
-    std::string place(const std::string& path) const override { return m_inner.place(path); }
 
 private:
-    const scan::Machine& m_inner;
+    void before_listing() const override {
+        std::lock_guard held(lock);
+        seen.insert(this_threads_priority());
+    }
 };
 
 void one_game(FixtureMachine& fx, int folders = 1) {

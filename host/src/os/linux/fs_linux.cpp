@@ -7,27 +7,13 @@
 
 #include "os/fs.h"
 #include "os/linux/drive_map.h"
+#include "os/linux/fd.h"
 #include "support/file_time.h"
 #include "support/system_error.h"
 
 namespace stowly::os {
 
 namespace {
-
-// Owns a descriptor or a directory stream.
-class Fd {
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
