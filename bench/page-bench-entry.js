@@ -7,6 +7,7 @@ import { retireUnseen } from '../ui/src/library/unseen.js';
 import { importJson } from '../ui/src/scan/import-export.js';
 import { allGames, countedGames, state, uid } from '../ui/src/library/library.js';
 import { render } from '../ui/src/page/render.js';
+import { drawRowsTo } from '../ui/src/panels/games-table.js';
 import { load, save } from '../ui/src/library/storage.js';
 import { renderTreemap } from '../ui/src/treemap/treemap.js';
 
@@ -31,17 +32,10 @@ function time(fn, runs) {
 
 const turn = () => new Promise((resolve) => setTimeout(resolve, 0));
 
-/** Resolves once the table's later rows, appended after the click returns, are all in place. */
+/** Draws the table's every row, as the find keys do (the others are drawn as they near the view). */
 function tableComplete() {
-  return new Promise((resolve) => {
-    const check = () => {
-      const rows = document.querySelectorAll('#tbody tr').length;
-      const want = Number(/^[\d,.\s]+/.exec(document.getElementById('tfoot').textContent)[0].replace(/\D/g, ''));
-      if (rows >= want) resolve();
-      else setTimeout(check, 0);
-    };
-    check();
-  });
+  drawRowsTo(Number.POSITIVE_INFINITY);
+  return turn();
 }
 
 const chip = () => document.querySelector('#filters .chip[data-c="steam"]');
@@ -70,7 +64,7 @@ window.__bench = {
     if (chip().classList.contains('on')) chip().click();
     await turn();
 
-    // Until the last rows are in after the click that clears the filter again.
+    // The click that clears the filter again, with every row of the table drawn.
     const xs = [];
     for (let i = 0; i < runs; i++) {
       chip().click();

@@ -14,7 +14,7 @@ const RUNS = Number(process.env.RUNS ?? 9);
 const ROWS = [
   ['loadRenderMs', 'load() + first render()'],
   ['filterMs', 'filter click (first rows)'],
-  ['filterCompleteMs', '  …until every row is in'],
+  ['filterCompleteMs', '  …with every row drawn'],
   ['headerMs', 'header click (sort)'],
   ['treemapMs', 'treemap draw'],
   ['shelfSaveMs', 'shelf change, saved', 0.2, 2000],

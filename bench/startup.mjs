@@ -1,11 +1,18 @@
 // Time from starting the program to the page's `app_ready` call, with a stored library of
-// 0, 500 and 2,000 games, against a plain WebKitGTK window loading an empty page (the floor
+// 0, 500, 2,000 and 10,000 games, against a plain WebKitGTK window loading an empty page (the floor
 // no page can beat), all in the same run. Two starts are timed, each against the floor that
 // starts alike: a first start, whose window stays hidden until the page is ready, against the
 // empty window hidden until its page has loaded; and a return start, whose window was closed
 // while visible and is shown at once, against the empty window shown at once. A last, automated
-// start of each library reads the page's own clock, to show where the time goes. Run under an
-// X server:
+// start of each library reads the page's own clock, to show where the time goes.
+// Then the rest of the page: the time from `app_ready` until the whole installed page is laid
+// out, read from the page's own marks through automated starts (WebDriver, the window shown as
+// on a first start). `stowly:app-ready` is set as the page makes the ready call; `stowly:laid-out`
+// once the panels below the first screen (matrix, location cards, roots, Reclaim, Shelf) and
+// the games table are written and a forced layout of the document has run over them (reading its
+// scroll height). The table draws its first rows and the others as they come near the view (the
+// page's README), so with the table below the fold that is its first rows. It is printed beside the first start to `app_ready` and, summed with it, as a
+// ratio to the empty window. Run under an X server:
 //   xvfb-run -a node bench/startup.mjs [build folder]      (bench/startup.sh does this)
 import { spawn } from 'node:child_process';
 import { mkdir, rm, writeFile } from 'node:fs/promises';
@@ -16,7 +23,7 @@ const build = resolve(process.argv[2] ?? 'build');
 process.env.STOWLY_BIN ??= `${build}/stowly`;
 const { newHome, startApp } = await import('../tests/app/driver.mjs');
 const RUNS = Number(process.env.RUNS ?? 7);
-const SIZES = [0, 500, 2000];
+const SIZES = [0, 500, 2000, 10000];
 
 // Starts a program and resolves with the milliseconds until `marker` appears on its
 // standard error; the program is then stopped.
@@ -111,7 +118,7 @@ for (const [name, start] of Object.entries(STARTS)) {
     const m = median(t[games]);
     const least = Math.min(...t[games]);
     // The fastest runs' ratio too: on a shared machine the median can catch a busy spell.
-    console.log(`  stowly, ${String(games).padStart(4)} games:   ${m.toFixed(0)} ms (${least.toFixed(0)})` +
+    console.log(`  stowly, ${String(games).padStart(5)} games:   ${m.toFixed(0)} ms (${least.toFixed(0)})` +
       `   ratio to the empty window ${(m / floor).toFixed(2)} (fastest: ${(least / Math.min(...t.floor)).toFixed(2)})`);
   }
 }
@@ -136,7 +143,29 @@ for (const games of SIZES) {
   await app.close();
   // The page's script sits inline at the end of the markup, so it has run by domInteractive. (The
   // web view reports the response's end only once that script has run, so it says nothing more.)
-  console.log(`  ${String(games).padStart(4)} games: markup parsed and script run (compile, fonts, ` +
+  console.log(`  ${String(games).padStart(5)} games: markup parsed and script run (compile, fonts, ` +
     `storage load, first render) ${t.interactive.toFixed(0)}; ` +
     `stored text ${(t.stored / 1024).toFixed(0)} KiB, read and parsed again in ${t.parse.toFixed(0)}`);
+}
+
+// The rest of the page after the ready call, from the page's marks (see the header).
+console.log(`\nthe rest of the page: app_ready to the whole page laid out, median of ${RUNS} automated starts (min):`);
+const firstFloor = median(times.first.floor);
+for (const games of SIZES) {
+  const after = [];
+  for (let run = 0; run < RUNS; run++) {
+    const app = await startApp({ home: homes[games] });
+    const t = await app.waitFor(() => {
+      const at = (name) => performance.getEntriesByName(name)[0]?.startTime;
+      const ready = at('stowly:app-ready');
+      const laid = at('stowly:laid-out');
+      return ready != null && laid != null && { ready, laid };
+    }, { what: 'the page laid out' });
+    await app.close();
+    after.push(t.laid - t.ready);
+  }
+  const m = median(after);
+  const whole = median(times.first[games]) + m;
+  console.log(`  ${String(games).padStart(5)} games: ${m.toFixed(0)} ms (${Math.min(...after).toFixed(0)}); ` +
+    `first start to the whole page laid out ${whole.toFixed(0)} ms, ratio to the empty window ${(whole / firstFloor).toFixed(2)}`);
 }

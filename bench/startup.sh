@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Start-up to the page's ready call with stored libraries of 0, 500 and 2,000 games, against
-# an empty WebKitGTK window, under a virtual X server. Not a test: run by hand.
+# Start-up to the page's ready call, and from it to the whole page laid out, with stored
+# libraries of 0, 500, 2,000 and 10,000 games, against an empty WebKitGTK window, under a
+# virtual X server. Not a test: run by hand.
 #   bench/startup.sh [build folder]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

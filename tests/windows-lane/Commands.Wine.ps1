@@ -27,7 +27,9 @@ BeforeAll {
     $script:Game = "C:\Test Programs\Bob's Game [GOTY]"
     $machine.Dirs = @($machine.Dirs) + @($script:Game, 'C:\Tools')
     $script:Pc = New-WinePC -Path (Join-Path $TestDrive 'host-pc') -Machine $machine
-    $script:LinuxScan = Invoke-FixtureScan -Fixture (New-FixturePC -Path (Join-Path $TestDrive 'linux-pc') -Machine $machine) -NoClipboard
+    $linuxPc = New-FixturePC -Path (Join-Path $TestDrive 'linux-pc') -Machine $machine
+    $script:LinuxScan = Invoke-FixtureScan -Fixture $linuxPc -NoClipboard
+    $script:LinuxFinds = Invoke-FixtureScan -Fixture $linuxPc -NoClipboard -FindOnly
 
     $script:App = 'C:\Program Files\Stowly'
     $appReal = ConvertTo-FixturePath $script:Pc $script:App
@@ -87,12 +89,24 @@ Describe 'stowly.exe --invoke with the prefix''s Windows PowerShell' {
             @(Get-ReportGames $report | ForEach-Object $row | Sort-Object) | Should -Be $expected
         }
 
-        It 'sends each printed line as a scan-line event, in the order printed' {
+        It 'sends each line the scanner prints as it finds, then a line per game as the host measures it' {
             $events = @($script:Scan.Err -split "`r?`n" | Where-Object { $_ -like 'scan-line *' } |
                     ForEach-Object { $_.Substring(10) | ConvertFrom-Json })
-            $lines = @($script:LinuxScan.Lines)
-            $events[-1] | Should -Match '^Saved to C:\\Users\\Player\\AppData\\Local\\com\.tarnwick\.stowly\\scan-[\d-]+\.json\. Import it in Stowly\.$'
-            $events[0..($events.Count - 2)] | Should -Be $lines[0..($lines.Count - 2)]
+            $lines = @($script:LinuxFinds.Lines)
+            $saved = [array]::FindIndex([string[]]$events, [Predicate[string]] { param($e) $e -like 'Saved to *' })
+            $saved | Should -Be ($lines.Count - 1)
+            $events[$saved] | Should -Match '^Saved to C:\\Users\\Player\\AppData\\Local\\com\.tarnwick\.stowly\\scan-[\d-]+\.json\. Import it in Stowly\.$'
+            $events[0..($saved - 1)] | Should -Be $lines[0..($lines.Count - 2)]
+            # After the scanner: the shape of its own measured line per game, in the report's
+            # order, under the titles of its sections.
+            $report = ($script:Scan.Out | ConvertFrom-Json) | ConvertFrom-Json -DateKind String
+            $measured = @(foreach ($g in @(Get-ReportGames $report)) {
+                    ('  {0,10}  {1}   [{2}]' -f ('{0:N1} GB' -f ($g.bytes / 1GB)), $g.name, $g.from)
+                })
+            $after = @($events[($saved + 1)..($events.Count - 1)])
+            @($after | Where-Object { $_.StartsWith('  ') } | Select-Object -First $measured.Count) | Should -Be $measured
+            $titles = @($script:LinuxScan.Lines | Where-Object { $_ -and -not $_.StartsWith(' ') })
+            foreach ($title in @($after | Where-Object { -not $_.StartsWith('  ') })) { $titles | Should -Contain $title }
         }
     }
 

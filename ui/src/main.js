@@ -97,12 +97,24 @@ if (NATIVE && state.locations.length) later(updateGameInfo, INFO_START_MS);
 // the first screen is painted before their layout takes the page's thread.
 const REST_AFTER_READY_MS = 50;
 
+// The page's own marks of its start (read by bench/startup.mjs): the ready call, and the whole
+// installed page laid out, which is once the panels below the first screen and the table's
+// drawn rows are written and a layout of the document has run over them.
+function markLaidOut() {
+  void document.documentElement.scrollHeight;
+  performance.mark('stowly:laid-out');
+}
+
 function ready() {
+  performance.mark('stowly:app-ready');
   invoke('app_ready').catch(() => {});
   const splash = $('#splash');
   splash.classList.add('gone');
   setTimeout(() => splash.remove(), 300);
-  setTimeout(renderRest, REST_AFTER_READY_MS);
+  setTimeout(() => {
+    renderRest();
+    markLaidOut();
+  }, REST_AFTER_READY_MS);
 }
 
 // Should no frame ever come, the rest of the page is drawn all the same.

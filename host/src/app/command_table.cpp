@@ -60,6 +60,12 @@ Result<Job> decode_exe_icon(const Args& args) {
     return Job([path = path.value(), size = size.value()]() -> Result<Json> { return answer(exe_icon(path, size)); });
 }
 
+Result<Job> decode_running_games(const Args& args) {
+    auto folders = args.text_list("folders");
+    TRY(folders);
+    return Job([folders = folders.value()]() -> Result<Json> { return Json(running_games(folders)); });
+}
+
 Result<Job> decode_process_running(const Args& args) {
     auto names = args.text_list("names");
     TRY(names);
@@ -121,19 +127,24 @@ constexpr const char* SCAN_STOPPED = "the scan was stopped";
 std::vector<Command> scan_commands(HostContext context) {
     auto stops = std::make_shared<ScanStops>();
     std::weak_ptr<ScanStops> table_stops = stops;
-    Command scan = {"scan_pc", RunsOn::Worker, [context, stops](const Args&) -> Result<Job> {
+    // An automatic scan (at start and on the schedule) runs at background priority, out of a game's
+    // way; one the user asked for, or a caller that does not say, at normal priority.
+    Command scan = {"scan_pc", RunsOn::Worker, [context, stops](const Args& args) -> Result<Job> {
+                        auto automatic = args.optional_flag("automatic");
+                        TRY(automatic);
+                        os::Priority priority = automatic.value() ? os::Priority::Background : os::Priority::Normal;
                         ScanStops::Current stop = stops->current();
                         os::RunLimits limits{scan_time_limit(std::getenv("STOWLY_SCAN_TIME_LIMIT")), stop.signal};
-                        return Job([events = context.events, limits, asked = stop.asked]() -> Result<Json> {
+                        return Job([events = context.events, limits, priority, asked = stop.asked]() -> Result<Json> {
                             ScanLineSink on_line = [events](const std::string& line) {
                                 events->emit("scan-line", Json(line));
                             };
 #if STOWLY_NATIVE_SCAN
                             auto report = scan_route(std::getenv("STOWLY_SCAN")) == ScanRoute::Native
-                                              ? native_scan_pc(on_line, limits)
-                                              : scan_pc(default_scanner_places(), on_line, limits);
+                                              ? native_scan_pc(on_line, limits, priority)
+                                              : scan_pc(default_scanner_places(), on_line, limits, priority);
 #else
-                            auto report = scan_pc(default_scanner_places(), on_line, limits);
+                            auto report = scan_pc(default_scanner_places(), on_line, limits, priority);
 #endif
                             // Whatever else went wrong as the user stopped it, the scan ended because they did.
                             if (!report && asked->load()) return fail(SCAN_STOPPED);
@@ -179,6 +190,7 @@ std::vector<Command> command_table(HostContext context) {
         {"launch_game", RunsOn::Worker, with_spec(launch_game)},
         {"uninstall_game", RunsOn::Worker, with_spec(uninstall_game)},
         {"process_running", RunsOn::Worker, decode_process_running},
+        {"running_games", RunsOn::Worker, decode_running_games},
         {"open_folder", RunsOn::Worker, with_path([](const std::string& path) {
              return answer(open_folder(path), [](const Unit&) { return Json(nullptr); });
          })},

@@ -127,18 +127,26 @@ void merge(DirMeasure& into, const DirMeasure& part) {
     into.files += part.files;
     if (part.last_modified_ms && (!into.last_modified_ms || *part.last_modified_ms > *into.last_modified_ms))
         into.last_modified_ms = part.last_modified_ms;
+    if (part.newest_ticks && (!into.newest_ticks || *part.newest_ticks > *into.newest_ticks))
+        into.newest_ticks = part.newest_ticks;
 }
 
 }  // namespace
 
 std::jthread start_thread(std::function<void()> body) { return scan::start_thread(std::move(body)); }
 
-Result<DirMeasure> measure_dir(const std::string& path, unsigned threads, const ThreadStarter& start) {
+Result<DirMeasure> measure_dir(const std::string& path, unsigned threads, const ThreadStarter& start,
+                               const std::function<bool()>& stopped) {
     if (threads == 0) threads = scan::default_walk_threads();
     std::vector<DirMeasure> parts(threads);
+    std::atomic<bool> cancel{false};
     auto walked = scan::walk_folders(
         path_from_text(path), threads,
         [&](unsigned worker, const std::filesystem::path& folder, std::vector<std::filesystem::path>& subfolders) {
+            if (stopped && stopped()) {
+                cancel.store(true);
+                return;
+            }
             auto entries = os::list_folder(folder);
             if (!entries) return;
             DirMeasure& totals = parts[worker];
@@ -151,10 +159,12 @@ Result<DirMeasure> measure_dir(const std::string& path, unsigned threads, const 
                     if (entry.modified_ms &&
                         (!totals.last_modified_ms || *entry.modified_ms > *totals.last_modified_ms))
                         totals.last_modified_ms = entry.modified_ms;
+                    if (!totals.newest_ticks || entry.modified_ticks > *totals.newest_ticks)
+                        totals.newest_ticks = entry.modified_ticks;
                 }
             }
         },
-        start);
+        start, &cancel);
     if (!walked)
         return fail("cannot measure " + path + ": a worker thread could not be started (" + walked.error() + ")");
     DirMeasure totals;

@@ -26,6 +26,8 @@ struct DirMeasure {
     std::uint64_t bytes = 0;
     std::uint64_t files = 0;
     std::optional<std::int64_t> last_modified_ms;
+    // The newest file's time to the 100 ns (DirEntry::modified_ticks); empty without files.
+    std::optional<std::int64_t> newest_ticks;
 };
 
 // Orders names by their full Unicode lower-case forms compared byte by byte as UTF-8; names
@@ -47,9 +49,10 @@ std::jthread start_thread(std::function<void()> body);
 
 // Walks the whole tree without following links, on `threads` threads sharing one list of
 // pending folders; the totals do not depend on the number of threads or their timing.
-// Error: a thread of the walk could not be started.
-Result<DirMeasure> measure_dir(const std::string& path, unsigned threads = 0,
-                               const ThreadStarter& start = start_thread);
+// Error: a thread of the walk could not be started. `stopped`, asked before each folder, ends
+// the walk early when it answers true; the totals then hold only what was walked.
+Result<DirMeasure> measure_dir(const std::string& path, unsigned threads = 0, const ThreadStarter& start = start_thread,
+                               const std::function<bool()>& stopped = {});
 
 Json to_json(const DirListing& listing);
 Json to_json(const DirMeasure& measure);

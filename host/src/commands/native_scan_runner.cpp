@@ -1,5 +1,7 @@
 #include "commands/native_scan_runner.h"
 
+#include <thread>
+
 #include <atomic>
 #include <string_view>
 
@@ -13,13 +15,24 @@ ScanRoute scan_route(const char* setting) {
     return ScanRoute::Native;
 }
 
-Result<std::string> native_scan_pc(const ScanLineSink& on_line, const os::RunLimits& limits) {
+Result<std::string> native_scan_pc(const ScanLineSink& on_line, const os::RunLimits& limits, os::Priority priority) {
     auto machine = scan::machine_from_environment();
-    return native_scan_pc(*machine, on_line, limits);
+    return native_scan_pc(*machine, on_line, limits, priority);
 }
 
 Result<std::string> native_scan_pc(const scan::Machine& machine, const ScanLineSink& on_line,
-                                   const os::RunLimits& limits) {
+                                   const os::RunLimits& limits, os::Priority priority) {
+    if (priority == os::Priority::Background) {
+        // A pool worker would stay at background priority after the scan: a thread may not
+        // raise itself again.
+        Result<std::string> outcome = fail("the scan was stopped");
+        std::jthread scanner([&] {
+            (void)os::enter_background_priority();
+            outcome = native_scan_pc(machine, on_line, limits, os::Priority::Normal);
+        });
+        scanner.join();
+        return outcome;
+    }
     std::atomic<bool> cancel{false};
     Ending ending;
     Json report;

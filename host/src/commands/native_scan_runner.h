@@ -16,10 +16,13 @@ enum class ScanRoute { PowerShell, Native };
 ScanRoute scan_route(const char* setting);
 
 // Runs the native scan on the machine STOWLY_SCAN_ROOT names, else this one, under the same
-// limits as the PowerShell scanner, and answers the report's text.
-Result<std::string> native_scan_pc(const ScanLineSink& on_line, const os::RunLimits& limits = {});
+// limits as the PowerShell scanner, and answers the report's text. At background priority the
+// scan runs on a thread of its own that enters it first, so every thread its walks start
+// inherits it and the caller's thread keeps its own.
+Result<std::string> native_scan_pc(const ScanLineSink& on_line, const os::RunLimits& limits = {},
+                                   os::Priority priority = os::Priority::Normal);
 // The same on a given machine.
 Result<std::string> native_scan_pc(const scan::Machine& machine, const ScanLineSink& on_line,
-                                   const os::RunLimits& limits = {});
+                                   const os::RunLimits& limits = {}, os::Priority priority = os::Priority::Normal);
 
 }  // namespace stowly

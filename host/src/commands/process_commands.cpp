@@ -151,4 +151,63 @@ Result<bool> process_running(const std::vector<std::string>& names) {
     return output.value() == "1";
 }
 
+namespace {
+
+// A path as one lower-case (on Windows) run of parts each ending in "/", so that a folder holds
+// exactly the paths its own form begins: "C:\Games\Hades" never holds "C:\Games\Hades II\x.exe".
+std::string comparable_folder(std::string_view path, PathStyle style) {
+    std::string out;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = style == PathStyle::Windows ? path.find_first_of("\\/", start) : path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        std::string_view part = path.substr(start, end - start);
+        if (!part.empty()) out.append(part).append("/");
+        start = end + 1;
+    }
+    if (!path.empty() && (path[0] == '/' || path[0] == '\\')) out.insert(out.begin(), '/');
+    return style == PathStyle::Windows ? unicode_lower(out) : out;
+}
+
+}  // namespace
+
+std::vector<std::string> folders_holding(const std::vector<std::string>& folders,
+                                         const std::vector<std::string>& executables, PathStyle style) {
+    std::vector<std::string> programs;
+    programs.reserve(executables.size());
+    for (const std::string& exe : executables) programs.push_back(comparable_folder(exe, style));
+    std::vector<std::string> holding;
+    for (const std::string& folder : folders) {
+        std::string form = comparable_folder(folder, style);
+        // A blank folder, or a bare root, would hold every program on the machine.
+        if (form.empty() || form == "/" || std::count(form.begin(), form.end(), '/') < 2) continue;
+        if (std::find(holding.begin(), holding.end(), folder) != holding.end()) continue;
+        for (const std::string& program : programs) {
+            if (program.size() > form.size() && program.starts_with(form)) {
+                holding.push_back(folder);
+                break;
+            }
+        }
+    }
+    return holding;
+}
+
+std::vector<std::string> running_games(const std::vector<std::string>& folders) {
+    std::vector<std::string> executables;
+    for (const std::filesystem::path& exe : os::running_executables()) executables.push_back(text_from_path(exe));
+    // Each folder as the system resolves it (a drive's mapping, a link on the way), as the
+    // executables' own paths are; the answer names it as the page gave it.
+    std::vector<std::string> resolved;
+    resolved.reserve(folders.size());
+    for (const std::string& folder : folders)
+        resolved.push_back(text_from_path(os::resolved_path(path_from_text(folder))));
+    std::vector<std::string> holding = folders_holding(resolved, executables, NATIVE_PATH_STYLE);
+    std::vector<std::string> answer;
+    for (std::size_t i = 0; i < folders.size(); ++i)
+        if (std::find(holding.begin(), holding.end(), resolved[i]) != holding.end() &&
+            std::find(answer.begin(), answer.end(), folders[i]) == answer.end())
+            answer.push_back(folders[i]);
+    return answer;
+}
+
 }  // namespace stowly

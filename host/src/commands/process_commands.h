@@ -49,4 +49,13 @@ std::string process_query(const std::vector<std::string>& usable_names);
 
 Result<bool> process_running(const std::vector<std::string>& names);
 
+// The folders, of those given and in their order, that hold one of the executables (at any
+// depth), each named once as it was given. Windows paths match in any case and with either
+// slash; Linux ones exactly.
+std::vector<std::string> folders_holding(const std::vector<std::string>& folders,
+                                         const std::vector<std::string>& executables, PathStyle style);
+
+// The game folders a running process was started from: its executable lies inside one.
+std::vector<std::string> running_games(const std::vector<std::string>& folders);
+
 }  // namespace stowly

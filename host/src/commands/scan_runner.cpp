@@ -6,11 +6,16 @@
 #include <charconv>
 #include <chrono>
 
+#include <cstdio>
+#include <thread>
+
+#include "commands/fs_commands.h"
 #include "commands/powershell.h"
 #include "core/config.h"
 #include "os/fs.h"
 #include "os/os.h"
 #include "os/process.h"
+#include "support/file_time.h"
 #include "support/text.h"
 
 #ifndef STOWLY_SCANNER_SOURCE
@@ -112,7 +117,8 @@ std::string report_file_name(std::int64_t seconds_since_1970, std::uint32_t proc
 std::string scanner_command(const std::filesystem::path& script, std::string_view report_path) {
     return "[Console]::OutputEncoding = [Text.Encoding]::UTF8; Set-Location -LiteralPath " +
            ps_quote(text_from_path(script.parent_path())) + " -ErrorAction Stop; & " +
-           ps_quote(".\\" + text_from_path(script.filename())) + " -OutFile " + ps_quote(report_path) + " -NoClipboard";
+           ps_quote(".\\" + text_from_path(script.filename())) + " -OutFile " + ps_quote(report_path) +
+           " -NoClipboard -FindOnly";
 }
 
 ScannerPlaces default_scanner_places() {
@@ -140,7 +146,148 @@ std::string duration_text(std::chrono::seconds duration) {
     return std::to_string(count) + (count == 1 ? " second" : " seconds");
 }
 
-Result<std::string> scan_pc(const ScannerPlaces& places, const ScanLineSink& on_line, const os::RunLimits& limits) {
+std::string found_line(std::uint64_t bytes, std::string_view what, std::string_view from) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%.1f", static_cast<double>(bytes) / (1024.0 * 1024.0 * 1024.0));
+    std::string digits = number;
+    std::size_t point = digits.find('.');
+    for (std::size_t at = point; at > 3; at -= 3) digits.insert(at - 3, ",");
+    std::string size = digits + " GB";
+    if (size.size() < 10) size.insert(0, 10 - size.size(), ' ');
+    std::string line = "  " + size + "  ";
+    line.append(what).append("   [").append(from).append("]");
+    return line;
+}
+
+std::string_view section_title(std::string_view client) {
+    static constexpr std::pair<std::string_view, std::string_view> TITLES[] = {
+        {"steam", "Steam"},
+        {"epic", "Epic Games"},
+        {"gog", "GOG Galaxy"},
+        {"ubisoft", "Ubisoft Connect"},
+        {"ea", "EA app / Origin"},
+        {"battlenet", "Battle.net"},
+        {"xbox", "Xbox / Game Pass"},
+        {"rockstar", "Rockstar"},
+        {"riot", "Riot"},
+        {"amazon", "Amazon Games, itch"},
+        {"itch", "Amazon Games, itch"},
+    };
+    for (auto [key, title] : TITLES)
+        if (key == client) return title;
+    return "Windows uninstall entries";
+}
+
+namespace {
+
+std::string text_member(const Json& record, const char* key) {
+    auto found = record.find(key);
+    return found != record.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+std::int64_t floor_seconds(std::int64_t ticks) {
+    std::int64_t seconds = ticks / 10'000'000;
+    return ticks % 10'000'000 < 0 ? seconds - 1 : seconds;
+}
+
+// Starts each helper of a background walk at background priority before it walks.
+std::jthread start_in_background(std::function<void()> body) {
+    return std::jthread([body = std::move(body)] {
+        (void)os::enter_background_priority();
+        body();
+    });
+}
+
+Result<Unit> measure_all(Json& report, const ScanLineSink& on_line, const MeasureLimits& limits) {
+    unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    ThreadStarter starter =
+        limits.priority == os::Priority::Background ? ThreadStarter(start_in_background) : ThreadStarter(start_thread);
+    auto emit = [&](const std::string& line) {
+        try {
+            on_line(line);
+        } catch (...) {
+            // A line the page could not be sent must not end the scan.
+        }
+    };
+    auto measure = [&](const Json& record) -> Result<DirMeasure> {
+        if (limits.stopped && limits.stopped()) return fail("stopped");
+        auto measured = measure_dir(text_member(record, "path"), threads, starter, limits.stopped);
+        TRY(measured);
+        if (limits.stopped && limits.stopped()) return fail("stopped");
+        return measured;
+    };
+
+    std::string_view shown_title;
+    if (auto locations = report.find("locations"); locations != report.end() && locations->is_array()) {
+        for (Json& location : *locations) {
+            auto games = location.find("games");
+            if (!location.is_object() || games == location.end() || !games->is_array()) continue;
+            std::string client = text_member(location, "client");
+            for (Json& game : *games) {
+                if (!game.is_object()) continue;
+                auto measured = measure(game);
+                TRY(measured);
+                const DirMeasure& m = measured.value();
+                game["bytes"] = m.bytes;
+                game["files"] = m.files;
+                if (m.files > 0 && m.newest_ticks) {
+                    std::int64_t ticks = *m.newest_ticks;
+                    game["lastModified"] =
+                        round_trip_local_time(ticks, os::local_utc_offset_seconds(floor_seconds(ticks)));
+                } else {
+                    game["lastModified"] = nullptr;
+                }
+                std::string_view title = section_title(client);
+                if (title != shown_title) emit(std::string(title));
+                shown_title = title;
+                emit(found_line(m.bytes, text_member(game, "name"), text_member(game, "from")));
+            }
+        }
+    }
+    if (auto leftovers = report.find("leftovers"); leftovers != report.end() && leftovers->is_array()) {
+        if (!leftovers->empty()) emit("Leftovers");
+        for (Json& leftover : *leftovers) {
+            if (!leftover.is_object()) continue;
+            auto measured = measure(leftover);
+            TRY(measured);
+            leftover["bytes"] = measured->bytes;
+            leftover["files"] = measured->files;
+            emit(found_line(measured->bytes, text_member(leftover, "path"),
+                            text_member(leftover, "kind") + ", " + text_member(leftover, "from")));
+        }
+    }
+    return Unit{};
+}
+
+}  // namespace
+
+Result<std::string> fill_measures(std::string text, const ScanLineSink& on_line, const MeasureLimits& limits) {
+    // Anything but a find-only report goes to the page as the scanner wrote it, whose import
+    // says what is wrong with it.
+    Json report = Json::parse(text, nullptr, false);
+    if (report.is_discarded() || !report.is_object()) return text;
+    auto measured = report.find("measured");
+    if (measured == report.end() || !measured->is_boolean() || measured->get<bool>()) return text;
+
+    Result<Unit> outcome = Unit{};
+    if (limits.priority == os::Priority::Background) {
+        // A thread of its own: a pool worker would stay at background priority after the scan,
+        // as a thread may not raise itself again.
+        std::jthread walker([&] {
+            (void)os::enter_background_priority();
+            outcome = measure_all(report, on_line, limits);
+        });
+    } else {
+        outcome = measure_all(report, on_line, limits);
+    }
+    TRY(outcome);
+    report.erase("measured");
+    return report.dump(2);
+}
+
+Result<std::string> scan_pc(const ScannerPlaces& places, const ScanLineSink& on_line, const os::RunLimits& limits,
+                            os::Priority priority) {
+    const auto started = std::chrono::steady_clock::now();
     std::filesystem::path script;
     if (os::path_kind(places.resource) == os::PathKind::File) {
         script = places.resource;
@@ -175,9 +322,10 @@ Result<std::string> scan_pc(const ScannerPlaces& places, const ScanLineSink& on_
             // A line the page could not be sent must not end the scan.
         }
     });
+    os::ProcessSpec scanner = powershell_process(scanner_command(script, text_from_path(report)));
+    scanner.priority = priority;
     os::RunOutcome outcome = os::run_process(
-        powershell_process(scanner_command(script, text_from_path(report))),
-        [&](std::string_view bytes) { lines.feed(bytes); }, limits);
+        scanner, [&](std::string_view bytes) { lines.feed(bytes); }, limits);
     lines.finish();
     if (outcome.ending == Ending::TimedOut)
         return fail("the scan was stopped: the scanner did not finish within " +
@@ -202,7 +350,22 @@ Result<std::string> scan_pc(const ScannerPlaces& places, const ScanLineSink& on_
     if (auto bad = first_invalid_utf8(text.value()))
         return fail("report not written: stream did not contain valid UTF-8 (invalid byte at offset " +
                     std::to_string(*bad) + ")");
-    return std::move(text).value();
+
+    // The time limit counts from the scan's start, so the measuring has only what the scanner left.
+    const auto deadline = started + limits.time_limit;
+    std::atomic<bool> timed_out{false};
+    MeasureLimits measuring{priority, [&] {
+                                if (limits.stop && limits.stop->stopped()) return true;
+                                if (limits.time_limit.count() > 0 && std::chrono::steady_clock::now() >= deadline)
+                                    timed_out.store(true);
+                                return timed_out.load();
+                            }};
+    auto filled = fill_measures(std::move(text).value(), on_line, measuring);
+    if (limits.stop && limits.stop->stopped()) return fail("the scan was stopped: the window was closed");
+    if (timed_out.load())
+        return fail("the scan was stopped: the scanner did not finish within " +
+                    duration_text(std::chrono::duration_cast<std::chrono::seconds>(limits.time_limit)));
+    return filled;
 }
 
 }  // namespace stowly

@@ -65,6 +65,7 @@ std::string report_file_name(std::int64_t seconds_since_1970, std::uint32_t proc
 // another file matching the pattern would); the script's folder is entered by its literal path
 // instead and the script run by its bare name there. A folder that cannot be entered stops the
 // command before anything runs, so no other folder's stowly-scan.ps1 ever runs in its place.
+// The host passes -FindOnly: the scanner finds, and the host measures what it found (below).
 std::string scanner_command(const std::filesystem::path& script, std::string_view report_path);
 
 // Where the scanner is looked for: beside the executable, then in the source tree of a
@@ -89,8 +90,33 @@ std::chrono::seconds scan_time_limit(const char* setting);
 // "20 minutes", "1 minute", "90 seconds": how a limit reads in the error.
 std::string duration_text(std::chrono::seconds duration);
 
-// Runs the scanner and answers its report's text. `limits` ends it early: the scanner and
-// everything it started are ended and the scan fails, saying why.
-Result<std::string> scan_pc(const ScannerPlaces& places, const ScanLineSink& on_line, const os::RunLimits& limits = {});
+// "  {size,10}  {what}   [{from}]", the size in GiB with one decimal and grouped thousands: the
+// shape of the scanner's own line per measured game or leftover, which the page reads.
+std::string found_line(std::uint64_t bytes, std::string_view what, std::string_view from);
+
+// The title of the scanner's section whose games a launcher's records are, as the page groups
+// the found lines under it; the uninstall entries' title for a launcher without a section.
+std::string_view section_title(std::string_view client);
+
+// What a measuring pass may use and when it must end.
+struct MeasureLimits {
+    os::Priority priority = os::Priority::Normal;  // Background: on threads at background priority
+    std::function<bool()> stopped;                 // asked before each folder; may be empty
+};
+
+// Fills a find-only report (one whose top level has "measured": false) from the folders
+// themselves: every game's bytes, files and lastModified and every leftover's bytes and files,
+// by measure_dir's rules on all of the machine's threads; then drops "measured", leaving the
+// report a full scan would have written. Emits a found line per game and leftover as each is
+// measured, under the section titles the page groups them by. Any other text (a report the
+// scanner measured, or one that is no JSON object) comes back unchanged. Error: a walk could
+// not start, or `stopped` ended it (then the caller says why).
+Result<std::string> fill_measures(std::string report, const ScanLineSink& on_line, const MeasureLimits& limits);
+
+// Runs the scanner and answers its report's text, measured by the host. `limits` ends it early
+// (the measuring too): the scanner and everything it started are ended and the scan fails,
+// saying why. A background scan runs the scanner and the measuring at background priority.
+Result<std::string> scan_pc(const ScannerPlaces& places, const ScanLineSink& on_line, const os::RunLimits& limits = {},
+                            os::Priority priority = os::Priority::Normal);
 
 }  // namespace stowly

@@ -77,6 +77,13 @@ Result<std::optional<std::uint64_t>> Args::optional_whole(std::string_view key) 
     return invalid(key, wrong_type(*v, "a whole number"));
 }
 
+Result<bool> Args::optional_flag(std::string_view key) const {
+    const Json* v = find(key);
+    if (!v || v->is_null()) return false;
+    if (v->is_boolean()) return v->get<bool>();
+    return invalid(key, wrong_type(*v, "true or false"));
+}
+
 Result<std::vector<std::string>> Args::text_list(std::string_view key) const {
     const Json* v = find(key);
     if (!v) return invalid(key, missing_key(m_command, key));

@@ -32,6 +32,8 @@ public:
     Result<std::string> path(std::string_view key) const;
     Result<std::optional<std::uint64_t>> optional_whole(std::string_view key) const;
     Result<std::vector<std::string>> text_list(std::string_view key) const;
+    // False when missing or null.
+    Result<bool> optional_flag(std::string_view key) const;
     // Its target, arguments and folder are paths or command lines, so they are held to the
     // same rule as path().
     Result<Spec> spec(std::string_view key) const;

@@ -37,6 +37,9 @@ struct DirEntry {
     // the time is before 1970. Windows: ms_since_1970_from_filetime(); Linux:
     // ms_since_1970(seconds, nanoseconds) from support/file_time.h.
     std::optional<std::int64_t> modified_ms;
+    // The same time to the 100 nanoseconds a Windows file time holds, since 1970-01-01 UTC
+    // rounded toward the past (negative before 1970): the precision a report's times are written in.
+    std::int64_t modified_ticks = 0;
 };
 
 // Lists one folder, in the order the system gives its entries. "." and ".." never appear;
@@ -60,5 +63,10 @@ Result<std::string> read_file(const std::filesystem::path& path, std::uint64_t l
 
 // Deletes a file; failures are ignored by the callers, so none is reported.
 void remove_file(const std::filesystem::path& path);
+
+// The path the system really opens for `path`: absolute, with links and "." or ".." resolved as
+// far as the path exists (Linux: after STOWLY_DRIVES maps a drive path). Unchanged when it cannot
+// be resolved.
+std::filesystem::path resolved_path(const std::filesystem::path& path);
 
 }  // namespace stowly::os

@@ -50,4 +50,10 @@ std::string text_from_oem(std::string_view bytes);
 // The running process's id, to make file names unique among several running hosts.
 std::uint32_t current_process_id();
 
+// How far this machine's local time was ahead of UTC (negative when behind) at a moment given
+// as seconds since 1970-01-01 UTC, by the time-zone rules that held then (summer time
+// included). Linux: localtime_r's tm_gmtoff; Windows: SystemTimeToTzSpecificLocalTime with the
+// zone's rules for that year (GetTimeZoneInformationForYear).
+std::int32_t local_utc_offset_seconds(std::int64_t seconds_since_1970);
+
 }  // namespace stowly::os

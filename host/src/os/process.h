@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,9 +22,15 @@
 
 namespace stowly::os {
 
+// How much of the machine a program may take. Background: only what others leave, so that a
+// game being played never waits for it. Linux: nice 19 and the idle I/O class; Windows: the idle
+// priority class from its creation (a process can enter Windows' background mode only by itself).
+enum class Priority { Normal, Background };
+
 struct ProcessSpec {
     std::string program;            // a bare name is looked up on the search path
     std::vector<std::string> args;  // the arguments after the program, UTF-8
+    Priority priority = Priority::Normal;
 };
 
 // How a process ended. Windows: always Exited, with the full 32-bit exit code (exception
@@ -97,5 +104,16 @@ enum class StdStreams { NullDevice, Inherited };
 // Starts a program and does not wait for it (nor leaves anything behind to wait for it
 // later). Error: the system's text when it cannot be started.
 Result<Unit> start_detached(const ProcessSpec& spec, StdStreams streams);
+
+// Puts the calling thread at background priority for the rest of its life: it runs and reads
+// only when nothing else wants the processor or the disk. Linux: nice 19 and the idle I/O
+// class for this thread alone (lowering nice again needs a privilege, so only a thread made for
+// the work may call it); Windows: THREAD_MODE_BACKGROUND_BEGIN. Error: the system's text.
+Result<Unit> enter_background_priority();
+
+// The executables of the processes running now that the host may look at: Linux
+// /proc/<pid>/exe, Windows QueryFullProcessImageNameW of every process it may query. Processes
+// it may not look at are passed over.
+std::vector<std::filesystem::path> running_executables();
 
 }  // namespace stowly::os

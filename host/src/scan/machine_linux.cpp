@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 
+#include "os/linux/fd.h"
 #include "scan/machine.h"
 #include "support/file_time.h"
 #include "support/system_error.h"
@@ -21,19 +22,7 @@ namespace stowly::scan {
 
 namespace {
 
-class Fd {
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
+using os::Fd;
 
 Kind kind_of_mode(mode_t mode) {
     if (S_ISLNK(mode)) return Kind::Link;

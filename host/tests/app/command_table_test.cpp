@@ -147,10 +147,11 @@ TEST(CommandTable, ScanLinesTravelAsEventsBeforeTheAnswer) {
     StandIns programs;
     // The test program has no resources folder beside it, so the source tree's scanner is used;
     // the stand-in only needs its path.
-    programs.program("powershell.exe",
-                     "cmd=$(for a in \"$@\"; do last=\"$a\"; done; printf '%s' \"$last\")\n"
-                     "report=$(printf '%s' \"$cmd\" | sed -e \"s/.* -OutFile '\\(.*\\)' -NoClipboard\\$/\\1/\")\n"
-                     "echo 'Steam'; echo; echo 'Done'; echo '{\"locations\":[]}' > \"$report\"");
+    programs.program(
+        "powershell.exe",
+        "cmd=$(for a in \"$@\"; do last=\"$a\"; done; printf '%s' \"$last\")\n"
+        "report=$(printf '%s' \"$cmd\" | sed -e \"s/.* -OutFile '\\(.*\\)' -NoClipboard -FindOnly\\$/\\1/\")\n"
+        "echo 'Steam'; echo; echo 'Done'; echo '{\"locations\":[]}' > \"$report\"");
     ::setenv("XDG_CACHE_HOME", (programs.dir().path() / "cache").c_str(), 1);
     auto report = bridge.call("scan_pc", Json());
     ::unsetenv("XDG_CACHE_HOME");
@@ -237,12 +238,13 @@ TEST(CommandTable, StopScanEndsTheScansRunningNowAndNoLaterOne) {
     PowerShellRoute route;
     StandIns programs;
     // Starts its report, then finishes it at once when told to, or else hangs with a child.
-    programs.program("powershell.exe",
-                     "cmd=$(for a in \"$@\"; do last=\"$a\"; done; printf '%s' \"$last\")\n"
-                     "report=$(printf '%s' \"$cmd\" | sed -e \"s/.* -OutFile '\\(.*\\)' -NoClipboard\\$/\\1/\")\n"
-                     "printf '{\"locations\":' > \"$report\"\n"
-                     "if [ -e \"$(dirname \"$0\")/finish\" ]; then echo '[]}' >> \"$report\"; exit 0; fi\n"
-                     "echo 'Steam'\nsleep 1000 & echo $! > \"$(dirname \"$0\")/child.pid\"\nwait");
+    programs.program(
+        "powershell.exe",
+        "cmd=$(for a in \"$@\"; do last=\"$a\"; done; printf '%s' \"$last\")\n"
+        "report=$(printf '%s' \"$cmd\" | sed -e \"s/.* -OutFile '\\(.*\\)' -NoClipboard -FindOnly\\$/\\1/\")\n"
+        "printf '{\"locations\":' > \"$report\"\n"
+        "if [ -e \"$(dirname \"$0\")/finish\" ]; then echo '[]}' >> \"$report\"; exit 0; fi\n"
+        "echo 'Steam'\nsleep 1000 & echo $! > \"$(dirname \"$0\")/child.pid\"\nwait");
     std::filesystem::path cache = programs.dir().path() / "cache";
     ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
     std::filesystem::path child = programs.dir().path() / "bin" / "child.pid";

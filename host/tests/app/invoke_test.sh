@@ -72,7 +72,7 @@ expect uninstall_game 1 '' 'Windows Installer: the removal was cancelled' '{"spe
 expect uninstall_game 1 '' 'bad package name' '{"spec":{"kind":"appx","target":"a b"}}'
 
 stand_in powershell.exe 'cmd=$(for a in "$@"; do last="$a"; done; printf "%s" "$last")
-report=$(printf "%s" "$cmd" | sed -e "s/.* -OutFile '"'"'\(.*\)'"'"' -NoClipboard\$/\1/")
+report=$(printf "%s" "$cmd" | sed -e "s/.* -OutFile '"'"'\(.*\)'"'"' -NoClipboard -FindOnly\$/\1/")
 echo "Steam: 1 game"; echo; printf "{}" > "$report"'
 expect scan_pc 0 '"{}"' 'scan-line "Steam: 1 game"
 scan-line ""' ''
@@ -84,13 +84,33 @@ expect stop_scan 0 'null' '' '{}'
 # page 850 as Windows PowerShell does when its output is redirected: the accented title reaches
 # its scan-line as text, and the report (written as UTF-8) names it too.
 sample_bin=$(cd "$(dirname "$0")/../../../scanner/sample-pc/bin" && pwd)
-out=$(PATH="$sample_bin:$PATH" STOWLY_SAMPLE_PC="$work/sample-pc" STOWLY_SAMPLE_OEM_CODE_PAGE=850 \
+out=$(PATH="$sample_bin:$PATH" STOWLY_SAMPLE_PC="$work/sample-pc" STOWLY_DRIVES="$work/sample-pc/drives" STOWLY_SAMPLE_OEM_CODE_PAGE=850 \
     "$stowly" --invoke scan_pc 2>"$work/err"); status=$?
 title='Caf\303\251 D\303\251tective\302\256'
 line=$(printf 'scan-line "      1.1 GB  %b   [registry: GOG.com\\\\Games]"' "$title")
 [ "$status" = 0 ] && grep -qxF "$line" "$work/err" && printf '%s' "$out" | grep -qF "$(printf '%b' "$title")" || {
     printf 'FAIL scan_pc on the sample PC in code page 850: status %s, no line %s in\n%s\n' "$status" "$line" "$(cat "$work/err")"
     failures=$((failures + 1)); }
+
+# The host measures what the scanner found: its report is the one the script writes when it
+# measures by itself, run by hand on the same sample PC, member for member and game for game (all
+# but the moment each was written).
+scanner_dir=$(cd "$(dirname "$0")/../../../scanner" && pwd)
+PATH="$sample_bin:$PATH" STOWLY_SAMPLE_PC="$work/sample-pc" powershell.exe -NoProfile -NonInteractive -Command \
+    "Set-Location -LiteralPath '$scanner_dir'; & '.\stowly-scan.ps1' -OutFile '$work/by-hand.json' -NoClipboard" >/dev/null 2>&1
+printf '%s' "$out" > "$work/by-host.json"
+node -e '
+const fs = require("fs");
+const byHand = JSON.parse(fs.readFileSync(process.argv[1], "utf8"));
+const byHost = JSON.parse(JSON.parse(fs.readFileSync(process.argv[2], "utf8")));
+const games = (r) => r.locations.flatMap((l) => l.games);
+if (!games(byHand).some((g) => g.bytes > 0 && g.lastModified)) throw new Error("the sample PC measured nothing by hand");
+if ("measured" in byHost) throw new Error("the host left measured in the report");
+delete byHand.generatedAt; delete byHost.generatedAt;
+const a = games(byHand), b = games(byHost);
+a.forEach((g, i) => { if (JSON.stringify(g) !== JSON.stringify(b[i])) throw new Error(`by hand ${JSON.stringify(g)}\nby host ${JSON.stringify(b[i])}`); });
+if (JSON.stringify(byHand) !== JSON.stringify(byHost)) throw new Error("the reports differ outside the games");
+' "$work/by-hand.json" "$work/by-host.json" || { echo "FAIL scan_pc: the host's measured report is not the script's own"; failures=$((failures + 1)); }
 
 # A host that dies takes its scanner with it.
 stand_in powershell.exe "echo \$\$ > '$work/scanner.pid'; exec sleep 1000"

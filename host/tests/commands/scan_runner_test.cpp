@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "commands/scan_runner.h"
+#include "core/json.h"
 #include "stand_ins.h"
 
 using namespace stowly;
@@ -19,7 +20,8 @@ namespace {
 // scanner's -OutFile receives it, then runs the test's body with it in $report.
 constexpr const char* FIND_REPORT =
     "cmd=$(for a in \"$@\"; do last=\"$a\"; done; printf '%s' \"$last\")\n"
-    "report=$(printf '%s' \"$cmd\" | sed -e \"s/.* -OutFile '\\(.*\\)' -NoClipboard\\$/\\1/\" -e \"s/''/'/g\")\n";
+    "report=$(printf '%s' \"$cmd\" | sed -e \"s/.* -OutFile '\\(.*\\)' -NoClipboard -FindOnly\\$/\\1/\" -e "
+    "\"s/''/'/g\")\n";
 
 // A scanner that never ends, with a child of its own that never ends either; both write their
 // process ids into the folder so the test can see whether they are still there.
@@ -81,7 +83,7 @@ TEST(ScanPc, StreamsEveryLineAndAnswersTheReportLeavingNothingBehind) {
         "[Console]::OutputEncoding = [Text.Encoding]::UTF8; Set-Location -LiteralPath '" + s.dir().str() +
         "/Bob''s Apps/resources' -ErrorAction Stop; & '.\\stowly-scan.ps1' -OutFile '" + s.cache().string() + "/scan-";
     EXPECT_EQ(command.substr(0, expected_prefix.size()), expected_prefix);
-    EXPECT_TRUE(command.ends_with(".json' -NoClipboard")) << command;
+    EXPECT_TRUE(command.ends_with(".json' -NoClipboard -FindOnly")) << command;
     std::vector<std::string> args = *s.args("powershell.exe");
     args.pop_back();
     EXPECT_EQ(args,
@@ -307,6 +309,43 @@ TEST(ScanPc, StoppingEndsARunningScanAndAnyLaterOne) {
     std::filesystem::remove(bin / "scanner.pid");
     EXPECT_EQ(scan_pc(s.places, [](const std::string&) {}, {std::chrono::seconds(0), stop}).error(),
               "the scan was stopped: the window was closed");
+}
+
+// The scanner has ended and the host measures what it found: a stop then ends the measuring,
+// and the scan fails as a stopped one does, with nothing left behind.
+TEST(ScanPc, StoppingWhileTheHostMeasuresEndsTheScan) {
+    Scanner s;
+    std::filesystem::path games = s.dir().folder("games");
+    Json found = {{"locations", Json::array({{{"client", "steam"}, {"games", Json::array()}}})}, {"measured", false}};
+    for (const char* name : {"A", "B", "C"}) {
+        s.dir().sized_file(games / name / "data", 10);
+        found["locations"][0]["games"].push_back(
+            {{"name", name}, {"path", (games / name).string()}, {"bytes", 0}, {"files", 0}, {"lastModified", nullptr}});
+    }
+    std::filesystem::path written = s.dir().file("found.json", found.dump());
+    s.powershell("cp '" + written.string() + "' \"$report\"");
+    auto stop = std::make_shared<StopSignal>();
+    std::vector<std::string> lines;
+    auto report = scan_pc(s.places,
+                          [&](const std::string& line) {
+                              lines.push_back(line);
+                              if (line == "Steam") stop->stop();
+                          },
+                          {std::chrono::seconds(30), stop});
+    EXPECT_EQ(report.error(), "the scan was stopped: the window was closed");
+    EXPECT_EQ(lines, (std::vector<std::string>{"Steam", "      0.0 GB  A   []"}));
+    EXPECT_TRUE(s.reports_left().empty());
+
+    // Unstopped, the same scanner's report comes back measured.
+    auto measured = scan_pc(s.places, [](const std::string&) {}, {std::chrono::seconds(30), nullptr});
+    ASSERT_TRUE(measured.ok()) << measured.error();
+    Json filled = Json::parse(measured.value());
+    EXPECT_FALSE(filled.contains("measured"));
+    for (const Json& g : filled["locations"][0]["games"]) {
+        EXPECT_EQ(g["bytes"], 10);
+        EXPECT_EQ(g["files"], 1);
+        EXPECT_TRUE(g["lastModified"].is_string());
+    }
 }
 
 TEST(ScanPc, AScanThatEndsInTimeIsUntouched) {

@@ -69,6 +69,12 @@ TEST(Bridge, DecodesArgumentsAsTheTableSays) {
         {"uninstall_game", R"({"spec": "cmd"})", "invalid args `spec` for command `uninstall_game`",
          "expected an object with kind and target"},
         {"scan_pc", R"({"anything": true})", "", ""},
+        {"scan_pc", R"({"automatic": "yes"})", "invalid args `automatic` for command `scan_pc`",
+         "string \"yes\", expected true or false"},
+        {"running_games", R"({})", "invalid args", "command running_games missing required key folders"},
+        {"running_games", R"({"folders": ["C:\\Games", 1]})", "invalid args `folders`",
+         "expected a string in the list"},
+        {"running_games", R"({"folders": []})", "", ""},
     };
     for (const DecodeCase& c : cases) {
         SCOPED_TRACE(std::string(c.command) + " " + c.args);

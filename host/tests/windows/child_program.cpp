@@ -8,6 +8,7 @@
 //   touch PATH      creates the file PATH
 //   hang            starts a copy of itself that sleeps, prints that copy's process id, sleeps
 //   sleep           sleeps for ever
+//   priority        prints its priority class in hexadecimal
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -71,6 +72,10 @@ int wmain(int argc, wchar_t** argv) {
         std::printf("%lu\n", info.dwProcessId);
         std::fflush(stdout);
         Sleep(INFINITE);
+    }
+    if (mode == L"priority") {
+        std::printf("0x%lx", GetPriorityClass(GetCurrentProcess()));
+        return 0;
     }
     if (mode == L"sleep") Sleep(INFINITE);
     return 2;

@@ -44,6 +44,18 @@ TEST(CreateFolders, MakesEveryMissingParentAndAcceptsExistingFolders) {
     EXPECT_NE(blocked.error().find(" (os error "), std::string::npos) << blocked.error();
 }
 
+// Now, the zone's offset is the one the system applies to the current time.
+TEST(LocalTime, TheOffsetNowIsTheSystemsOwn) {
+    FILETIME now{}, local{};
+    GetSystemTimeAsFileTime(&now);
+    ASSERT_TRUE(FileTimeToLocalFileTime(&now, &local));
+    auto ticks = [](const FILETIME& t) {
+        return static_cast<std::int64_t>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+    };
+    std::int64_t seconds = (ticks(now) - 116'444'736'000'000'000LL) / 10'000'000;
+    EXPECT_EQ(os::local_utc_offset_seconds(seconds), (ticks(local) - ticks(now)) / 10'000'000);
+}
+
 TEST(ExecutableDir, IsTheFolderOfTheRunningProgram) {
     wchar_t self[MAX_PATH];
     DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);

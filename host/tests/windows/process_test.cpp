@@ -221,6 +221,23 @@ TEST(RunProcess, ALimitEndsTheProgramAndEverythingItStarted) {
     }
 }
 
+TEST(RunProcess, ABackgroundProgramRunsInTheIdlePriorityClass) {
+    struct Case {
+        os::Priority priority;
+        const char* priority_class;
+    } cases[] = {{os::Priority::Background, "0x40"}, {os::Priority::Normal, "0x20"}};
+    for (const Case& c : cases) {
+        for (bool limited : {false, true}) {
+            std::string out;
+            os::RunLimits limits{std::chrono::seconds(limited ? 60 : 0), nullptr};
+            os::RunOutcome outcome = os::run_process(
+                {child(), {"priority"}, c.priority}, [&](std::string_view bytes) { out.append(bytes); }, limits);
+            ASSERT_FALSE(outcome.error) << outcome.error->text;
+            EXPECT_EQ(out, c.priority_class) << limited;
+        }
+    }
+}
+
 TEST(RunProcess, WithoutLimitsAProgramRunsToItsEnd) {
     os::RunOutcome outcome = os::run_process({child(), {"exit", "7"}}, [](std::string_view) {},
                                              {std::chrono::seconds(30), std::make_shared<StopSignal>()});

@@ -4,7 +4,7 @@ import { $, hiResImg } from '../shell/dom.js';
 import { esc, fmtBytes, fmtDate, fmtInt } from '../library/format.js';
 import { ICONS } from '../shell/icons.js';
 import { driveLabel, driveText, metaOf, steamAsset } from '../library/library.js';
-import { clientChip, incompleteMark } from '../shell/marks.js';
+import { clientChip, incompleteMark, runningMark } from '../shell/marks.js';
 import { launchGame, openUri } from './launch.js';
 import { uninstallGame } from './uninstall.js';
 import { invoke } from '../shell/bridge.js';
@@ -56,6 +56,7 @@ export function infoHtml(game, rec, { failed = false, again = false, shelved = f
   const facts = [
     clientChip(game.client),
     incompleteMark(game),
+    runningMark(game),
     `<span>${esc(fmtBytes(game.bytes))}</span>`,
     `<span class="mono">${esc(driveText(game.drive))}</span>`,
     game.files != null ? `<span>${esc(`${fmtInt(game.files)} files`)}</span>` : '',

@@ -7,7 +7,7 @@ import { filtersActive } from '../library/filters.js';
 import { esc, fmtBytes, fmtDate, fmtInt } from '../library/format.js';
 import { ICONS } from '../shell/icons.js';
 import { driveText, findGame, state, ui } from '../library/library.js';
-import { clientChip, incompleteMark } from '../shell/marks.js';
+import { clientChip, incompleteMark, runningMark } from '../shell/marks.js';
 import { gameKey } from '../library/paths.js';
 import { onShelf, toggleShelf } from '../library/shelf.js';
 import { nextSort, sortGames } from './table-sort.js';
@@ -31,8 +31,8 @@ function actionsHtml(g) {
 // first stop; a click anywhere else on the row that is not one of its buttons does the same.
 const nameHtml = (g) =>
   NATIVE && !g.provisional
-    ? `<div class="gline"><button type="button" class="gname gopen" data-act="open" title="${esc(`Details of ${g.name}`)}">${esc(g.name)}</button>${incompleteMark(g)}</div>`
-    : `<div class="gname">${esc(g.name)}${incompleteMark(g)}</div>`;
+    ? `<div class="gline"><button type="button" class="gname gopen" data-act="open" title="${esc(`Details of ${g.name}`)}">${esc(g.name)}</button>${incompleteMark(g)}${runningMark(g)}</div>`
+    : `<div class="gname">${esc(g.name)}${incompleteMark(g)}${runningMark(g)}</div>`;
 
 export function rowHtml(g, maxBytes) {
   const pathTip = g.from ? `${g.path} · found via ${g.from}` : g.path;
@@ -59,35 +59,55 @@ function emptyRow() {
   return `<tr class="none"><td colspan="${COLUMNS}"${text ? ' class="nomatch"' : ''}>${cell}</td></tr>`;
 }
 
-// A redraw writes the first rows at once and appends the rest in slices on the following turns
-// of the event loop: parsing thousands of rows in one go would hold up every filter click,
-// while the table sits at the foot of the page where the later rows are not yet in view.
+// A redraw writes the first rows at once and the others only as they are needed: when the
+// table's end comes near the view, when the keyboard focus moves into its last drawn rows, and
+// all of them when the user opens the browser's find (which searches only what is drawn).
+// Thousands of rows written up front would take the page's thread for most of a second after
+// start and again after every filter click, while the table sits at the foot of the page. The
+// sort, the filters and the search work on the games, so they reach every row all the same.
 export const FIRST_ROWS = 200;
-const ROW_SLICE = 400;
-let fillTimer = 0;
+const ROW_SLICE = 200;
+// How far below the view the table's end may lie before more rows are drawn: a screen or two
+// ahead of a user scrolling, so a row is drawn before it comes into view.
+const DRAW_AHEAD_PX = 1600;
+// Focus this many rows from the last drawn one draws the next slice, so Tab never runs out.
+const FOCUS_AHEAD_ROWS = 20;
+
+/** The latest redraw's rows in order, and how many of them are drawn. */
+let rows = { sorted: /** @type {any[]} */ ([]), maxBytes: 1, drawn: 0 };
+
+/** Draws the rows up to `to` (at most all), after those already drawn. */
+export function drawRowsTo(to) {
+  const end = Math.min(to, rows.sorted.length);
+  if (end <= rows.drawn) return;
+  const html = rows.sorted
+    .slice(rows.drawn, end)
+    .map((g) => rowHtml(g, rows.maxBytes))
+    .join('');
+  rows.drawn = end;
+  $('#tbody').insertAdjacentHTML('beforeend', html);
+}
+
+/** Draws slices until the table's end lies beyond the reach below the view. */
+function drawNearView() {
+  const foot = $('#tfoot');
+  while (rows.drawn < rows.sorted.length && foot.getBoundingClientRect().top < innerHeight + DRAW_AHEAD_PX)
+    drawRowsTo(rows.drawn + ROW_SLICE);
+}
 
 function writeRows(body, games) {
-  clearTimeout(fillTimer);
   if (!games.length) {
+    rows = { sorted: [], maxBytes: 1, drawn: 0 };
     body.innerHTML = emptyRow();
     return;
   }
   const sorted = sortGames(games, ui.sortKey, ui.sortDir);
-  const maxBytes = Math.max(1, ...sorted.map((g) => g.bytes || 0));
-  const slice = (from, to) =>
-    sorted
-      .slice(from, to)
-      .map((g) => rowHtml(g, maxBytes))
-      .join('');
-  body.innerHTML = slice(0, FIRST_ROWS);
-  const more = (from) => {
-    if (from >= sorted.length) return;
-    fillTimer = setTimeout(() => {
-      body.insertAdjacentHTML('beforeend', slice(from, from + ROW_SLICE));
-      more(from + ROW_SLICE);
-    }, 0);
-  };
-  more(FIRST_ROWS);
+  // A redraw draws as many rows as the user had reached, so the place they scrolled or tabbed
+  // to is drawn again and the focus kept across the redraw finds its control.
+  const reached = Math.max(FIRST_ROWS, rows.drawn);
+  rows = { sorted, maxBytes: Math.max(1, ...sorted.map((g) => g.bytes || 0)), drawn: 0 };
+  body.innerHTML = '';
+  drawRowsTo(reached);
 }
 
 let lastShown = [];
@@ -120,7 +140,26 @@ export function renderTable(games, totalCount) {
     : '';
 }
 
+const findKey = (e) => ((e.ctrlKey || e.metaKey) && !e.altKey && e.key.toLowerCase() === 'f') || e.key === 'F3';
+
 export function wireTable() {
+  // The browser's find bar opens on these keys, before it searches: every row is drawn first.
+  document.addEventListener(
+    'keydown',
+    (e) => {
+      if (findKey(e)) drawRowsTo(Infinity);
+    },
+    true,
+  );
+  if (typeof IntersectionObserver === 'function')
+    new IntersectionObserver((seen) => seen.some((s) => s.isIntersecting) && drawNearView(), {
+      rootMargin: `0px 0px ${DRAW_AHEAD_PX}px 0px`,
+    }).observe($('#tfoot'));
+  $('#tbody').addEventListener('focusin', (e) => {
+    const row = /** @type {HTMLElement} */ (e.target).closest('tr');
+    if (row instanceof HTMLTableRowElement && row.sectionRowIndex >= rows.drawn - FOCUS_AHEAD_ROWS)
+      drawRowsTo(rows.drawn + ROW_SLICE);
+  });
   $('#table thead').addEventListener('click', (e) => {
     const th = e.target.closest('th[data-k]');
     if (!th) return;

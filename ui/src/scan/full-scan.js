@@ -17,6 +17,7 @@ import { logLine, progress, setCurrent, stage } from '../shell/progress.js';
 import { toast } from '../shell/toast.js';
 import { unreadableText } from '../library/unseen.js';
 import { autoCheckOf, leaveOutOfReport } from './auto-check.js';
+import { checkRunning } from './running-games.js';
 
 /** The interval a library without its own choice checks at (Settings may change it). */
 export const AUTO_SCAN_MS = 15 * 60 * 1000;
@@ -31,17 +32,22 @@ export const SCAN_STOPPED = 'the scan was stopped';
  * Memory only; the times start at 0 in every run. `lastError` holds why the latest check
  * failed ("" after a check that worked), so the page can say so instead of waiting forever;
  * `stoppedAt` when the user stopped the latest check (0 when it ran to its end);
- * `unreadable` what the latest check that worked could not read (Settings lists it).
+ * `unreadable` what the latest check that worked could not read (Settings lists it);
+ * `waitingFor` the game whose running holds back a due automatic check ("" when none does).
  * @type {{lastAutoScan: number, lastScanAt: number, lastError: string, stoppedAt: number,
- *   unreadable: import('../library/unseen.js').UnreadableSeen[]}}
+ *   unreadable: import('../library/unseen.js').UnreadableSeen[], waitingFor: string}}
  */
-export const sched = { lastAutoScan: 0, lastScanAt: 0, lastError: '', stoppedAt: 0, unreadable: [] };
+export const sched = { lastAutoScan: 0, lastScanAt: 0, lastError: '', stoppedAt: 0, unreadable: [], waitingFor: '' };
 
 const hoursMinutes = onFirstUse(() => new Intl.DateTimeFormat(undefined, { hour: '2-digit', minute: '2-digit' }));
 export const fmtTime = (ms) => hoursMinutes().format(new Date(ms));
 
+/** "Waiting: Hades is running", while a running game holds back an automatic check. */
+export const waitingText = (name) => `Waiting: ${name} is running`;
+
 export function scanStatText() {
   if (scan.running) return '';
+  if (sched.waitingFor) return waitingText(sched.waitingFor);
   if (sched.stoppedAt) return `Check stopped at ${fmtTime(sched.stoppedAt)}`;
   if (!sched.lastScanAt) return '';
   // Said here, once per check, rather than in a toast that would come back every 15 minutes.
@@ -130,8 +136,11 @@ function dropFound() {
   return true;
 }
 
-/** One full scan through the host; ignored while any scan runs. */
-export async function scanPc({ quiet = false } = {}) {
+/**
+ * One full scan through the host; ignored while any scan runs. An automatic one asks the host
+ * to run it at background priority, out of the way of whatever the user is doing.
+ */
+export async function scanPc({ quiet = false, automatic = false } = {}) {
   if (scan.running) return;
   Object.assign(scan, { running: true, cancelled: false, files: 0, bytes: 0, full: true });
   scan.visible = !quiet || state.locations.length === 0;
@@ -149,7 +158,7 @@ export async function scanPc({ quiet = false } = {}) {
     renderScanStat();
     refresh('scan');
     unlisten = await listen('scan-line', onLine);
-    const answer = await invoke('scan_pc');
+    const answer = await (automatic ? invoke('scan_pc', { automatic: true }) : invoke('scan_pc'));
     if (typeof answer !== 'string') throw new Error('the host answered no report');
     const text = leaveOutOfReport(answer, autoCheckOf().leaveOut);
     // The report replaces what the lines announced, in the same redraw.
@@ -228,16 +237,39 @@ const due = () => {
   return ms > 0 && now() - sched.lastAutoScan >= ms;
 };
 
-/** The scheduled scan: skipped (and tried again at the next check) while any scan runs. */
-export async function autoScan() {
-  if (!NATIVE || scan.running) return;
-  sched.lastAutoScan = now();
-  await scanPc({ quiet: true });
+/**
+ * Asks which games of the library run now, redrawing their marks when that changed; for a due
+ * check (`holding`) the first of them is what it waits for. Answers whether one runs.
+ */
+async function gameRunning(holding) {
+  const { running, changed: marks } = await checkRunning(countedGames());
+  const waitingFor = holding && running.length ? String(running[0].name ?? '') || 'a game' : '';
+  const said = waitingFor !== sched.waitingFor;
+  sched.waitingFor = waitingFor;
+  if (said) renderScanStat();
+  // The marks are in the table and the detail dialog; the waiting shows in Settings.
+  if (marks) refresh();
+  else if (said) refresh('scan');
+  return running.length > 0;
 }
 
-/** "Check now". */
+/**
+ * The scheduled scan: skipped (and tried again at the next check) while any scan runs, and held
+ * back while a game of the library runs, so that it never takes from play: the minute check asks
+ * again and runs it once the game has closed.
+ */
+export async function autoScan() {
+  if (!NATIVE || scan.running) return;
+  if (await gameRunning(true)) return;
+  if (scan.running) return;
+  sched.lastAutoScan = now();
+  await scanPc({ quiet: true, automatic: true });
+}
+
+/** "Check now": at once and at normal priority, whatever runs. */
 export function checkNow() {
   sched.lastAutoScan = now();
+  sched.waitingFor = '';
   return scanPc({ quiet: true });
 }
 
@@ -251,7 +283,9 @@ export function startSchedule() {
     if (autoCheckOf().ms > 0 || state.locations.length === 0) autoScan();
   }, FIRST_SCAN_MS);
   every(() => {
+    // The running marks follow the schedule's minute too.
     if (due()) autoScan();
+    else if (NATIVE && !scan.running) gameRunning(false);
   }, CHECK_MS);
   document.addEventListener('visibilitychange', () => {
     if (started && document.visibilityState === 'visible' && due()) autoScan();

@@ -5,7 +5,7 @@ import { every, now } from '../shell/clock.js';
 import { $ } from '../shell/dom.js';
 import { pickAndScan } from './folder-scan.js';
 import { esc, fmtBytes, fmtInt } from '../library/format.js';
-import { AUTO_SCAN_MS, POLICY_BLOCKED, checkNow, fmtTime, fullScanCurrent, sched } from './full-scan.js';
+import { AUTO_SCAN_MS, POLICY_BLOCKED, checkNow, fmtTime, fullScanCurrent, sched, waitingText } from './full-scan.js';
 import { countedGames, logoFor, metaOf, scan, state } from '../library/library.js';
 import { staleSettingHtml } from '../reclaim/reclaim-settings.js';
 import { askRemoveBackups, backupsHtml } from './backup-settings.js';
@@ -31,12 +31,20 @@ export function statusModel({
   stoppedAt = 0,
   missed = '',
   interval = AUTO_SCAN_MS,
+  waitingFor = '',
 }) {
   if (running) {
     return {
       led: 'busy',
       head: 'Checking for installed games…',
       line: current || 'Asking each launcher where its games are',
+    };
+  }
+  if (waitingFor) {
+    return {
+      led: 'due',
+      head: waitingText(waitingFor),
+      line: 'The check runs once it has closed · Check now to run it anyway',
     };
   }
   if (lastError) {
@@ -106,6 +114,7 @@ export function settingsHtml() {
     stoppedAt: sched.stoppedAt,
     missed: unreadableText(sched.unreadable),
     interval: autoCheckOf().ms,
+    waitingFor: sched.waitingFor,
   });
   const games = countedGames();
   const bytes = games.reduce((n, g) => n + (Number(g.bytes) || 0), 0);

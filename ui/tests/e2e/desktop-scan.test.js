@@ -397,6 +397,62 @@ describe('the full-scan schedule', () => {
     assert.deepEqual([...page.errors, ...off.errors, ...offEmpty.errors, ...old.errors], []);
   });
 
+  test('an automatic check waits while a game of the library runs and runs at background priority once it has closed', async () => {
+    const seeded = { locations: [], roots: [], drives: [], shelf: [] };
+    const page = await open({ clock: true, library: seeded });
+    await page.clock.runFor(600);
+    await waitScans(page, 1);
+    assert.deepEqual((await calls(page, 'scan_pc'))[0].args, { automatic: true });
+    assert.deepEqual(await calls(page, 'running_games'), [], 'an empty library has no game to wait for');
+    await answer(page, report([['steam', 'C:\\Steam', ['Alpha', 'Beta']]]));
+    await settle(page);
+
+    // Alpha is played: the minute check marks it, and the check due at 15 minutes waits for it.
+    await page.evaluate(() => {
+      window.__running = ['C:\\Steam\\Alpha'];
+    });
+    await page.clock.runFor(60000);
+    await page.waitForFunction(() => document.querySelectorAll('#tbody .running').length === 1);
+    assert.equal(await text(page, '#tbody tr:has(.running) .gname'), 'Alpha');
+    await page.clock.runFor(15 * 60000);
+    assert.equal(await scans(page), 1);
+    await page.waitForFunction(() => document.getElementById('scanStat').textContent === 'Waiting: Alpha is running');
+    await page.click('#settingsBtn');
+    assert.equal(await text(page, '#settingsBody .stext b'), 'Waiting: Alpha is running');
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !document.getElementById('settingsDlg').open);
+    await page.click('#tbody tr:has(.running) .gopen');
+    await page.waitForFunction(() => document.getElementById('infoDlg').open);
+    assert.equal(await text(page, '#infoDlg .irow .running'), 'Running');
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !document.getElementById('infoDlg').open);
+    await page.clock.runFor(3 * 60000);
+    assert.equal(await scans(page), 1, 'every minute it asks again, and waits on');
+    assert.ok((await calls(page, 'running_games')).length >= 4);
+
+    // Closed: the next minute's check runs it, in the background, and the mark goes.
+    await page.evaluate(() => {
+      window.__running = [];
+    });
+    await page.clock.runFor(60000);
+    await waitScans(page, 2);
+    assert.deepEqual((await calls(page, 'scan_pc'))[1].args, { automatic: true });
+    await page.waitForFunction(() => document.querySelectorAll('#tbody .running').length === 0);
+    await answer(page, report([['steam', 'C:\\Steam', ['Alpha', 'Beta']]]));
+    await settle(page);
+
+    // "Check now" runs at once and at normal priority, even while a game runs.
+    await page.evaluate(() => {
+      window.__running = ['C:\\Steam\\Beta'];
+    });
+    await page.click('#settingsBtn');
+    await page.click('#settingsBody [data-act="check"]');
+    await waitScans(page, 3);
+    assert.equal((await calls(page, 'scan_pc'))[2].args, null);
+    await answer(page, report([['steam', 'C:\\Steam', ['Alpha', 'Beta']]]));
+    assert.deepEqual(page.errors, []);
+  });
+
   test('folders left out of the check: their locations, games and leftovers are not imported', async () => {
     const seeded = { locations: [], roots: [], drives: [], shelf: [], autoCheck: { leaveOut: ['D:\\Old'] } };
     const page = await open({ clock: true, library: seeded });

@@ -108,7 +108,8 @@ export function fakeDrives(drives) {
  * The desktop host's bridge for scan tests. File commands go to `drives` through an exposed
  * function; `scan_pc` stays pending until the test answers it (window.__scan.answer / .fail)
  * or `stop_scan` stops it (unless window.__scan.stopFails holds the text that call fails with);
- * `scan-line` listeners can be fed with window.__emit; the folder dialog answers window.__pick.
+ * `scan-line` listeners can be fed with window.__emit; the folder dialog answers window.__pick;
+ * `running_games` names the folders of window.__running.
  * Every call is recorded in window.__hostCalls.
  */
 export async function scanHost(ctx, drives, { measureDelayMs = 0 } = {}) {
@@ -139,6 +140,8 @@ export async function scanHost(ctx, drives, { measureDelayMs = 0 } = {}) {
           window.__scan.pending.splice(0).forEach((p) => p.reject('the scan was stopped'));
           return null;
         }
+        // The game folders a program runs from: the ones of window.__running the page asked about.
+        if (name === 'running_games') return (window.__running ?? []).filter((f) => args.folders.includes(f));
         if (['list_dir', 'read_text', 'measure_dir'].includes(name)) {
           const r = await window.__fsCall(name, args);
           if ('error' in r) throw r.error;

@@ -7,27 +7,13 @@
 
 #include "os/fs.h"
 #include "os/linux/drive_map.h"
+#include "os/linux/fd.h"
 #include "support/file_time.h"
 #include "support/system_error.h"
 
 namespace stowly::os {
 
 namespace {
-
-// Owns a descriptor or a directory stream.
-class Fd {
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
@@ -72,6 +58,7 @@ Result<std::vector<DirEntry>> list_folder(const std::filesystem::path& folder) {
             if (entry.kind == EntryKind::File) {
                 entry.size = static_cast<std::uint64_t>(st.st_size);
                 entry.modified_ms = ms_since_1970(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+                entry.modified_ticks = ticks_since_1970(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
             }
         }
         entry.name = std::filesystem::path(std::string(name));
@@ -118,5 +105,11 @@ Result<std::string> read_file(const std::filesystem::path& path, std::uint64_t l
 }
 
 void remove_file(const std::filesystem::path& path) { ::unlink(path.c_str()); }
+
+std::filesystem::path resolved_path(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(native_path(path), error);
+    return error ? path : resolved;
+}
 
 }  // namespace stowly::os

@@ -1,5 +1,7 @@
 #include <unistd.h>
 
+#include <ctime>
+
 #include <cstdlib>
 #include <system_error>
 
@@ -73,5 +75,12 @@ Result<Unit> create_folders(const std::filesystem::path& folder) {
 std::string text_from_oem(std::string_view bytes) { return utf8_from_cp850(bytes); }
 
 std::uint32_t current_process_id() { return static_cast<std::uint32_t>(::getpid()); }
+
+std::int32_t local_utc_offset_seconds(std::int64_t seconds_since_1970) {
+    std::time_t moment = static_cast<std::time_t>(seconds_since_1970);
+    std::tm local{};
+    if (!::localtime_r(&moment, &local)) return 0;
+    return static_cast<std::int32_t>(local.tm_gmtoff);
+}
 
 }  // namespace stowly::os

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <thread>
 
@@ -119,10 +121,22 @@ Result<std::string> find_program(const std::string& program) {
     return fail(errno_text(error));
 }
 
+// The idle I/O class for ioprio_set (linux/ioprio.h is not in every C library's headers).
+constexpr int IOPRIO_WHO_PROCESS_ = 1;
+constexpr int IOPRIO_IDLE_VALUE = 3 << 13;
+
+// Lowers a process or thread (0: the caller) to the lowest CPU and I/O priority; only
+// async-signal-safe calls, as it runs between fork and exec.
+int lower_priority(pid_t who) {
+    if (::setpriority(PRIO_PROCESS, static_cast<id_t>(who), 19) != 0) return errno;
+    if (::syscall(SYS_ioprio_set, IOPRIO_WHO_PROCESS_, who, IOPRIO_IDLE_VALUE) != 0) return errno;
+    return 0;
+}
+
 // Starts a program that may be ended early: in a process group of its own, which the caller
 // ends as a whole, and told to end should the thread that started it (the one waiting for it)
 // go, as it does when the host dies. posix_spawn cannot ask for the second.
-Result<pid_t> spawn_guarded(const std::string& file, std::vector<char*>& argv, int out, int err) {
+Result<pid_t> spawn_guarded(const std::string& file, std::vector<char*>& argv, int out, int err, Priority priority) {
     auto report = make_pipe();
     if (!report) return fail(report.error());
     auto [report_read, report_write] = std::move(report).value();
@@ -134,6 +148,13 @@ Result<pid_t> spawn_guarded(const std::string& file, std::vector<char*>& argv, i
         ::setpgid(0, 0);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent) ::_exit(127);  // the host ended before the request took hold
+        if (priority == Priority::Background) {
+            // Lowered before exec, so nothing of the program ever runs at normal priority.
+            if (int error = lower_priority(0)) {
+                (void)!::write(report_write.get(), &error, sizeof error);
+                ::_exit(127);
+            }
+        }
         int null = ::open("/dev/null", O_RDONLY);
         if (null < 0 || ::dup2(null, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0 ||
             ::dup2(err, STDERR_FILENO) < 0) {
@@ -189,10 +210,11 @@ RunOutcome run_process(const ProcessSpec& spec, const OutputSink& on_stdout, con
     std::vector<std::string> storage;
     std::vector<char*> argv = argv_of(spec, storage);
     pid_t pid = 0;
-    if (limits.any()) {
+    if (limits.any() || spec.priority == Priority::Background) {
         Result<std::string> file = find_program(spec.program);
-        Result<pid_t> spawned = file ? spawn_guarded(file.value(), argv, out_write.get(), err_write.get())
-                                     : Result<pid_t>(fail(file.error()));
+        Result<pid_t> spawned = file
+                                    ? spawn_guarded(file.value(), argv, out_write.get(), err_write.get(), spec.priority)
+                                    : Result<pid_t>(fail(file.error()));
         if (!spawned) {
             outcome.error = RunError{RunStage::Start, spawned.error()};
             return outcome;
@@ -214,7 +236,9 @@ RunOutcome run_process(const ProcessSpec& spec, const OutputSink& on_stdout, con
     err_write.reset();
 
     std::optional<Watchdog> watchdog;
-    if (limits.any()) watchdog.emplace(limits.time_limit, limits.stop, [pid] { ::kill(-pid, SIGKILL); });
+    // A background run is in a group of its own too, and is reaped and its group ended likewise.
+    if (limits.any() || spec.priority == Priority::Background)
+        watchdog.emplace(limits.time_limit, limits.stop, [pid] { ::kill(-pid, SIGKILL); });
 
     std::jthread stderr_reader([&outcome, fd = err_read.get()] {
         drain(fd, [&](std::string_view bytes) { keep_stderr(outcome.stderr_bytes, bytes); });
@@ -264,6 +288,25 @@ Result<Unit> start_detached(const ProcessSpec& spec, StdStreams streams) {
     // Nobody waits for a started program, but its exit must not leave a zombie behind.
     std::thread([pid] { (void)wait_for(pid); }).detach();
     return Unit{};
+}
+
+Result<Unit> enter_background_priority() {
+    if (int error = lower_priority(static_cast<pid_t>(::gettid()))) return fail(errno_text(error));
+    return Unit{};
+}
+
+std::vector<std::filesystem::path> running_executables() {
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
+        std::string name = it->path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code unreadable;
+        std::filesystem::path exe = std::filesystem::read_symlink(it->path() / "exe", unreadable);
+        // Another user's processes, kernel threads and processes that just ended have none to read.
+        if (!unreadable && !exe.empty()) found.push_back(std::move(exe));
+    }
+    return found;
 }
 
 }  // namespace stowly::os

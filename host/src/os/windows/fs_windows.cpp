@@ -57,8 +57,9 @@ Result<std::vector<DirEntry>> list_folder(const std::filesystem::path& folder) {
         // For a reparse point the listing carries its tag in dwReserved0.
         entry.kind = entry_kind(data.dwFileAttributes, data.dwReserved0);
         if (entry.kind == EntryKind::File) entry.size = whole(data.nFileSizeHigh, data.nFileSizeLow);
-        entry.modified_ms =
-            ms_since_1970_from_filetime(whole(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime));
+        std::uint64_t written = whole(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime);
+        entry.modified_ms = ms_since_1970_from_filetime(written);
+        entry.modified_ticks = ticks_since_1970_from_filetime(written);
         entries.push_back(std::move(entry));
     } while (FindNextFileW(find.get(), &data));
     return entries;
@@ -103,6 +104,12 @@ Result<std::string> read_file(const std::filesystem::path& path, std::uint64_t l
 void remove_file(const std::filesystem::path& path) {
     std::wstring native = win::long_path(path.native());
     DeleteFileW(native.c_str());
+}
+
+std::filesystem::path resolved_path(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+    return error ? path : resolved;
 }
 
 }  // namespace stowly::os

@@ -97,4 +97,22 @@ std::string text_from_oem(std::string_view bytes) {
 
 std::uint32_t current_process_id() { return GetCurrentProcessId(); }
 
+std::int32_t local_utc_offset_seconds(std::int64_t seconds_since_1970) {
+    constexpr std::int64_t EPOCH_1970 = 116'444'736'000'000'000LL;
+    std::int64_t ticks = EPOCH_1970 + seconds_since_1970 * 10'000'000LL;
+    if (ticks < 0) return 0;
+    FILETIME utc_file{static_cast<DWORD>(ticks), static_cast<DWORD>(static_cast<std::uint64_t>(ticks) >> 32)};
+    SYSTEMTIME utc{}, local{};
+    // The zone's rules for that year (summer time moved over the years), as .NET applies them.
+    TIME_ZONE_INFORMATION zone{};
+    if (!FileTimeToSystemTime(&utc_file, &utc) || !GetTimeZoneInformationForYear(utc.wYear, nullptr, &zone) ||
+        !SystemTimeToTzSpecificLocalTime(&zone, &utc, &local))
+        return 0;
+    FILETIME local_file{};
+    if (!SystemTimeToFileTime(&local, &local_file)) return 0;
+    std::int64_t local_ticks = static_cast<std::int64_t>((static_cast<std::uint64_t>(local_file.dwHighDateTime) << 32) |
+                                                         local_file.dwLowDateTime);
+    return static_cast<std::int32_t>((local_ticks - ticks) / 10'000'000LL);
+}
+
 }  // namespace stowly::os

@@ -1,5 +1,7 @@
 // Starting other programs on Windows.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
 
 #include <optional>
 #include <thread>
@@ -120,21 +122,24 @@ Started create(const ProcessSpec& spec, const Streams& streams, HANDLE job = nul
     startup.StartupInfo.hStdError = streams.error;
     startup.lpAttributeList = list.get();
     DWORD flags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | (list.get() ? EXTENDED_STARTUPINFO_PRESENT : 0);
-    // Into the job before it runs, so that nothing it starts escapes the job.
-    if (job) flags |= CREATE_SUSPENDED;
+    const bool background = spec.priority == Priority::Background;
+    if (background) flags |= IDLE_PRIORITY_CLASS;
+    // Into the job before it runs, so that nothing it starts escapes the job; a background
+    // program is also set to its class again before it runs, as not every system takes the
+    // class from the creation flags (Wine keeps the normal one).
+    if (job || background) flags |= CREATE_SUSPENDED;
     PROCESS_INFORMATION info{};
     if (!CreateProcessW(program->c_str(), command_line.data(), nullptr, nullptr, !inherited.empty(), flags, nullptr,
                         nullptr, &startup.StartupInfo, &info))
         return {win::Handle(), win::system_error_text(GetLastError())};
     win::Handle process(info.hProcess), thread(info.hThread);
-    if (job) {
-        if (!AssignProcessToJobObject(job, process.get())) {
-            DWORD error = GetLastError();
-            TerminateProcess(process.get(), 1);
-            return {win::Handle(), win::system_error_text(error)};
-        }
-        ResumeThread(thread.get());
+    if (job && !AssignProcessToJobObject(job, process.get())) {
+        DWORD error = GetLastError();
+        TerminateProcess(process.get(), 1);
+        return {win::Handle(), win::system_error_text(error)};
     }
+    if (background) SetPriorityClass(process.get(), IDLE_PRIORITY_CLASS);
+    if (job || background) ResumeThread(thread.get());
     return {std::move(process), {}};
 }
 
@@ -228,6 +233,30 @@ Result<Unit> start_detached(const ProcessSpec& spec, StdStreams streams) {
     Started started = create(spec, {input.get(), output.get(), error.get()});
     if (!started.process) return fail(started.error);
     return Unit{};
+}
+
+Result<Unit> enter_background_priority() {
+    if (!SetThreadPriority(GetCurrentThread(), THREAD_MODE_BACKGROUND_BEGIN))
+        return fail(win::system_error_text(GetLastError()));
+    return Unit{};
+}
+
+std::vector<std::filesystem::path> running_executables() {
+    std::vector<std::filesystem::path> found;
+    win::Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return found;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry)) {
+        win::Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
+        if (!process) continue;  // the system's own processes, and those that just ended
+        std::wstring image(32'768, L'\0');
+        DWORD size = static_cast<DWORD>(image.size());
+        if (!QueryFullProcessImageNameW(process.get(), 0, image.data(), &size)) continue;
+        image.resize(size);
+        found.emplace_back(std::move(image));
+    }
+    return found;
 }
 
 }  // namespace stowly::os
