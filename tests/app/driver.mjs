@@ -1,7 +1,7 @@
 // Drives the real Stowly executable through WebKitGTK's WebDriver: the real host, the real
 // page in its real web view. The app allows automation only when started with --automation.
 import { spawn } from 'node:child_process';
-import { mkdtemp, mkdir } from 'node:fs/promises';
+import { mkdtemp, mkdir, readFile } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import { homedir, tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -19,6 +19,17 @@ function freePort() {
     });
     server.on('error', reject);
   });
+}
+
+// The text a recording stand-in wrote to `record` once a line of it matches `pattern`; fails
+// after 20 seconds naming what was recorded.
+export async function waitForRecord(record, pattern) {
+  for (let i = 0; i < 100; i++) {
+    const text = await readFile(record, 'utf8');
+    if (pattern.test(text)) return text;
+    await new Promise((r) => setTimeout(r, 200));
+  }
+  throw new Error(`no recorded call matching ${pattern}: ${await readFile(record, 'utf8')}`);
 }
 
 export async function newHome() {

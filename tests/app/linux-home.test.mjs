@@ -9,7 +9,7 @@ import { access, readFile, writeFile } from 'node:fs/promises';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
-import { newHome, startApp } from './driver.mjs';
+import { newHome, startApp, waitForRecord } from './driver.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '../..');
@@ -63,15 +63,6 @@ const tableRows = async () => {
     path: tr.querySelector('.gpath')?.textContent ?? '',
   })));
 };
-
-async function waitForRecord(pattern) {
-  for (let i = 0; i < 100; i++) {
-    const text = await readFile(record, 'utf8');
-    if (pattern.test(text)) return text;
-    await new Promise((r) => setTimeout(r, 200));
-  }
-  throw new Error(`no recorded call matching ${pattern}: ${await readFile(record, 'utf8')}`);
-}
 
 const scannedAt = () => app.exec(() => JSON.parse(localStorage.getItem('stowly.v2.locations') ?? '{}').locations?.map((l) => l.scannedAt).sort().at(-1) ?? null);
 
@@ -159,7 +150,7 @@ test('Play and Uninstall of a Flatpak game go to flatpak, the uninstall only aft
   await tableRows();
   const acts = '.acts[data-key^="flatpak|"]';
   await app.click(`${acts} [data-act="play"]`);
-  assert.match(await waitForRecord(/^flatpak run/m), new RegExp(`^flatpak run ${FLATPAK_ID.replaceAll('.', '\\.')}$`, 'm'));
+  assert.match(await waitForRecord(record, /^flatpak run/m), new RegExp(`^flatpak run ${FLATPAK_ID.replaceAll('.', '\\.')}$`, 'm'));
 
   await app.click(`${acts} [data-act="uninstall"]`);
   await app.waitFor(() => document.getElementById('confirmDlg').open, { what: 'the question' });
@@ -172,7 +163,7 @@ test('Play and Uninstall of a Flatpak game go to flatpak, the uninstall only aft
   await app.click(`${acts} [data-act="uninstall"]`);
   await app.waitFor(() => document.getElementById('confirmDlg').open, { what: 'the question again' });
   await app.click('#confirmOk');
-  const calls = await waitForRecord(/^flatpak uninstall/m);
+  const calls = await waitForRecord(record, /^flatpak uninstall/m);
   assert.match(calls, new RegExp(`^flatpak uninstall (--\\S+ )*${FLATPAK_ID.replaceAll('.', '\\.')}$`, 'm'));
 });
 

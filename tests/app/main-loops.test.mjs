@@ -1,11 +1,11 @@
 // The product's main loops in the real application: the real host, the real page in WebKitGTK,
 // the real scanner under PowerShell 7 on the generated sample PC, real files.
 import assert from 'node:assert/strict';
-import { mkdir, readFile, writeFile } from 'node:fs/promises';
+import { mkdir, writeFile } from 'node:fs/promises';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
-import { newHome, startApp } from './driver.mjs';
+import { newHome, startApp, waitForRecord } from './driver.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '../..');
@@ -79,7 +79,7 @@ test('a filter click and a search narrow every panel', async () => {
 test('Play on a Steam game hands its URI to the shell', async () => {
   await rows();
   await app.click('.acts[data-key^="steam|"] [data-act="play"]');
-  const calls = await waitForRecord(/rungameid/);
+  const calls = await waitForRecord(record, /rungameid/);
   assert.match(calls, /^rundll32\.exe url\.dll,FileProtocolHandler steam:\/\/rungameid\/\d+$/m);
 });
 
@@ -93,15 +93,6 @@ test('Uninstall on an Epic game shows the hint and calls nothing', async () => {
   assert.match(app.log(), /call scan_pc/, 'the call log reaches the test');
   assert.doesNotMatch(app.log(), /call uninstall_game/);
 });
-
-async function waitForRecord(pattern) {
-  for (let i = 0; i < 100; i++) {
-    const text = await readFile(record, 'utf8');
-    if (pattern.test(text)) return text;
-    await new Promise((r) => setTimeout(r, 200));
-  }
-  throw new Error(`no recorded call matching ${pattern}: ${await readFile(record, 'utf8')}`);
-}
 
 test('the shelf takes games, shows local cover art and reorders by drag', async () => {
   await rows();
