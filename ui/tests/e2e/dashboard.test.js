@@ -478,10 +478,13 @@ describe('treemap', () => {
 
     await page.mouse.click(5, 5);
     assert.equal(await page.locator('#tip').isVisible(), false, 'a press outside hides a pinned tip');
-    await page.mouse.click(x, y);
+    // Clicking the card's buttons may have scrolled the page, and lookups finishing may move
+    // what is above the map: the point is read again where the map is now.
+    await page.mouse.click(...(await canvasPoint(page, 0.2, 0.5)));
+    assert.equal(await page.locator('#tip').isVisible(), true, 'a click on a tile pins its card again');
     await page.keyboard.press('Escape');
     assert.equal(await page.locator('#tip').isVisible(), false);
-    await page.mouse.click(x, y);
+    await page.mouse.click(...(await canvasPoint(page, 0.2, 0.5)));
     await page.click('#tip [data-act="info"]');
     assert.equal(await page.locator('#tip').isVisible(), false, 'info hides the tip');
   });
