@@ -16,17 +16,7 @@ per_game=${FILES:-2000}
 export PATH="$root/scanner/sample-pc/bin:$HOME/.dotnet/tools:$PATH"
 [ -x "$stowly" ] || { echo "build first: $stowly not found" >&2; exit 1; }
 
-now_ns() { date +%s%N; }
-best_of() {  # the fastest of $runs runs of COMMAND..., in milliseconds
-    local best= start end ms
-    for _ in $(seq "$runs"); do
-        start=$(now_ns); "$@" >/dev/null 2>&1; end=$(now_ns)
-        ms=$(( (end - start) / 1000000 ))
-        if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-    done
-    echo "$best"
-}
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+. "$root/bench/timing.sh"
 
 # A PC with half its games in Steam's own library on C: and half in a second library on D:, each
 # with its app manifest; every game holds 20 folders of (files / 20) files of ten sizes.

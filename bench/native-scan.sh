@@ -11,17 +11,7 @@ stowly="$build/stowly"
 runs=5
 [ -x "$stowly" ] || { echo "build first: $stowly not found" >&2; exit 1; }
 
-now_ns() { date +%s%N; }
-best_of() {  # best_of COMMAND...: the fastest of $runs runs, in milliseconds
-    local best= start end ms
-    for _ in $(seq "$runs"); do
-        start=$(now_ns); "$@" >/dev/null 2>&1; end=$(now_ns)
-        ms=$(( (end - start) / 1000000 ))
-        if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-    done
-    echo "$best"
-}
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+. "$root/bench/timing.sh"
 
 # A Steam home of ten games, each with a Proton prefix and a shader cache, holding `thousands`
 # thousand files in folders of 100: nine in ten sparse (sized, no blocks), one in ten written, and

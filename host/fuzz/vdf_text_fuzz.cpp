@@ -34,14 +34,6 @@ void write(const scan::VdfNode& map, std::string& out) {
     }
 }
 
-bool same(const scan::VdfNode& a, const scan::VdfNode& b) {
-    if (a.is_map != b.is_map || a.text != b.text || a.children.size() != b.children.size()) return false;
-    for (std::size_t i = 0; i < a.children.size(); ++i)
-        if (a.children[i].first != b.children[i].first || !same(a.children[i].second, b.children[i].second))
-            return false;
-    return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -54,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string again;
     write(document.value(), again);
     auto reread = scan::read_text_vdf(again);
-    if (!reread || !same(reread.value(), document.value())) std::abort();
+    if (!reread || reread.value() != document.value()) std::abort();
     for (const scan::SteamLibraryEntry& library : scan::library_entries(document.value()))
         if (library.path.empty()) std::abort();
     return 0;

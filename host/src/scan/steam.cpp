@@ -219,21 +219,30 @@ private:
         m_libraries.push_back(Library{p, "", true, true, true});
     }
 
+    // A configuration file of Steam's, read whole: nothing when it is missing; when it cannot be
+    // read or is no whole document, nothing and an unreadable entry, and the app ids Steam
+    // knows are then not all known.
+    std::optional<VdfNode> read_configuration(ReportBuilder& report, const std::string& file,
+                                              Result<VdfNode> (*parse)(std::string_view)) {
+        const Machine& m = report.machine();
+        if (m.stat(file, true).kind == Kind::Missing) return std::nullopt;
+        auto bytes = m.read_file(file, VDF_LIMIT);
+        std::string problem;
+        if (!bytes)
+            problem = bytes.error();
+        else if (auto document = parse(bytes.value()))
+            return std::move(document.value());
+        else
+            problem = file + ": " + document.error();
+        report.add_unreadable("steam", file, problem, "configuration file");
+        m_ids_complete = false;
+        return std::nullopt;
+    }
+
     void read_library_file(ReportBuilder& report, const std::string& file, const std::string& from) {
         const Machine& m = report.machine();
-        if (m.stat(file, true).kind == Kind::Missing) return;
-        auto bytes = m.read_file(file, VDF_LIMIT);
-        if (!bytes) {
-            report.add_unreadable("steam", file, bytes.error(), "configuration file");
-            m_ids_complete = false;
-            return;
-        }
-        auto document = read_text_vdf(bytes.value());
-        if (!document) {
-            report.add_unreadable("steam", file, file + ": " + document.error(), "configuration file");
-            m_ids_complete = false;
-            return;
-        }
+        auto document = read_configuration(report, file, read_text_vdf);
+        if (!document) return;
         for (const SteamLibraryEntry& entry : library_entries(document.value())) {
             std::string path = m.place(normalize(entry.path));
             report.add_root("steam", path, from);
@@ -439,20 +448,9 @@ private:
         auto userdata = find_entry(m, root, "userdata");
         if (!userdata) return;
         for (const std::string& user : subfolders(m, *userdata)) {
-            std::string file = join(*userdata, user + "/config/shortcuts.vdf");
-            if (m.stat(file, true).kind == Kind::Missing) continue;
-            auto bytes = m.read_file(file, VDF_LIMIT);
-            if (!bytes) {
-                report.add_unreadable("steam", file, bytes.error(), "configuration file");
-                m_ids_complete = false;
-                continue;
-            }
-            auto document = read_binary_vdf(bytes.value());
-            if (!document) {
-                report.add_unreadable("steam", file, file + ": " + document.error(), "configuration file");
-                m_ids_complete = false;
-                continue;
-            }
+            auto document =
+                read_configuration(report, join(*userdata, user + "/config/shortcuts.vdf"), read_binary_vdf);
+            if (!document) continue;
             for (const SteamShortcut& shortcut : shortcut_entries(document.value())) {
                 m_shortcut_ids.insert(std::to_string(shortcut.app_id));
                 if (shortcut.start_dir.empty() || shortcut.start_dir[0] != '/') continue;

@@ -30,12 +30,19 @@ struct VdfNode {
     std::optional<std::string> get(std::string_view key) const;
     // Follows a path of keys through maps.
     const VdfNode* at(std::initializer_list<std::string_view> keys) const;
+
+    // The same text, kind and members in the same order, keys spelled alike.
+    bool operator==(const VdfNode& other) const;
 };
 
 struct VdfMember {
     std::string first;  // the key as written
     VdfNode second;
+
+    bool operator==(const VdfMember& other) const = default;
 };
+
+inline bool VdfNode::operator==(const VdfNode& other) const = default;
 
 // The deepest nesting either reader accepts; deeper input is refused, never a stack overflow.
 inline constexpr int VDF_DEPTH_LIMIT = 64;
