@@ -18,6 +18,11 @@ bool same_key(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+// Written out: Clang 14 cannot default a comparison of a type that holds itself.
+bool VdfNode::operator==(const VdfNode& other) const {
+    return is_map == other.is_map && text == other.text && children == other.children;
+}
+
 const VdfNode* VdfNode::find(std::string_view key) const {
     for (const auto& [name, child] : children)
         if (same_key(name, key)) return &child;

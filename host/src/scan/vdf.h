@@ -39,10 +39,8 @@ struct VdfMember {
     std::string first;  // the key as written
     VdfNode second;
 
-    bool operator==(const VdfMember& other) const = default;
+    bool operator==(const VdfMember& other) const { return first == other.first && second == other.second; }
 };
-
-inline bool VdfNode::operator==(const VdfNode& other) const = default;
 
 // The deepest nesting either reader accepts; deeper input is refused, never a stack overflow.
 inline constexpr int VDF_DEPTH_LIMIT = 64;
