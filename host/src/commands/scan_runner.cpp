@@ -16,6 +16,7 @@
 #include "os/os.h"
 #include "os/process.h"
 #include "support/file_time.h"
+#include "support/size_text.h"
 #include "support/text.h"
 
 #ifndef STOWLY_SCANNER_SOURCE
@@ -147,14 +148,7 @@ std::string duration_text(std::chrono::seconds duration) {
 }
 
 std::string found_line(std::uint64_t bytes, std::string_view what, std::string_view from) {
-    char number[32];
-    std::snprintf(number, sizeof number, "%.1f", static_cast<double>(bytes) / (1024.0 * 1024.0 * 1024.0));
-    std::string digits = number;
-    std::size_t point = digits.find('.');
-    for (std::size_t at = point; at > 3; at -= 3) digits.insert(at - 3, ",");
-    std::string size = digits + " GB";
-    if (size.size() < 10) size.insert(0, 10 - size.size(), ' ');
-    std::string line = "  " + size + "  ";
+    std::string line = "  " + gigabytes_column(bytes) + "  ";
     line.append(what).append("   [").append(from).append("]");
     return line;
 }

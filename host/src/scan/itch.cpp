@@ -48,12 +48,9 @@ public:
         // A location at the home or above it, or whose downloads folder is, holds or lies in
         // the user's own Downloads, would offer the user's files.
         std::string own = join(m.home(), "Downloads");
-        auto inside = [](const std::string& folder, const std::string& outer) {
-            return folder == outer || folder.starts_with(outer + "/");
-        };
         for (const std::string& location : m_locations) {
             std::string downloads = join(location, "downloads");
-            if (inside(m.home(), location) || inside(downloads, own) || inside(own, downloads)) continue;
+            if (is_within(m.home(), location) || is_within(downloads, own) || is_within(own, downloads)) continue;
             auto entries = m.list(downloads);
             if (!entries) continue;
             for (const Entry& entry : *entries) {

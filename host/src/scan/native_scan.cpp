@@ -1,4 +1,5 @@
 #include "scan/native_scan.h"
+#include "support/size_text.h"
 
 #include <unistd.h>
 

@@ -1,8 +1,10 @@
 #include "scan/report.h"
 
-#include <cstdio>
 #include <ctime>
 #include <regex>
+
+#include "support/file_time.h"
+#include "support/size_text.h"
 
 namespace stowly::scan {
 
@@ -17,48 +19,18 @@ bool launcher_folder(const std::string& leaf) {
     return std::regex_match(leaf, NAMES);
 }
 
-std::string size_column(std::uint64_t bytes) {
-    std::string text = gigabytes_text(bytes);
-    if (text.size() < 10) text.insert(0, 10 - text.size(), ' ');
-    return text;
-}
-
 std::string problem_note(const std::string& problem) {
     return problem.empty() ? "" : "   (not measured whole: " + problem + ")";
 }
 
 }  // namespace
 
-std::string gigabytes_text(std::uint64_t bytes) {
-    // Tenths of a GiB, rounded half away from zero as .NET's N1 does.
-    std::uint64_t tenths = (bytes * 10 + (1ULL << 29)) >> 30;
-    if (bytes > (UINT64_MAX / 10)) tenths = bytes / ((1ULL << 30) / 10);
-    std::string whole = std::to_string(tenths / 10);
-    std::string grouped;
-    for (std::size_t i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0) grouped += ',';
-        grouped += whole[i];
-    }
-    return grouped + "." + std::to_string(tenths % 10) + " GB";
-}
-
 std::string round_trip_time(std::int64_t ms_since_1970) {
-    std::time_t seconds = static_cast<std::time_t>(ms_since_1970 / 1000);
-    std::int64_t millis = ms_since_1970 % 1000;
-    if (millis < 0) {
-        millis += 1000;
-        seconds -= 1;
-    }
+    std::int64_t seconds = ms_since_1970 >= 0 ? ms_since_1970 / 1000 : -((-ms_since_1970 + 999) / 1000);
+    std::time_t when = static_cast<std::time_t>(seconds);
     std::tm local{};
-    ::localtime_r(&seconds, &local);
-    long offset = local.tm_gmtoff;
-    char sign = offset < 0 ? '-' : '+';
-    if (offset < 0) offset = -offset;
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%07lld%c%02ld:%02ld", local.tm_year + 1900,
-                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                  static_cast<long long>(millis) * 10000, sign, offset / 3600, (offset % 3600) / 60);
-    return text;
+    ::localtime_r(&when, &local);
+    return round_trip_local_time(ms_since_1970 * 10'000, static_cast<std::int32_t>(local.tm_gmtoff));
 }
 
 std::optional<std::string> unix_time_text(std::int64_t value) {
@@ -142,7 +114,7 @@ bool ReportBuilder::add_game(const std::string& client, const std::string& name,
     }
 
     Measure m = measure_folder(m_machine, details.measure_path ? *details.measure_path : p, false, m_threads, m_cancel);
-    line("  " + size_column(m.bytes) + "  " + shown + "   [" + from + "]" + problem_note(m.problem));
+    line("  " + gigabytes_column(m.bytes) + "  " + shown + "   [" + from + "]" + problem_note(m.problem));
     Json game = Json::object();
     game["name"] = shown;
     game["path"] = p;
@@ -194,7 +166,7 @@ bool ReportBuilder::add_leftover(const std::string& client, const std::string& p
         if (is_within(other, p) || is_within(p, other)) return false;
     m_leftover_paths.push_back(p);
     Measure m = measure_folder(m_machine, p, false, m_threads, m_cancel);
-    line("  " + size_column(m.bytes) + "  " + p + "   [" + kind + ", " + from + "]" + problem_note(m.problem));
+    line("  " + gigabytes_column(m.bytes) + "  " + p + "   [" + kind + ", " + from + "]" + problem_note(m.problem));
     Json leftover{{"client", client}, {"path", p},        {"kind", kind},
                   {"bytes", m.bytes}, {"files", m.files}, {"from", from}};
     if (details.saves && !details.saves->empty()) leftover["saves"] = *details.saves;

@@ -116,8 +116,6 @@ private:
     std::size_t m_game_count = 0;
 };
 
-// "12.3 GB" as the scanner's lines show sizes (one decimal, thousands grouped).
-std::string gigabytes_text(std::uint64_t bytes);
 // A time in the .NET round-trip form the report uses, in local time: "2027-01-04T13:04:40.1234560+01:00".
 std::string round_trip_time(std::int64_t ms_since_1970);
 // Unix seconds (milliseconds past the year 5000) as a round-trip time; nothing unless positive.
