@@ -113,8 +113,10 @@ describe('in the desktop host', () => {
 
   test('a redraw draws again as many rows as the user had reached', async () => {
     const page = await open();
+    // Counted before the scroll: the next rows may be drawn before a count taken after it.
+    const atStart = await drawn(page);
     await page.evaluate(() => scrollTo(0, document.documentElement.scrollHeight));
-    await page.waitForFunction((n) => document.querySelectorAll('#tbody tr').length > n, await drawn(page));
+    await page.waitForFunction((n) => document.querySelectorAll('#tbody tr').length > n, atStart);
     const reached = await drawn(page);
     await page.click('#table th[data-k="name"] button');
     assert.equal(await drawn(page), reached);
