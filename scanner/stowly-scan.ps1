@@ -64,14 +64,15 @@ if (-not $outPath) {
 # Tables keyed by paths and names compare their keys ordinally without regard to case, as Windows
 # compares paths. Windows PowerShell builds @{} with the culture's comparer, under which
 # "Strasse" and its spelling with a sharp s, or two names differing by an ignorable character,
-# would share one key and the second game would be skipped.
+# would share one key and the second game would be skipped. Built with ::new, not New-Object:
+# the cmdlet's binding costs about 0.15 ms a call, and a Steam manifest alone holds five tables.
 function New-Table {
-    return , (New-Object 'System.Collections.Generic.Dictionary[string,object]' ([StringComparer]::OrdinalIgnoreCase))
+    return , [System.Collections.Generic.Dictionary[string,object]]::new([StringComparer]::OrdinalIgnoreCase)
 }
 
 # The same, keeping the order keys were added in, for tables the report lists in that order.
 function New-OrderedTable {
-    return , (New-Object System.Collections.Specialized.OrderedDictionary ([StringComparer]::OrdinalIgnoreCase))
+    return , [System.Collections.Specialized.OrderedDictionary]::new([StringComparer]::OrdinalIgnoreCase)
 }
 
 # An ordinal copy of a table written out below, for tables looked up with computed keys.
@@ -93,9 +94,12 @@ $leftovers = New-Object System.Collections.Generic.List[object]   # Add-Leftover
 # leftover pass offers nothing of a library it could not read whole.
 $unreadable = New-Object System.Collections.Generic.List[object]  # Add-Unreadable: every section's reads
 # What the record builders have taken so far: the keys of roots and game folders (a folder refused
-# once stays refused) and the real folders of recorded games, for the nesting test.
+# once stays refused) and the real folders of recorded games, for the nesting test, with every
+# folder above one of them: the test then looks up the folders on one path rather than comparing
+# it with every game found so far, which at hundreds of games took seconds.
 $seen = New-Table
-$gamePaths = New-Object System.Collections.Generic.List[string]
+$gameFolders = New-Table
+$gameAncestors = New-Table
 # Drives, program-files folders and the Windows uninstall index. $driveInfo is the report's drives.
 $drives = New-Object System.Collections.Generic.List[string]      # Find-Drives
 $driveInfo = New-Object System.Collections.Generic.List[object]   # Find-Drives
@@ -293,6 +297,12 @@ function Get-LinkTarget([string]$Path) {
     if ($linkTargets.ContainsKey($key)) { return $linkTargets[$key] }
     $target = $null
     try {
+        # Most folders on a path are no link: their attributes say so without the provider's
+        # Get-Item, which is many times slower.
+        if (-not ([int][IO.File]::GetAttributes((Fs-Path $Path)) -band 1024)) {
+            $linkTargets[$key] = $null
+            return $null
+        }
         $item = Get-Item -LiteralPath $Path -Force -ErrorAction Stop
         if ([int]$item.Attributes -band 1024) {
             $t = [string](@($item.Target) | Select-Object -First 1)
@@ -367,37 +377,36 @@ function Resolve-RealPath([string]$Path) {
         $realPaths[$key] = $final
         return $final
     }
-    $real = $p
-    for ($hops = 0; $hops -lt 16; $hops++) {
-        foreach ($letter in @($driveMaps.Keys)) {
-            if ((Same-Text $real ($letter + '\')) -or (Starts-With $real ($letter + '\'))) {
-                $real = Norm (Join-Win $driveMaps[$letter] $real.Substring(3))
-                break
-            }
-        }
-        $root = $null
-        if ($real -cmatch '^[A-Za-z]:\\') { $root = $real.Substring(0, 3) }
-        elseif ($real -match '^(\\\\[^\\]+\\[^\\]+)') { $root = $Matches[1] }
-        if (-not $root) { break }
-        $parts = @($real.Substring($root.Length).Split([char]'\') | Where-Object { $_ })
-        $cur = $root
-        $moved = $false
-        for ($i = 0; $i -lt $parts.Count; $i++) {
-            $next = Join-Win $cur $parts[$i]
-            $target = Get-LinkTarget $next
-            if ($target) {
-                $cur = $target
-                for ($j = $i + 1; $j -lt $parts.Count; $j++) { $cur = Join-Win $cur $parts[$j] }
-                $moved = $true
-                break
-            }
-            $cur = $next
-        }
-        $real = Norm $cur
-        if (-not $moved) { break }
-    }
+    $real = Resolve-LinkedPath $p 0
     $realPaths[$key] = $real
     return $real
+}
+
+# The same, found link by link where Windows cannot say: the real folder of the path's parent
+# (looked up once for all the games of a library), then its last segment, followed when it is a
+# link. $Hops counts the links and drive letters followed; a loop of links ends after 16, at the
+# path reached then.
+function Resolve-LinkedPath([string]$Path, [int]$Hops) {
+    if ($Hops -ge 16) { return $Path }
+    foreach ($letter in @($driveMaps.Keys)) {
+        if ((Same-Text $Path ($letter + '\')) -or (Starts-With $Path ($letter + '\'))) {
+            return Resolve-LinkedPath (Norm (Join-Win $driveMaps[$letter] $Path.Substring(3))) ($Hops + 1)
+        }
+    }
+    # A drive's or a share's root is a real folder; a path with neither is left as it is.
+    if ($Path -cmatch '^[A-Za-z]:\\$' -or $Path -match '^\\\\[^\\]+\\[^\\]+$') { return $Path }
+    if ($Path -cnotmatch '^[A-Za-z]:\\' -and $Path -notmatch '^\\\\[^\\]+\\[^\\]+\\') { return $Path }
+    $parent = Parent-Path $Path
+    $key = $parent.ToLowerInvariant()
+    if ($realPaths.ContainsKey($key)) { $realParent = $realPaths[$key] }
+    else {
+        $realParent = Resolve-LinkedPath $parent $Hops
+        if ($Hops -eq 0) { $realPaths[$key] = $realParent }
+    }
+    $cur = Join-Win $realParent (Leaf-Name $Path)
+    $target = Get-LinkTarget $cur
+    if ($target) { return Resolve-LinkedPath $target ($Hops + 1) }
+    return $cur
 }
 
 # PowerShell ISE runs .NET Framework's legacy path handling, which rejects the extended-length
@@ -431,14 +440,17 @@ function Walk-Root([string]$Path) {
     return New-Object System.IO.DirectoryInfo (Get-WalkPath $Path)
 }
 
+# Asked of .NET rather than Test-Path: the scan asks several times per game, and the provider
+# cmdlet costs about a millisecond a call, which at hundreds of games was most of a scan. A path
+# on no known drive is no folder, as Test-Path says.
 function Test-Dir([string]$Path) {
     if (-not $Path) { return $false }
-    return [bool](Test-Path -LiteralPath $Path -PathType Container)
+    try { return [IO.Directory]::Exists((Fs-Path $Path)) } catch { return $false }
 }
 
 function Test-File([string]$Path) {
     if (-not $Path) { return $false }
-    return [bool](Test-Path -LiteralPath $Path -PathType Leaf)
+    try { return [IO.File]::Exists((Fs-Path $Path)) } catch { return $false }
 }
 
 function Is-Link([string]$Path) {
@@ -476,7 +488,7 @@ function Read-Bytes([string]$Path) {
         $share = [IO.FileShare]::ReadWrite -bor [IO.FileShare]::Delete
         $fs = New-Object System.IO.FileStream ((Fs-Path $Path), [IO.FileMode]::Open, [IO.FileAccess]::Read, $share)
         $length = [int]$fs.Length
-        $buffer = New-Object byte[] $length
+        $buffer = [byte[]]::new($length)
         $done = 0
         while ($done -lt $length) {
             $n = $fs.Read($buffer, $done, $length - $done)
@@ -820,12 +832,23 @@ function Add-Root([string]$Client, [string]$Path, [string]$From) {
     $roots.Add([ordered]@{ client = $Client; path = $p; from = $From; exists = (Test-Dir $p) })
 }
 
+# Whether the folder holds a recorded game, is one, or lies inside one.
 function Is-Nested([string]$Path) {
-    $p = With-Slash $Path.ToLowerInvariant()
-    foreach ($g in $gamePaths) {
-        if ((Starts-With $g $p) -or (Starts-With $p $g)) { return $true }
+    $p = With-Slash $Path
+    if ($gameAncestors.ContainsKey($p) -or $gameFolders.ContainsKey($p)) { return $true }
+    for ($i = $p.IndexOf([char]'\'); $i -ge 0 -and $i -lt $p.Length - 1; $i = $p.IndexOf([char]'\', $i + 1)) {
+        if ($gameFolders.ContainsKey($p.Substring(0, $i + 1))) { return $true }
     }
     return $false
+}
+
+function Add-GameFolder([string]$Path) {
+    $p = With-Slash $Path
+    $gameFolders[$p] = $true
+    for ($i = $p.LastIndexOf([char]'\', $p.Length - 2); $i -ge 0; $i = $p.LastIndexOf([char]'\', $i - 1)) {
+        $gameAncestors[$p.Substring(0, $i + 1)] = $true
+        if ($i -eq 0) { break }
+    }
 }
 
 function Add-Game([string]$Client, [string]$Name, [string]$Path, [string]$From, $Extra) {
@@ -845,7 +868,7 @@ function Add-Game([string]$Client, [string]$Name, [string]$Path, [string]$From, 
     # folder: measuring it would walk the drive, and every later game on it would count as nested.
     if ($p -cmatch '^[A-Za-z]:\\$') { return }
     if (Is-Nested $real) { return }
-    $gamePaths.Add((With-Slash $real.ToLowerInvariant()))
+    Add-GameFolder $real
     if (-not $Name) { $Name = $leaf }
     $parent = Parent-Path $p
     if (-not $parent) { $parent = $p }
@@ -1058,7 +1081,7 @@ function Read-UninstallIndex {
 function Read-Vdf([string]$Text) {
     $root = New-Table
     $cur = $root
-    $stack = New-Object System.Collections.Generic.Stack[object]
+    $stack = [System.Collections.Generic.Stack[object]]::new()
     $key = $null
     foreach ($m in [regex]::Matches($Text, '"((?:[^"\\]|\\.)*)"|[{}]')) {
         if ($m.Value -eq '{') {
@@ -2612,10 +2635,10 @@ function Invoke-Section([string]$Title, [string]$Client, [scriptblock]$Body) {
     Write-Line $Title
     $script:sectionClient = $Client
     $sectionProblems.Clear()
-    $before = $gamePaths.Count
+    $before = $gameFolders.Count
     & $Body
     $script:sectionClient = $null
-    $found = $gamePaths.Count - $before
+    $found = $gameFolders.Count - $before
     $line = '{0}: {1} game{2}' -f $Title, $found, $(if ($found -eq 1) { '' } else { 's' })
     $counts = New-OrderedTable
     foreach ($k in $sectionProblems) { if ($counts.Contains($k)) { $counts[$k]++ } else { $counts[$k] = 1 } }

@@ -51,7 +51,7 @@ check, with its note.
         'Array', 'ArgumentException', 'BitConverter', 'Collections.IDictionary', 'Console', 'DateTime', 'DateTimeKind',
         'Environment', 'IntPtr', 'Math', 'NotSupportedException', 'PlatformID', 'StringComparer', 'StringComparison',
         'UnauthorizedAccessException', 'Security.SecurityException',
-        'IO.File', 'IO.FileAccess', 'IO.FileMode', 'IO.FileShare', 'IO.Path', 'IO.DirectoryInfo', 'IO.DriveInfo',
+        'IO.Directory', 'IO.File', 'IO.FileAccess', 'IO.FileMode', 'IO.FileShare', 'IO.Path', 'IO.DirectoryInfo', 'IO.DriveInfo',
         'IO.FileStream', 'IO.StreamWriter', 'IO.StringReader',
         'Text.Encoding', 'Text.UTF8Encoding', 'Text.StringBuilder', 'Text.RegularExpressions.RegexOptions',
         'Xml.XmlDocument', 'Xml.XmlTextReader', 'Xml.DtdProcessing',                # DtdProcessing: .NET Framework 4.0
@@ -78,7 +78,8 @@ check, with its note.
         'Console'                               = @('Error', 'IsOutputRedirected', 'OpenStandardOutput')   # IsOutputRedirected: .NET Framework 4.5
         'DateTimeKind'                          = @('Utc')
         'Environment'                           = @('ExpandEnvironmentVariables', 'GetFolderPath', 'Is64BitOperatingSystem', 'Is64BitProcess', 'OSVersion')   # Is64Bit*: .NET Framework 4.0
-        'IO.File'                               = @('WriteAllText')
+        'IO.Directory'                          = @('Exists')
+        'IO.File'                               = @('Exists', 'GetAttributes', 'WriteAllText')
         'IO.FileAccess'                         = @('Read')
         'IO.FileMode'                           = @('Open')
         'IO.FileShare'                          = @('Delete', 'ReadWrite')
@@ -99,6 +100,12 @@ check, with its note.
         'regex'                                 = @('IsMatch', 'Match', 'Matches', 'Unescape')
         'string'                                = @('Equals', 'IsNullOrEmpty', 'Join')
         'uri'                                   = @('EscapeDataString', 'UnescapeDataString')
+        # ::new calls a constructor (about_Methods; Windows PowerShell 5.0): the overloads called,
+        # (IEqualityComparer), () and (int), in the 4.8 assemblies.
+        'Collections.Generic.Dictionary[string,object]' = @('new')
+        'Collections.Generic.Stack[object]'     = @('new')
+        'Collections.Specialized.OrderedDictionary' = @('new')
+        'byte[]'                                = @('new')
     }
 
     # Functions of the kernel32 type the script defines in memory, called on that type.   Windows
