@@ -43,8 +43,6 @@ export function zoomOut(view = mapView) {
   return true;
 }
 
-const sum = (games) => games.reduce((n, g) => n + (g.bytes || 0), 0);
-
 /** The trail back to the top, then the groups of this level that can be entered. */
 export function navHtml(games, view = mapView) {
   const level = levelOf(view);
@@ -60,10 +58,11 @@ export function navHtml(games, view = mapView) {
   if (level === 2) return `<div class="trail">${trail}</div>`;
   const scoped = scopeGames(games, view).filter((g) => (g.bytes || 0) > 0);
   const keyOf = level === 0 ? (g) => g.drive : (g) => g.client;
+  // Summed as they come: a group's list copied at every game grew with the square of the library.
   const byKey = new Map();
-  for (const g of scoped) byKey.set(keyOf(g), [...(byKey.get(keyOf(g)) ?? []), g]);
+  for (const g of scoped) byKey.set(keyOf(g), (byKey.get(keyOf(g)) ?? 0) + (g.bytes || 0));
   const into = [...byKey.entries()]
-    .map(([k, list]) => ({ k, bytes: sum(list) }))
+    .map(([k, bytes]) => ({ k, bytes }))
     .sort((a, b) => b.bytes - a.bytes)
     .map(({ k, bytes }) => {
       const label = level === 0 ? driveText(k) : clientName(k);
