@@ -6,7 +6,7 @@ import { filteredGames } from '../library/filters.js';
 import { noMatchText } from '../panels/no-match.js';
 import { esc, fmtBytes } from '../library/format.js';
 import { allGames, countedGames, diskShares, driveLabel, ui } from '../library/library.js';
-import { nestedLayout, treemapItems } from './treemap-layout.js';
+import { nestedLayout } from './treemap-layout.js';
 import { fitView, groupKeys, levelOf, navHtml, scopeGames } from './treemap-nav.js';
 import { currentTheme } from '../shell/theme.js';
 import { gameKey } from '../library/paths.js';
@@ -92,9 +92,8 @@ export function renderTreemap(shown) {
   const style = getComputedStyle(document.documentElement);
   const v = (name) => style.getPropertyValue(name).trim();
   const body = v('--body');
-  const items = treemapItems(games);
   tmRects = [];
-  if (!items.length) {
+  if (!games.some((g) => (g.bytes || 0) > 0)) {
     ctx.fillStyle = v('--fg-3');
     ctx.font = `13px ${body}`;
     ctx.textAlign = 'center';
