@@ -111,14 +111,21 @@ export function renderTreemap(shown) {
   ctx.fillStyle = v('--surface');
   ctx.fillRect(0, 0, W, H);
   ctx.textAlign = 'left';
+  // Colour and alpha are set only when they change: tiles come launcher by launcher, and each
+  // is a fresh parse of the colour text for the canvas. A label's save and restore hands both back.
+  ctx.globalAlpha = 0.92;
+  let tileFill = null;
   for (const r of tmRects) {
     const x = r.x + 1;
     const y = r.y + 1;
     const w = Math.max(0, r.w - 2);
     const h = Math.max(0, r.h - 2);
     if (!w || !h) continue;
-    ctx.globalAlpha = 0.92;
-    ctx.fillStyle = slotColor[clientSlot(r.game.client)];
+    const fill = slotColor[clientSlot(r.game.client)];
+    if (fill !== tileFill) {
+      ctx.fillStyle = fill;
+      tileFill = fill;
+    }
     roundRect(ctx, x, y, w, h, Math.min(4, w / 2, h / 2));
     ctx.fill();
     if (w > 54 && h > 30) {

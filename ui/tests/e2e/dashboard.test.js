@@ -582,6 +582,66 @@ describe('treemap', () => {
     assert.equal(await page.locator('#tip').isVisible(), false);
   });
 
+  test('each tile is filled in its own launcher colour, labelled tiles and small ones alike', async () => {
+    // Three launchers on two drives, sizes from a labelled 40 GB down to a sliver, so the tiles'
+    // colour changes at every launcher's group and between labelled and unlabelled tiles.
+    const clients = ['steam', 'epic', 'gog'];
+    const locations = [];
+    for (const drive of ['C:', 'D:'])
+      for (const client of clients)
+        locations.push({
+          id: `${drive}${client}`,
+          client,
+          path: `${drive}\\${client}`,
+          source: 'import',
+          games: [40, 9, 3, 1, 0.3].map((gb, i) => ({
+            name: `${client} ${drive} ${i}`,
+            path: `${drive}\\${client}\\g${i}`,
+            bytes: Math.round(gb * 1024 ** 3) + clients.indexOf(client),
+          })),
+        });
+    const page = await newPage(await b.context(), {
+      library: { locations, roots: [], drives: [], shelf: [], launchers: {}, icons: {}, meta: {} },
+    });
+    await page.goto(b.url);
+    const [left, top] = await canvasPoint(page, 0, 0);
+    const { width, height, scale, colours, surface } = await page.evaluate(() => {
+      const c = document.getElementById('treemap');
+      const style = getComputedStyle(document.documentElement);
+      const hex = (name) => {
+        const v = style.getPropertyValue(name).trim();
+        return [1, 3, 5].map((i) => Number.parseInt(v.slice(i, i + 2), 16));
+      };
+      return {
+        width: c.clientWidth,
+        height: c.clientHeight,
+        scale: c.width / c.clientWidth,
+        colours: { steam: hex('--s1'), epic: hex('--s2'), gog: hex('--s3') },
+        surface: hex('--surface'),
+      };
+    });
+    const mix = (fg) => fg.map((v, i) => Math.round(v * 0.92 + surface[i] * 0.08));
+    const near = (a, b) => a.slice(0, 3).every((v, i) => Math.abs(v - b[i]) <= 3);
+    const seen = new Map(clients.map((c) => [c, 0]));
+    for (let fy = 0.03; fy < 1; fy += 0.047)
+      for (let fx = 0.01; fx < 1; fx += 0.023) {
+        const [x, y] = [Math.round(width * fx), Math.round(height * fy)];
+        await page.mouse.move(left + x, top + y);
+        if (!(await page.locator('#tip').isVisible())) continue;
+        const client = (await page.locator('#tip .tname').innerText()).split(' ')[0];
+        const px = await page.evaluate(
+          ([px, py]) => [...document.getElementById('treemap').getContext('2d').getImageData(px, py, 1, 1).data],
+          [Math.round(x * scale), Math.round(y * scale)],
+        );
+        // A label's ink matches no launcher; a tile's own fill must be its launcher's alone.
+        for (const other of clients)
+          if (other !== client)
+            assert.ok(!near(px, mix(colours[other])), `${client} tile at ${x},${y} in ${other}'s colour`);
+        if (near(px, mix(colours[client]))) seen.set(client, seen.get(client) + 1);
+      }
+    for (const [client, n] of seen) assert.ok(n > 0, `no pixel of a ${client} tile in its colour`);
+  });
+
   test('a theme toggle recolours the map', async () => {
     const page = await open({ theme: 'dark' });
     const near = (a, b) => a.slice(0, 3).every((v, i) => Math.abs(v - b[i]) <= 3);
