@@ -150,13 +150,19 @@ export function pruneFilters(keys) {
   }
 }
 
-/** Per chip: the games it would select together with all the other filters as they stand. */
-export function facets(all) {
-  const shown = filteredGames(all, 'genre').filter((g) => hasGenres(g, ui.genreFilter));
+/**
+ * Per chip: the games it would select together with all the other filters as they stand.
+ * @param {object[]} all
+ * @param {object[]} [shown] `filteredGames(all)`, when the caller has it already
+ */
+export function facets(all, shown = filteredGames(all)) {
+  // Leaving out a filter with nothing chosen leaves the shown games: filtering again would
+  // only repeat the pass over every game. (The genre facets count the shown games themselves.)
+  const without = (skip, chosen) => (chosen.size ? filteredGames(all, skip) : shown);
   return {
-    clients: tally(filteredGames(all, 'client'), (g) => [g.client]),
+    clients: tally(without('client', ui.clientFilter), (g) => [g.client]),
     drives: tally(
-      diskShares(filteredGames(all, 'drive')),
+      diskShares(without('drive', ui.driveFilter)),
       (g) => [g.drive],
       (g) => g.bytes || 0,
     ),

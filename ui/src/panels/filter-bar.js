@@ -30,8 +30,8 @@ const logoMark = (client) => {
   return logo ? `<img class="lg" src="${esc(logo)}" alt="">` : '<i></i>';
 };
 
-export function filterChipsHtml(keys, all) {
-  const f = facets(all);
+export function filterChipsHtml(keys, all, games) {
+  const f = facets(all, games);
   const none = (text) => `<span class="nochips">${text}</span>`;
   return {
     clients: keys.clients.length
@@ -53,7 +53,7 @@ export function summaryText(all, games) {
 
 /** Rebuilds the bar. The caller has already pruned the sets against `keys`. */
 export function renderFilters(all, games, keys) {
-  const html = filterChipsHtml(keys, all);
+  const html = filterChipsHtml(keys, all, games);
   $('#filters').innerHTML = html.clients;
   $('#driveFilters').innerHTML = html.drives;
   $('#genreFilters').innerHTML = html.genres;

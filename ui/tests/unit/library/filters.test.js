@@ -106,6 +106,48 @@ test('facets count each chip under the other filters', () => {
   assert.equal(f.genres.get('RPG'), undefined);
 });
 
+test('facets leave out only a chosen filter of their own row, and follow every other filter', () => {
+  const cases = [
+    [
+      'nothing chosen',
+      {},
+      { steam: { n: 3, bytes: 32 * GB - 1 }, epic: { n: 2, bytes: 5 * GB } },
+      { 'D:': { n: 3, bytes: 7 * GB - 1 }, 'C:': { n: 1, bytes: 30 * GB }, 'E:': { n: 1, bytes: 0 } },
+      { Action: { n: 3, bytes: 7 * GB - 1 }, Adventure: { n: 2, bytes: 6 * GB }, RPG: { n: 1, bytes: 5 * GB } },
+    ],
+    [
+      'a drive chosen: the drive chips still offer the others',
+      { driveFilter: new Set(['D:']) },
+      { steam: { n: 2, bytes: 2 * GB - 1 }, epic: { n: 1, bytes: 5 * GB } },
+      { 'D:': { n: 3, bytes: 7 * GB - 1 }, 'C:': { n: 1, bytes: 30 * GB }, 'E:': { n: 1, bytes: 0 } },
+      { Action: { n: 3, bytes: 7 * GB - 1 }, Adventure: { n: 2, bytes: 6 * GB }, RPG: { n: 1, bytes: 5 * GB } },
+    ],
+    [
+      'a search narrows every row',
+      { search: 'gamma' },
+      { steam: { n: 1, bytes: 30 * GB } },
+      { 'C:': { n: 1, bytes: 30 * GB } },
+      {},
+    ],
+    [
+      'a size floor narrows every row',
+      { minGB: 2 },
+      { steam: { n: 1, bytes: 30 * GB }, epic: { n: 1, bytes: 5 * GB } },
+      { 'C:': { n: 1, bytes: 30 * GB }, 'D:': { n: 1, bytes: 5 * GB } },
+      { Adventure: { n: 1, bytes: 5 * GB }, Action: { n: 1, bytes: 5 * GB }, RPG: { n: 1, bytes: 5 * GB } },
+    ],
+  ];
+  for (const [name, set, clients, drives, genres] of cases) {
+    Object.assign(ui, defaultUi(), set);
+    const all = allGames();
+    for (const f of [facets(all), facets(all, filteredGames(all))]) {
+      assert.deepEqual(Object.fromEntries(f.clients), clients, `${name}: clients`);
+      assert.deepEqual(Object.fromEntries(f.drives), drives, `${name}: drives`);
+      assert.deepEqual(Object.fromEntries(f.genres), genres, `${name}: genres`);
+    }
+  }
+});
+
 test('pruning drops chosen keys that no chip offers any more', () => {
   Object.assign(ui, {
     driveFilter: new Set(['D:', 'Z:']),
