@@ -105,6 +105,7 @@ $drives = New-Object System.Collections.Generic.List[string]      # Find-Drives
 $driveInfo = New-Object System.Collections.Generic.List[object]   # Find-Drives
 $pf = New-Object System.Collections.Generic.List[string]          # Find-ProgramFiles
 $unins = New-Object System.Collections.Generic.List[object]       # Read-UninstallIndex
+$uninsByLocation = New-Table                                      # Read-UninstallIndex: the first entry per install folder
 $uninstallEntries = New-Object System.Collections.Generic.List[object]   # Read-UninstallIndex
 # Drive letters that stand for another folder (subst, mapped network drives), and the folders
 # that links lead to, so that one folder reached two ways is one folder.
@@ -785,13 +786,11 @@ function Contains-Any([string]$Text, [string[]]$Needles) {
     return $false
 }
 
+# Looked up, not searched: every game asks, and a PC has hundreds of uninstall entries.
 function Find-Uninstall([string]$Path) {
     $p = Norm $Path
-    if (-not $p) { return $null }
-    foreach ($u in $unins) {
-        if ($u.loc -and (Same-Text $u.loc $p)) { return $u }
-    }
-    return $null
+    if (-not $p -or -not $uninsByLocation.ContainsKey($p)) { return $null }
+    return $uninsByLocation[$p]
 }
 #endregion
 
@@ -1067,14 +1066,16 @@ function Read-UninstallIndex {
             if (-not $v) { continue }
             $uninstallEntries.Add($v)
             if (-not [string]$v.UninstallString) { continue }
-            $unins.Add([ordered]@{
+            $entry = [ordered]@{
                 key = [string]$sub.PSChildName
                 name = [string]$v.DisplayName
                 loc = (Norm ([string]$v.InstallLocation))
                 cmd = [string]$v.UninstallString
                 quiet = [string]$v.QuietUninstallString
                 publisher = [string]$v.Publisher
-            })
+            }
+            $unins.Add($entry)
+            if ($entry.loc -and -not $uninsByLocation.ContainsKey($entry.loc)) { $uninsByLocation[$entry.loc] = $entry }
         }
     }
 }
