@@ -210,6 +210,11 @@ Result<Unit> measure_dirs(const std::vector<std::string>& paths, const DirMeasur
             done[root] = 1;
             // Told in order: a folder finished early waits for those before it.
             while (next_told < paths.size() && done[next_told] && !cancel.load()) {
+                // What is told may stop the walk (a window closed as a line was shown).
+                if (stopped && stopped()) {
+                    cancel.store(true);
+                    break;
+                }
                 measured(next_told, totals[next_told]);
                 ++next_told;
             }
