@@ -19,10 +19,11 @@ export PATH="$root/scanner/sample-pc/bin:$HOME/.dotnet/tools:$PATH"
 . "$root/bench/timing.sh"
 
 # A PC with half its games in Steam's own library on C: and half in a second library on D:, each
-# with its app manifest; every game holds 20 folders of (files / 20) files of ten sizes.
+# with its app manifest, and 200 other programs' uninstall entries; every game holds 20 folders
+# of (files / 20) files of ten sizes.
 make_pc() {  # folder, games
     local pc=$1 games=$2
-    [ -e "$pc/.complete" ] && return
+    [ -e "$pc/.complete-2" ] && return
     rm -rf "$pc"; mkdir -p "$pc"
     pwsh -NoProfile -NonInteractive -Command "
         Import-Module '$root/scanner/tests/harness/FixturePC.psm1'
@@ -36,9 +37,17 @@ make_pc() {  # folder, games
                 '  \"appid\" \"' + \$id + '\"' + [char]10 + '  \"name\" \"Game ' + \$i + '\"' + [char]10 +
                 '  \"installdir\" \"Game' + \$i + '\"' + [char]10 + '  \"StateFlags\" \"4\"' + [char]10 + '}')
         }
+        # A PC also lists its other programs among its uninstall entries: 200 here, each of which
+        # the scan reads and matches against the game folders.
+        \$registry = @{ 'HKCU:\\Software\\Valve\\Steam' = @{ SteamPath = 'C:/Program Files (x86)/Steam' } }
+        for (\$i = 1; \$i -le 200; \$i++) {
+            \$registry['HKLM:\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tool' + \$i] = @{
+                DisplayName = 'Tool ' + \$i; Publisher = 'Tools Inc.'; InstallLocation = 'C:\\Program Files\\Tool ' + \$i
+                UninstallString = '"C:\\Program Files\\Tool ' + \$i + '\\uninstall.exe"' }
+        }
         \$null = New-FixturePC -Path '$pc' -Machine @{
             Drives = 'C', 'D'
-            Registry = @{ 'HKCU:\\Software\\Valve\\Steam' = @{ SteamPath = 'C:/Program Files (x86)/Steam' } }
+            Registry = \$registry
             Files = \$files
         }" >/dev/null
     local i lib per_folder=$(( per_game / 20 ))
@@ -53,7 +62,7 @@ make_pc() {  # folder, games
         done | tr '\n' '\0' | xargs -0 truncate -s $(( (f % 10) * 997 + 13 ))
     done
     # The stand-in rebuilds its PC when the sample's module is newer than the machine file.
-    touch "$pc/machine.json" "$pc/.complete"
+    touch "$pc/machine.json" "$pc/.complete-2"
 }
 
 host_scan() { STOWLY_SCAN=powershell STOWLY_SAMPLE_PC="$1" STOWLY_DRIVES="$1/drives" "$stowly" --invoke scan_pc; }

@@ -105,6 +105,7 @@ $drives = New-Object System.Collections.Generic.List[string]      # Find-Drives
 $driveInfo = New-Object System.Collections.Generic.List[object]   # Find-Drives
 $pf = New-Object System.Collections.Generic.List[string]          # Find-ProgramFiles
 $unins = New-Object System.Collections.Generic.List[object]       # Read-UninstallIndex
+$uninsByLocation = New-Table                                      # Read-UninstallIndex: the first entry per install folder
 $uninstallEntries = New-Object System.Collections.Generic.List[object]   # Read-UninstallIndex
 # Drive letters that stand for another folder (subst, mapped network drives), and the folders
 # that links lead to, so that one folder reached two ways is one folder.
@@ -228,8 +229,11 @@ function With-Slash([string]$Path) {
     return $Path + '\'
 }
 
+# With-Slash written out: joins run several times per game, and each PowerShell call costs tens
+# of microseconds.
 function Join-Win([string]$Parent, [string]$Child) {
-    return (With-Slash $Parent) + $Child
+    if ($Parent.EndsWith('\', [StringComparison]::Ordinal)) { return $Parent + $Child }
+    return $Parent + '\' + $Child
 }
 
 function Leaf-Name([string]$Path) {
@@ -357,7 +361,7 @@ function Get-FinalPath([string]$Path) {
     $h = $api::CreateFileW((Ext-Path (Fs-Path $Path)), [uint32]0, [uint32]7, [IntPtr]::Zero, [uint32]3, [uint32]0x02000000, [IntPtr]::Zero)
     if ($h -eq [IntPtr]::Zero -or $h -eq [IntPtr]-1) { return $null }
     try {
-        $buffer = New-Object System.Text.StringBuilder 32768
+        $buffer = [System.Text.StringBuilder]::new(32768)
         $n = $api::GetFinalPathNameByHandleW($h, $buffer, [uint32]32768, [uint32]0)
         if ($n -eq 0 -or $n -ge 32768) { return $null }
         return Norm (Plain-Path $buffer.ToString())
@@ -445,12 +449,12 @@ function Walk-Root([string]$Path) {
 # on no known drive is no folder, as Test-Path says.
 function Test-Dir([string]$Path) {
     if (-not $Path) { return $false }
-    try { return [IO.Directory]::Exists((Fs-Path $Path)) } catch { return $false }
+    try { return [IO.Directory]::Exists($ExecutionContext.SessionState.Path.GetUnresolvedProviderPathFromPSPath($Path)) } catch { return $false }
 }
 
 function Test-File([string]$Path) {
     if (-not $Path) { return $false }
-    try { return [IO.File]::Exists((Fs-Path $Path)) } catch { return $false }
+    try { return [IO.File]::Exists($ExecutionContext.SessionState.Path.GetUnresolvedProviderPathFromPSPath($Path)) } catch { return $false }
 }
 
 function Is-Link([string]$Path) {
@@ -762,6 +766,8 @@ function Positive-Long($Value) {
     return $null
 }
 
+$unixEpoch = New-Object DateTime (1970, 1, 1, 0, 0, 0, [DateTimeKind]::Utc)
+
 # Unix seconds (0 for "never played") as a local "o" time. A value past the year 5000 in seconds
 # can only be milliseconds.
 function Unix-Time($Seconds) {
@@ -769,7 +775,7 @@ function Unix-Time($Seconds) {
     if (-not $s) { return $null }
     if ($s -gt 100000000000) { $s = [long][Math]::Floor($s / 1000) }
     try {
-        return (New-Object DateTime (1970, 1, 1, 0, 0, 0, [DateTimeKind]::Utc)).AddSeconds($s).ToLocalTime().ToString('o')
+        return $unixEpoch.AddSeconds($s).ToLocalTime().ToString('o')
     } catch { return $null }
 }
 
@@ -780,13 +786,11 @@ function Contains-Any([string]$Text, [string[]]$Needles) {
     return $false
 }
 
+# Looked up, not searched: every game asks, and a PC has hundreds of uninstall entries.
 function Find-Uninstall([string]$Path) {
     $p = Norm $Path
-    if (-not $p) { return $null }
-    foreach ($u in $unins) {
-        if ($u.loc -and (Same-Text $u.loc $p)) { return $u }
-    }
-    return $null
+    if (-not $p -or -not $uninsByLocation.ContainsKey($p)) { return $null }
+    return $uninsByLocation[$p]
 }
 #endregion
 
@@ -1062,14 +1066,16 @@ function Read-UninstallIndex {
             if (-not $v) { continue }
             $uninstallEntries.Add($v)
             if (-not [string]$v.UninstallString) { continue }
-            $unins.Add([ordered]@{
+            $entry = [ordered]@{
                 key = [string]$sub.PSChildName
                 name = [string]$v.DisplayName
                 loc = (Norm ([string]$v.InstallLocation))
                 cmd = [string]$v.UninstallString
                 quiet = [string]$v.QuietUninstallString
                 publisher = [string]$v.Publisher
-            })
+            }
+            $unins.Add($entry)
+            if ($entry.loc -and -not $uninsByLocation.ContainsKey($entry.loc)) { $uninsByLocation[$entry.loc] = $entry }
         }
     }
 }
@@ -1079,13 +1085,15 @@ function Read-UninstallIndex {
 # Valve's text format: a quoted key followed by a quoted value or a braced block. Blocks become
 # tables, whose keys match without regard to case: clients write both "Apps" and "apps".
 function Read-Vdf([string]$Text) {
-    $root = New-Table
+    # Tables made here rather than by New-Table: a manifest holds several, and a call costs more
+    # than the table.
+    $root = [System.Collections.Generic.Dictionary[string,object]]::new([StringComparer]::OrdinalIgnoreCase)
     $cur = $root
     $stack = [System.Collections.Generic.Stack[object]]::new()
     $key = $null
     foreach ($m in [regex]::Matches($Text, '"((?:[^"\\]|\\.)*)"|[{}]')) {
         if ($m.Value -eq '{') {
-            $child = New-Table
+            $child = [System.Collections.Generic.Dictionary[string,object]]::new([StringComparer]::OrdinalIgnoreCase)
             if ($null -ne $key) {
                 if ($cur[$key] -is [System.Collections.IDictionary]) { $child = $cur[$key] } else { $cur[$key] = $child }
             }
@@ -1297,7 +1305,8 @@ function Find-SteamGames {
             }
             $name = [string]$app['name']
             $dirName = [string]$app['installdir']
-            $steamClaimed[(Join-Win $apps ('common\' + $dirName)).ToLowerInvariant()] = $true
+            $gameDir = Join-Win $apps ('common\' + $dirName)
+            $steamClaimed[$gameDir.ToLowerInvariant()] = $true
             # StateFlags 4 alone is a finished install at rest; anything else is a download,
             # update, move, validation or uninstall under way, whose files may be anywhere in the
             # library.
@@ -1312,7 +1321,7 @@ function Find-SteamGames {
             if ($flags -and [long]::TryParse($flags, [ref]$n) -and -not ($n -band 4)) { $gameState = 'incomplete' }
             $played = Positive-Long $app['LastPlayed']
             if ($steamPlayed.ContainsKey($appId) -and $steamPlayed[$appId] -gt $played) { $played = $steamPlayed[$appId] }
-            Add-Game 'steam' $name (Join-Win $apps ('common\' + $dirName)) 'steamapps\appmanifest' ([ordered]@{
+            Add-Game 'steam' $name $gameDir 'steamapps\appmanifest' ([ordered]@{
                 appId = $appId
                 launch = (Uri-Spec ('steam://rungameid/' + $appId))
                 uninstall = (Uri-Spec ('steam://uninstall/' + $appId))

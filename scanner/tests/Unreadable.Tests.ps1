@@ -216,6 +216,12 @@ Describe 'One library reached two ways' {
         @{ what = 'a library named on a substituted drive and found on the drive it stands for'
             machine = @{ Drives = @('C', 'D', 'S'); Subst = @{ S = 'D:\Games' } }
             declared = 'S:\SteamLibrary'; direct = 'D:\Games\SteamLibrary' }
+        @{ what = 'a library named through a link to a link and found where the second leads'
+            machine = @{ Drives = @('C', 'D', 'E', 'F'); Links = @{ 'D:\Linked Library' = 'E:\Hop'; 'E:\Hop' = 'F:\SteamLibrary' } }
+            declared = 'D:\Linked Library'; direct = 'F:\SteamLibrary' }
+        @{ what = 'a library named on a substituted drive whose folder is a link, found where the link leads'
+            machine = @{ Drives = @('C', 'D', 'E', 'S'); Subst = @{ S = 'D:\Games' }; Links = @{ 'D:\Games' = 'E:\Real' } }
+            declared = 'S:\SteamLibrary'; direct = 'E:\Real\SteamLibrary' }
     ) {
         param($what, $machine, $declared, $direct)
         $files = @{

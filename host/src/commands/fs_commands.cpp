@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <mutex>
 #include <thread>
 
 #include "os/fs.h"
@@ -131,6 +132,30 @@ void merge(DirMeasure& into, const DirMeasure& part) {
         into.newest_ticks = part.newest_ticks;
 }
 
+// Adds one folder's files to `totals` and its subfolders to `subfolders`; a folder that cannot
+// be listed adds nothing.
+void count_folder(const std::filesystem::path& folder, DirMeasure& totals,
+                  std::vector<std::filesystem::path>& subfolders) {
+    auto entries = os::list_folder(folder);
+    if (!entries) return;
+    for (os::DirEntry& entry : entries.value()) {
+        if (entry.kind == os::EntryKind::Folder) {
+            subfolders.push_back(folder / entry.name);
+        } else if (entry.kind == os::EntryKind::File) {
+            totals.bytes += entry.size;
+            totals.files += 1;
+            if (entry.modified_ms && (!totals.last_modified_ms || *entry.modified_ms > *totals.last_modified_ms))
+                totals.last_modified_ms = entry.modified_ms;
+            if (!totals.newest_ticks || entry.modified_ticks > *totals.newest_ticks)
+                totals.newest_ticks = entry.modified_ticks;
+        }
+    }
+}
+
+std::string start_failure(const std::string& what, const std::string& why) {
+    return "cannot measure " + what + ": a worker thread could not be started (" + why + ")";
+}
+
 }  // namespace
 
 std::jthread start_thread(std::function<void()> body) { return scan::start_thread(std::move(body)); }
@@ -147,29 +172,56 @@ Result<DirMeasure> measure_dir(const std::string& path, unsigned threads, const 
                 cancel.store(true);
                 return;
             }
-            auto entries = os::list_folder(folder);
-            if (!entries) return;
-            DirMeasure& totals = parts[worker];
-            for (os::DirEntry& entry : entries.value()) {
-                if (entry.kind == os::EntryKind::Folder) {
-                    subfolders.push_back(folder / entry.name);
-                } else if (entry.kind == os::EntryKind::File) {
-                    totals.bytes += entry.size;
-                    totals.files += 1;
-                    if (entry.modified_ms &&
-                        (!totals.last_modified_ms || *entry.modified_ms > *totals.last_modified_ms))
-                        totals.last_modified_ms = entry.modified_ms;
-                    if (!totals.newest_ticks || entry.modified_ticks > *totals.newest_ticks)
-                        totals.newest_ticks = entry.modified_ticks;
-                }
-            }
+            count_folder(folder, parts[worker], subfolders);
         },
         start, &cancel);
-    if (!walked)
-        return fail("cannot measure " + path + ": a worker thread could not be started (" + walked.error() + ")");
+    if (!walked) return fail(start_failure(path, walked.error()));
     DirMeasure totals;
     for (const DirMeasure& part : parts) merge(totals, part);
     return totals;
+}
+
+Result<Unit> measure_dirs(const std::vector<std::string>& paths, const DirMeasured& measured, unsigned threads,
+                          const ThreadStarter& start, const std::function<bool()>& stopped) {
+    if (threads == 0) threads = scan::default_walk_threads();
+    std::vector<std::filesystem::path> roots;
+    roots.reserve(paths.size());
+    for (const std::string& path : paths) roots.push_back(path_from_text(path));
+    // Each worker's totals per folder, merged when the folder's last subfolder is visited.
+    std::vector<std::vector<DirMeasure>> parts(threads, std::vector<DirMeasure>(paths.size()));
+    std::vector<DirMeasure> totals(paths.size());
+    std::vector<char> done(paths.size(), 0);
+    std::size_t next_told = 0;
+    std::mutex telling;
+    std::atomic<bool> cancel{false};
+    auto walked = scan::walk_roots(
+        roots, threads,
+        [&](unsigned worker, std::size_t root, const std::filesystem::path& folder,
+            std::vector<std::filesystem::path>& subfolders) {
+            if (stopped && stopped()) {
+                cancel.store(true);
+                return;
+            }
+            count_folder(folder, parts[worker][root], subfolders);
+        },
+        [&](std::size_t root) {
+            for (const auto& worker : parts) merge(totals[root], worker[root]);
+            std::lock_guard lock(telling);
+            done[root] = 1;
+            // Told in order: a folder finished early waits for those before it.
+            while (next_told < paths.size() && done[next_told] && !cancel.load()) {
+                // What is told may stop the walk (a window closed as a line was shown).
+                if (stopped && stopped()) {
+                    cancel.store(true);
+                    break;
+                }
+                measured(next_told, totals[next_told]);
+                ++next_told;
+            }
+        },
+        start, &cancel);
+    if (!walked) return fail(start_failure(paths.size() == 1 ? paths.front() : "the folders", walked.error()));
+    return Unit{};
 }
 
 Json to_json(const DirListing& listing) { return Json{{"dirs", listing.dirs}, {"files", listing.files}}; }

@@ -54,6 +54,14 @@ std::jthread start_thread(std::function<void()> body);
 Result<DirMeasure> measure_dir(const std::string& path, unsigned threads = 0, const ThreadStarter& start = start_thread,
                                const std::function<bool()>& stopped = {});
 
+// Measures every folder of `paths` by measure_dir's rules in one walk over all of them, and
+// tells each total to `measured` in the order of `paths` (on one thread at a time, whichever
+// walked the last folder it waited for), so that many small folders keep every thread busy.
+// Error and `stopped` as measure_dir; on either, folders not yet told are not told.
+using DirMeasured = std::function<void(std::size_t index, const DirMeasure& measure)>;
+Result<Unit> measure_dirs(const std::vector<std::string>& paths, const DirMeasured& measured, unsigned threads = 0,
+                          const ThreadStarter& start = start_thread, const std::function<bool()>& stopped = {});
+
 Json to_json(const DirListing& listing);
 Json to_json(const DirMeasure& measure);
 

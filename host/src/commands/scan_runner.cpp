@@ -203,53 +203,62 @@ Result<Unit> measure_all(Json& report, const ScanLineSink& on_line, const Measur
             // A line the page could not be sent must not end the scan.
         }
     };
-    auto measure = [&](const Json& record) -> Result<DirMeasure> {
-        if (limits.stopped && limits.stopped()) return fail("stopped");
-        auto measured = measure_dir(text_member(record, "path"), threads, starter, limits.stopped);
-        TRY(measured);
-        if (limits.stopped && limits.stopped()) return fail("stopped");
-        return measured;
-    };
 
-    std::string_view shown_title;
+    // Every game, then every leftover, in the report's order: measured in one walk, told in
+    // this order.
+    struct Record {
+        Json* json;
+        std::string_view title;  // the section a game's line goes under; empty for a leftover
+    };
+    std::vector<Record> records;
+    std::vector<std::string> paths;
     if (auto locations = report.find("locations"); locations != report.end() && locations->is_array()) {
         for (Json& location : *locations) {
             auto games = location.find("games");
             if (!location.is_object() || games == location.end() || !games->is_array()) continue;
-            std::string client = text_member(location, "client");
+            std::string_view title = section_title(text_member(location, "client"));
             for (Json& game : *games) {
                 if (!game.is_object()) continue;
-                auto measured = measure(game);
-                TRY(measured);
-                const DirMeasure& m = measured.value();
-                game["bytes"] = m.bytes;
-                game["files"] = m.files;
-                if (m.files > 0 && m.newest_ticks) {
-                    std::int64_t ticks = *m.newest_ticks;
-                    game["lastModified"] =
-                        round_trip_local_time(ticks, os::local_utc_offset_seconds(floor_seconds(ticks)));
-                } else {
-                    game["lastModified"] = nullptr;
-                }
-                std::string_view title = section_title(client);
-                if (title != shown_title) emit(std::string(title));
-                shown_title = title;
-                emit(found_line(m.bytes, text_member(game, "name"), text_member(game, "from")));
+                records.push_back({&game, title});
+                paths.push_back(text_member(game, "path"));
             }
         }
     }
     if (auto leftovers = report.find("leftovers"); leftovers != report.end() && leftovers->is_array()) {
-        if (!leftovers->empty()) emit("Leftovers");
         for (Json& leftover : *leftovers) {
             if (!leftover.is_object()) continue;
-            auto measured = measure(leftover);
-            TRY(measured);
-            leftover["bytes"] = measured->bytes;
-            leftover["files"] = measured->files;
-            emit(found_line(measured->bytes, text_member(leftover, "path"),
-                            text_member(leftover, "kind") + ", " + text_member(leftover, "from")));
+            records.push_back({&leftover, {}});
+            paths.push_back(text_member(leftover, "path"));
         }
     }
+
+    std::string_view shown_title;
+    bool leftovers_shown = false;
+    auto fill = [&](std::size_t index, const DirMeasure& m) {
+        Json& record = *records[index].json;
+        record["bytes"] = m.bytes;
+        record["files"] = m.files;
+        if (records[index].title.empty()) {
+            if (!leftovers_shown) emit("Leftovers");
+            leftovers_shown = true;
+            emit(found_line(m.bytes, text_member(record, "path"),
+                            text_member(record, "kind") + ", " + text_member(record, "from")));
+            return;
+        }
+        if (m.files > 0 && m.newest_ticks) {
+            std::int64_t ticks = *m.newest_ticks;
+            record["lastModified"] = round_trip_local_time(ticks, os::local_utc_offset_seconds(floor_seconds(ticks)));
+        } else {
+            record["lastModified"] = nullptr;
+        }
+        std::string_view title = records[index].title;
+        if (title != shown_title) emit(std::string(title));
+        shown_title = title;
+        emit(found_line(m.bytes, text_member(record, "name"), text_member(record, "from")));
+    };
+    auto stopped = [&] { return limits.stopped && limits.stopped(); };
+    TRY(measure_dirs(paths, fill, threads, starter, stopped));
+    if (stopped()) return fail("stopped");
     return Unit{};
 }
 

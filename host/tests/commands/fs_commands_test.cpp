@@ -246,3 +246,62 @@ TEST(MeasureDir, AThreadThatCannotBeStartedIsAnErrorNotAHang) {
     EXPECT_EQ(result.error().rfind("cannot measure " + dir.str() + "/t: a worker thread could not be started (", 0), 0u)
         << result.error();
 }
+
+TEST(MeasureDirs, EachFolderIsToldItsOwnTotalsOnceInTheOrderGiven) {
+    TempDir dir;
+    // Folders of very different sizes, so that later ones finish before earlier ones; one given
+    // twice, one inside another, one missing and one a link to another.
+    for (int i = 0; i < 40; ++i) dir.file("big/" + std::to_string(i % 8) + "/" + std::to_string(i) + ".bin", "1234");
+    dir.file("small/a.bin", "12");
+    dir.file("big/3/inner/c.bin", "123");
+    std::filesystem::create_directory_symlink(dir.path() / "small", dir.path() / "linked");
+    const std::vector<std::string> paths = {dir.str() + "/big",   dir.str() + "/small", dir.str() + "/nope",
+                                            dir.str() + "/small", dir.str() + "/big/3", dir.str() + "/linked"};
+    for (unsigned threads : {1u, 3u, 8u}) {
+        std::vector<std::size_t> order;
+        std::vector<DirMeasure> told(paths.size());
+        ASSERT_TRUE(measure_dirs(
+                        paths,
+                        [&](std::size_t i, const DirMeasure& m) {
+                            order.push_back(i);
+                            told[i] = m;
+                        },
+                        threads)
+                        .ok());
+        ASSERT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5})) << threads;
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            DirMeasure alone = measure_dir(paths[i]).value();
+            EXPECT_EQ(told[i].bytes, alone.bytes) << threads << " " << paths[i];
+            EXPECT_EQ(told[i].files, alone.files) << threads << " " << paths[i];
+            EXPECT_EQ(told[i].newest_ticks, alone.newest_ticks) << threads << " " << paths[i];
+        }
+        EXPECT_EQ(told[0].files, 41u);
+        EXPECT_EQ(told[4].files, 6u);
+        EXPECT_EQ(told[5].bytes, 2u);
+    }
+    bool called = false;
+    EXPECT_TRUE(measure_dirs({}, [&](std::size_t, const DirMeasure&) { called = true; }).ok());
+    EXPECT_FALSE(called);
+}
+
+TEST(MeasureDirs, AStopEndsTheWalkAndTellsNothingAfterIt) {
+    TempDir dir;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 30; ++i) {
+        dir.file("g" + std::to_string(i) + "/f.bin", "1");
+        paths.push_back(dir.str() + "/g" + std::to_string(i));
+    }
+    std::atomic<int> asked{0};
+    std::vector<std::size_t> told;
+    std::mutex lock;
+    auto result = measure_dirs(
+        paths,
+        [&](std::size_t i, const DirMeasure&) {
+            std::lock_guard guard(lock);
+            told.push_back(i);
+        },
+        4, start_thread, [&] { return ++asked > 10; });
+    ASSERT_TRUE(result.ok());
+    EXPECT_LT(told.size(), paths.size());
+    for (std::size_t i = 0; i < told.size(); ++i) EXPECT_EQ(told[i], i);
+}

@@ -106,6 +106,7 @@ check, with its note.
         'Collections.Generic.Stack[object]'     = @('new')
         'Collections.Specialized.OrderedDictionary' = @('new')
         'byte[]'                                = @('new')
+        'Text.StringBuilder'                    = @('new')
     }
 
     # Functions of the kernel32 type the script defines in memory, called on that type.   Windows
