@@ -449,12 +449,12 @@ function Walk-Root([string]$Path) {
 # on no known drive is no folder, as Test-Path says.
 function Test-Dir([string]$Path) {
     if (-not $Path) { return $false }
-    try { return [IO.Directory]::Exists($ExecutionContext.SessionState.Path.GetUnresolvedProviderPathFromPSPath($Path)) } catch { return $false }
+    try { return [IO.Directory]::Exists((Fs-Path $Path)) } catch { return $false }
 }
 
 function Test-File([string]$Path) {
     if (-not $Path) { return $false }
-    try { return [IO.File]::Exists($ExecutionContext.SessionState.Path.GetUnresolvedProviderPathFromPSPath($Path)) } catch { return $false }
+    try { return [IO.File]::Exists((Fs-Path $Path)) } catch { return $false }
 }
 
 function Is-Link([string]$Path) {
